@@ -1,0 +1,18 @@
+# dravel_tests(<target under test> <source>...): one GoogleTest binary per
+# subsystem, linked against the library it tests. Tests run with their own
+# settings directory and never need a display.
+function(dravel_tests name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT DRAVEL_TESTS)
+        return()
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        DRAVEL_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+        DRAVEL_BIN_DIR="${DRAVEL_OUT}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "DISPLAY=;DRAVEL_TEST=1")
+endfunction()
