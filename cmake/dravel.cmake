@@ -16,3 +16,15 @@ function(dravel_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "DISPLAY=;DRAVEL_TEST=1")
 endfunction()
+
+# dravel_fuzzer(<name> <source> SEEDS <dir>... LIBS <lib>...): a libFuzzer
+# target in build-fuzz/fuzz/, with the directories whose files seed its corpus.
+function(dravel_fuzzer name source)
+    cmake_parse_arguments(F "" "" "SEEDS;LIBS" ${ARGN})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    string(REPLACE ";" "\n" seeds "${F_SEEDS}")
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds "${seeds}\n")
+endfunction()
