@@ -1,0 +1,116 @@
+// The simulator's dense matrices: one heap block holding a small header and
+// the elements column by column, element (i, j) at i + dim1 * j. Element
+// references pass through a process-wide index origin (zero- or one-based);
+// the library's own routines address their operands zero-based whatever the
+// origin, except matAddMul, matIdentity and the SVD family, as noted below.
+// Work storage of the products and decompositions is kept between calls and
+// only grows, so none of this is re-entrant.
+#pragma once
+
+#include "sim/export.h"
+
+#include <cstdint>
+
+// The layout add-ons, user libraries and generated code rely on: three 32-bit
+// words, then the doubles 16 bytes after the start of the block.
+struct MATRIX {
+    int32_t flags;      // 0; bit 0 marks a temporary matrix for the add-ons
+    int32_t dim1;       // rows
+    int32_t dim2;       // columns; 0 declares a plain vector of dim1 elements
+    alignas(8) double el[]; // column by column, one spare element past the last
+};
+
+// Elements a matrix holds: dim1 x dim2, or dim1 for a vector with dim2 0.
+long matElementCount(const MATRIX* m);
+
+// Allocation.
+DRAVEL_EXPORT MATRIX* matDecl(int dim1, int dim2);                // new, zero-filled
+DRAVEL_EXPORT MATRIX* matReDecl(MATRIX* m, int dim1, int dim2);   // regrown; stored doubles keep their positions
+MATRIX* matDup(const MATRIX* m);                                  // new copy; null for null
+MATRIX* matIdentity(int n); // new n x n identity, filled through one-based references
+
+// Index origin: 1 makes references zero-based (the default), 0 one-based.
+unsigned char setMatIndexOrigin(unsigned char origin); // returns the previous origin
+
+// Sets the origin for a scope and restores the previous one on every way out,
+// a panic included.
+class MatOriginScope {
+public:
+    explicit MatOriginScope(unsigned char origin) : saved(setMatIndexOrigin(origin)) {}
+    ~MatOriginScope() { setMatIndexOrigin(saved); }
+    MatOriginScope(const MatOriginScope&) = delete;
+    MatOriginScope& operator=(const MatOriginScope&) = delete;
+
+private:
+    unsigned char saved;
+};
+
+// Element references under the current origin. Out of bounds, matRef shows
+// "Error matrix reference (%d,%d) out of bounds", marks the block being
+// evaluated and yields element (0, 0); matRefGrow enlarges the matrix instead.
+double* matRef(MATRIX* m, int i, int j);
+double* matRefGrow(MATRIX** m, int i, int j);
+
+// Whole-matrix copies and element-wise arithmetic; C is the result.
+void matCopy(MATRIX* dst, const MATRIX* src);
+void matFill(MATRIX* m, double x);
+void matTranspose2(MATRIX* dst, const MATRIX* src);  // in place when dst is src (square)
+int matHalveToNorm(MATRIX* m, double bound);   // returns the number of halvings
+void matNeg(MATRIX* dst, const MATRIX* src);
+void matAddS(MATRIX* c, const MATRIX* a, double x);
+void matAdd(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matAddFloat(MATRIX* c, const MATRIX* a, const MATRIX* b); // sums rounded through float
+void matSub(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matAddDiag(MATRIX* m, double x);
+void matMulS(MATRIX* c, const MATRIX* a, double x);
+void matElementMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matDotDiv(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matDotInv(MATRIX* c, const MATRIX* a);
+void matSign(MATRIX* c, const MATRIX* a);
+void matPow(MATRIX* c, const MATRIX* a, double x);       // a(i, j) to the power x
+void matSPow(MATRIX* c, double x, const MATRIX* a);      // x to the power a(i, j)
+void matPowElem(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matAbs(MATRIX* c, const MATRIX* a);
+void matSqrt(MATRIX* c, const MATRIX* a);
+
+// Products, summed in extended precision unless named Float. After a size
+// message a product still runs, over the part that lies inside its operands.
+MATRIX* matMulTemp(MATRIX* a, const MATRIX* b); // library-owned result, valid until the next call
+void matMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matMulFloat(MATRIX* c, const MATRIX* a, const MATRIX* b);
+void matAddMul(MATRIX* c, const MATRIX* a, const MATRIX* b); // c += a b through origin references
+// c = a(rows, cols) b(rows, cols) over the given one-based starts and counts.
+void matMulSub(MATRIX* c, const MATRIX* a, const MATRIX* b, int rowStartA, int rowCountA, int colStartA,
+               int colCountA, int rowStartB, int rowCountB, int colStartB, int colCountB);
+DRAVEL_EXPORT void matMulX(MATRIX* c, const MATRIX* a, const MATRIX* b, int rows, int inner, int inner2,
+                           int cols);
+
+// Solvers. gaussJordan inverts a in place (and solves for b when given);
+// returns 0, or 1 after "Singular Matrix".
+int gaussJordan(MATRIX* a, MATRIX* b);
+// With b: x solves a x = b in the least-squares, minimum-norm sense. Without:
+// a becomes its pseudo-inverse, reshaped to dim2 x dim1. Returns the number of
+// singular values below 1e-12 of the largest, which are treated as zero.
+DRAVEL_EXPORT int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x);
+bool matPseudoInverse(MATRIX* a); // as above without b and threshold; false when the SVD fails
+// One-based SVD of a (m x n, m >= n): a becomes U, w[1..n] the singular
+// values (unsorted), v (n x n) the right singular vectors. False when m < n or
+// after 30 iterations without convergence.
+bool svdDecompose(MATRIX* a, double* w, MATRIX* v);
+// x = V diag(1/w) U^T b over the shapes of u and v, skipping zero w; b and x
+// are vectors referenced one-based.
+void svdBackSubstitute(MATRIX* u, const double* w, MATRIX* v, MATRIX* b, MATRIX* x);
+
+// Text dump "name[a b ;\n    c d ];\n", to a box or to the current stream.
+void matPrint(const char* name, const MATRIX* m, bool toBox);
+
+// Complex helpers for the analysis add-on: results live in static storage,
+// overwritten by the next call of the same helper.
+struct Complex {
+    double re; // real part
+    double im; // imaginary part
+};
+Complex* complexSub(const Complex* a, const Complex* b);
+Complex* complexNeg(const Complex* a);
+Complex* complexMul(const Complex* a, const Complex* b);
+double copySign(double a, double b); // |a| with the sign of b (b >= 0 counts as positive)
