@@ -1,0 +1,108 @@
+// Shell state of the open diagram. The font metrics are those of the fixed
+// default font of the headless display (8 by 16 pixels), so grid positions
+// in tests are exact; the screen is the headless 1024 by 768.
+#include "sim/shell/diagram_state.h"
+
+#include "platform/msgbox.h"
+#include "sim/model/streams.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+const char* const versionText = "Dravel/Tamsel32  Version 2.0k";
+bool runOptionGiven = false;
+
+static char diagramName[256] = "Diagram1";
+static char diagramDir[256];
+
+char* getDiagramName() { return diagramName; }
+
+void setDiagramName(const char* path) {
+    std::snprintf(diagramName, sizeof diagramName, "%s", path ? path : "Diagram1");
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    size_t n = slash ? size_t(slash - path) : 0;
+    if (n >= sizeof diagramDir) n = sizeof diagramDir - 1;
+    std::memcpy(diagramDir, path, n);
+    diagramDir[n] = '\0';
+    if (slash == path) std::strcpy(diagramDir, "/");
+}
+
+const char* getDiagramDir() { return diagramDir; }
+
+bool enterDiagramDir() { return diagramDir[0] && chdir(diagramDir) == 0; }
+
+const char* findFileSuffix(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '/');
+    if (!dot || (slash && slash > dot)) return path + std::strlen(path);
+    return dot;
+}
+
+int fileKindOfName(const char* name) {
+    if (!name) return 0;
+    const char* suffix = findFileSuffix(name);
+    if (!*suffix || !strcasecmp(suffix, ".dxm")) return 0;
+    if (!strcasecmp(suffix, ".wav")) return 7;
+    if (!strcasecmp(suffix, ".mat")) return 4;
+    return 11;
+}
+
+// No filter libraries are loaded by this build, so no extension has one.
+DiagramFilter* findDiagramFilter(const char*) { return nullptr; }
+
+void sendFilterEvent(HWND, int, int, const char*) {}
+
+double pageMargins[4] = {0.5, 0.5, 0.5, 0.5};
+int printOptions[4];
+
+void writePageMargins() {
+    filePrint("PM=%g,%g,%g,%g\n", pageMargins[0], pageMargins[1], pageMargins[2], pageMargins[3]);
+}
+
+void readPageMargins() {
+    for (double& margin : pageMargins) margin = readDouble();
+}
+
+static int fontSize = -8;
+static char faceName[64] = "Sans";
+constexpr int FONT_CHAR_WIDTH = 8;
+constexpr int FONT_LINE_HEIGHT = 16;
+
+int getDiagramFontSize() { return fontSize; }
+void storeDiagramFontSize(int size) { fontSize = size; }
+void setDiagramFontSize(HDC, int size, bool) { fontSize = size; }
+int getFontCharWidth() { return FONT_CHAR_WIDTH; }
+int getFontLineHeight() { return FONT_LINE_HEIGHT; }
+const char* getDiagramFaceName() { return faceName; }
+void setDiagramFaceName(const char* face) { std::snprintf(faceName, sizeof faceName, "%s", face); }
+int gridCellWidth() { return FONT_CHAR_WIDTH; }
+int gridCellHeight() { return FONT_LINE_HEIGHT / 2; }
+bool snapToGrid = false;
+int getScreenWidth() { return 1024; }
+int getScreenHeight() { return 768; }
+
+static int16_t canvasScroll[6];
+
+void setCanvasScroll(const int16_t values[6]) { std::memcpy(canvasScroll, values, sizeof canvasScroll); }
+const int16_t* getCanvasScroll() { return canvasScroll; }
+void resetCanvasScroll() { std::memset(canvasScroll, 0, sizeof canvasScroll); }
+void repositionLostNode(Node*) {}
+void resetCompoundScroll(Node*) {}
+
+char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
+bool diagramLocked = false;
+bool diagramUnlocked = false;
+static PasswordPrompt passwordPrompt;
+
+int promptDiagramPassword(const char* expected) { return passwordPrompt ? passwordPrompt(expected) : IDCANCEL; }
+void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = prompt; }
+
+static bool displayMode;
+static bool pasting;
+
+void setDisplayMode(bool on) { displayMode = on; }
+void setHourglass(bool) {}
+bool isPasting() { return pasting; }
+void setPasting(bool on) { pasting = on; }

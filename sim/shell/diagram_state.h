@@ -1,0 +1,83 @@
+// The editor-shell state that opening and saving a diagram read and write:
+// the diagram's file name and directory, the page margins and print options,
+// the diagram font and the grid cell it gives, the screen size, the canvas
+// scroll state, the diagram password and lock, and the file-kind and filter
+// lookups. Until the shell's windows and dialogs exist these hold the values
+// alone; nothing here draws.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+struct Node;
+
+// The program's version text, the argument of "Sorry, %s block count exceeded.".
+extern const char* const versionText;
+// Format version this program writes as PV; a newer file asks before loading.
+constexpr double DIAGRAM_FORMAT_VERSION = 2.0;
+// Set by the command line's -r (and -re): run after start-up, never ask.
+extern bool runOptionGiven;
+
+// Diagram name and directory.
+char* getDiagramName();                 // "Diagram1" while untitled
+void setDiagramName(const char* path);  // also remembers its directory
+const char* getDiagramDir();            // empty when unknown
+bool enterDiagramDir();                 // makes it the current directory; false when empty or failed
+
+// File kinds by extension: 0 diagram, 4 "mat", 7 "wav", 11 any other (a filter type).
+int fileKindOfName(const char* name);
+const char* findFileSuffix(const char* path); // its last '.', or its end
+
+// A diagram filter library and the extension it reads and writes.
+struct DiagramFilter {
+    void* module;       // the filter library
+    char extension[16]; // without the '.'
+};
+DiagramFilter* findDiagramFilter(const char* name); // null: no filter for the extension
+void sendFilterEvent(HWND win, int code, int arg, const char* name);
+
+// Page margins (the "PM" line) and the four print options.
+extern double pageMargins[4]; // left, top, right, bottom in inches
+extern int printOptions[4];   // Ppl, Ppp, Ppt, Ppf
+void writePageMargins();      // "PM=..." on the current stream
+void readPageMargins();       // the four values after "PM="
+
+// The diagram font; its average character width and its line height (kept
+// even) give the grid cell: width by half the line height.
+int getDiagramFontSize(); // negative values are point sizes
+void storeDiagramFontSize(int size);
+void setDiagramFontSize(HDC dc, int size, bool repaint);
+int getFontCharWidth();
+int getFontLineHeight();
+const char* getDiagramFaceName();
+void setDiagramFaceName(const char* face); // at most 63 characters kept
+int gridCellWidth();
+int gridCellHeight();
+extern bool snapToGrid; // positions rounded down to the grid and written in grid units
+int getScreenWidth();
+int getScreenHeight();
+
+// Canvas scroll state: horizontal position, maximum, minimum, then vertical.
+void setCanvasScroll(const int16_t values[6]);
+const int16_t* getCanvasScroll();
+void resetCanvasScroll();
+void repositionLostNode(Node* node); // "Lost block repositioned to fit diagram"
+void resetCompoundScroll(Node* node);
+
+// Password and lock of the diagram.
+constexpr int DIAGRAM_PASSWORD_LENGTH = 10; // significant characters
+extern char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
+extern bool diagramLocked;   // opened locked
+extern bool diagramUnlocked; // the right password was typed
+// Asks for the diagram password; IDOK when it matches the expected one, IDNO
+// when not, IDCANCEL. Without a prompt installed the answer is IDCANCEL.
+int promptDiagramPassword(const char* expected);
+using PasswordPrompt = int (*)(const char* expected);
+void setPasswordPrompt(PasswordPrompt prompt);
+
+// Display (presentation) mode of the diagram and the hourglass cursor.
+void setDisplayMode(bool on);
+void setHourglass(bool on);
+bool isPasting();
+void setPasting(bool on);
