@@ -148,24 +148,18 @@ TEST_F(QORError, HooksLeaveParametersAsTheBlockDefines) {
 
     struct Case {
         int32_t runCount;
-        double secondParam; // parameters[1] after "SS"
+        std::vector<double> after; // parameters after "SS"; "SE" and "PI" keep them
     };
-    for (Case c : {Case{-1, 2.0}, Case{0, 2.0}, Case{1, 2.0}, Case{2, 5.0}, Case{7, 5.0}}) {
+    for (const Case& c : {Case{-1, {1, 2, 3, 4}}, Case{0, {1, 2, 3, 4}}, Case{1, {1, 2, 3, 4}},
+                          Case{2, {1, 5, 3, 4}}, Case{7, {1, 5, 3, 4}}}) {
         SCOPED_TRACE(c.runCount);
-        double params[4] = {1.0, 2.0, 3.0, 4.0};
+        std::vector<double> params = {1, 2, 3, 4};
         int32_t count = c.runCount;
-        lib.runStart(params, &count);
-        EXPECT_EQ(params[0], 1.0);
-        EXPECT_EQ(params[1], c.secondParam);
-        EXPECT_EQ(params[2], 3.0);
-        EXPECT_EQ(params[3], 4.0);
-        EXPECT_EQ(count, c.runCount);
-        lib.runEnd(params, &count);
-        lib.paramInit(params);
-        EXPECT_EQ(params[0], 1.0);
-        EXPECT_EQ(params[1], c.secondParam);
-        EXPECT_EQ(params[2], 3.0);
-        EXPECT_EQ(params[3], 4.0);
+        lib.runStart(params.data(), &count);
+        EXPECT_EQ(params, c.after);
+        lib.runEnd(params.data(), &count);
+        lib.paramInit(params.data());
+        EXPECT_EQ(params, c.after);
         EXPECT_EQ(count, c.runCount);
     }
 
