@@ -1,0 +1,42 @@
+// The editor shell's side of a block: its window, its layout and its
+// repaint, the diagram-changed flag, the preferences the block model reads,
+// the clipboard's block counter and the DDE block list. No block window
+// exists before the shell's canvas does, so these keep what the model can
+// see (sizes, lists, flags) and paint nothing; the canvas code completes them.
+#pragma once
+
+#include "platform/types.h"
+#include "sim/export.h"
+#include "sim/model/lists.h"
+
+struct Node;
+
+extern bool diagramChanged; // the diagram differs from its file
+
+// Preferences read when blocks are made.
+extern bool soundOption;     // beep on every refusal, not only when asked
+
+// Block windows.
+void layoutNode(Node* node);        // size and connector places; then repaint
+void createNodeWindow(Node* node);  // window by kind and its connector windows
+void destroyNodeWindow(Node* node); // its window and the connector windows
+void releaseNodeWindow(Node* node); // destroys the window when there is one
+DRAVEL_EXPORT void showNode(Node* node);
+void repaintNode(Node* node);       // invalidates and updates the window when there is one
+DRAVEL_EXPORT void invalidateWin(HWND win);
+
+// Screen resolution in dots per inch, for line-draw blocks.
+int screenDpiX();
+int screenDpiY();
+
+// Ids of blocks made in detached mode 2 (clipboard copies).
+int nextNodeId();
+void resetNodeIdCounter();
+
+// DDE blocks in creation order; every server lookup walks it from the front.
+extern List ddeNodeList;
+void addDdeNode(Node* node);
+void freeDdeNode(Node* node); // ends its conversation, leaves the list, frees its link
+
+// Posts a menu command to the diagram canvas.
+void postCanvasCommand(int commandId);
