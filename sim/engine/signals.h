@@ -1,0 +1,45 @@
+// How blocks read their inputs and parameters and how other code reads a
+// block's or a connector's value, and the numeric conversion blocks. One
+// rule reads every scalar input: unconnected is 0.0, a T_INT signal is its
+// 32-bit integer, any other scalar type is the double in its value. The
+// integer-valued types keep a 32-bit integer in the low half of the value;
+// only the conversion blocks read those as integers. Every double-to-integer
+// conversion here goes through the saturating helper of numeric_cast.h.
+#pragma once
+
+#include "sim/export.h"
+
+#include <cstdint>
+
+struct Node;
+struct Signal;
+struct Wart;
+
+// Inputs, 1-based; the caller keeps n within the block's input count.
+DRAVEL_EXPORT double getInputDouble(Node* node, int n);
+int32_t getInputLong(Node* node, int n); // the double truncated toward zero for non-int signals
+// False, with the block marked and "Block not in execution graph", when n is
+// past the bound input signals; *out is then untouched.
+DRAVEL_EXPORT bool getDoubleSignal(Node* node, unsigned n, double* out);
+
+// Parameters, 1-based: the working bank, then the stored bank behind it.
+DRAVEL_EXPORT void setParam(Node* node, int n, double v);
+DRAVEL_EXPORT double getAuxParam(Node* node, int n);
+DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
+
+// Values as doubles.
+DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
+double signalToDouble(const Signal* signal); // a matrix gives its first element
+bool getWartValue(Wart* wart, double* out);  // false when the connector carries nothing
+bool getOutputWartValue(Wart* wart, double* out);
+int getRunCount(); // the $runCount system value
+
+// Const block types.
+bool valueFitsType(int type, double x); // before the type menu gives a const block a type
+void chooseConstType(Node* node);       // the smallest type that holds the stored value
+
+// Conversions.
+double castToRange(Node* node, const char* typeName, double x, double lo, double hi, bool checkPrecision);
+void gfreeNonNull(void* block);
+int convertBlockFunc(Node* node);       // kind 92
+int overflowCheckBlockFunc(Node* node); // kind 93
