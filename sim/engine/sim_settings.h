@@ -21,6 +21,11 @@ enum IntegrationMethod : int16_t {
     INTEG_BACKWARD_EULER = 176,
 };
 
+// The status-bar text of a method ("RK2", "Adaptive RK5", ...); null for an unknown code.
+const char* integrationMethodName(int code);
+// The setup dialog's radio-button text ("Eu&ler", ...); null for an unknown code.
+const char* integrationMethodLabel(int code);
+
 constexpr int SIM_TITLE_SIZE = 180;  // characters of the title, without the terminator
 constexpr int SIM_AUTHOR_SIZE = 80;  // characters of the author text
 
@@ -99,6 +104,17 @@ struct OptimizerSettings {
 };
 extern OptimizerSettings optimizerSettings;
 
-// Before a diagram is read and when a new one is made: the profile's range,
-// step and method, and the step and error limits back to their defaults.
+// The optimizer's mode flag: set while the optimizer drives the runs; it
+// suppresses Auto Restart and the end-of-run message.
+extern uint8_t optimizeMode;
+
+// At start-up, after the profile is read: the template from the profile,
+// then copied whole into simSettings.
+void initSimSettings();
+// A new diagram: the template copied again, then resetSimSettings.
+void newDiagramSimSettings();
+// Before a diagram is read and when a new one is made: the run lists and
+// conversion blocks of the last preparation go, the profile's range, step
+// and method return, and the step and error limits go back to their
+// defaults. The seed, the texts and the other option bytes are kept.
 void resetSimSettings();
