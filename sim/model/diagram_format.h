@@ -1,0 +1,49 @@
+// What the diagram reader and writer share beside the public interface: the
+// fixed lines and capacities of the format, quoted strings and passwords,
+// and the carried lines. A carried line is a per-block line whose record is
+// not built yet (plots' checkpoint samples, data blocks, linear-system
+// design settings, real-time blocks, neural nets, user-library typed
+// fields without their library): the reader keeps its text with the block
+// and the writer puts it back, unchanged, where the key belongs.
+#pragma once
+
+#include <cstdint>
+
+struct Node;
+
+constexpr const char* DIAGRAM_HEADER_LINE = "; Dravel Block Diagram Format (DBDF)";
+constexpr const char* DIAGRAM_NOTICE_LINE = "; Written by the Dravel block diagram simulator";
+
+constexpr int MAX_FILE_PARAMS = 30;   // values of one block line
+constexpr int LONG_TEXT_CAPACITY = 7999; // names, comments and other long texts on reading
+constexpr int COMMENT_WRITE_LIMIT = 8000;
+constexpr int TYPE_NAME_CAPACITY = 64;
+constexpr int FLAG_TEXT_CAPACITY = 31;
+constexpr int PARAM_STRING_CAPACITY = 7; // a string parameter in its 8-byte slot
+constexpr int TYPED_TEXT_CAPACITY = 63;  // the text an 's' typed field points to
+
+// Quoted strings. readQuotedString stores at most capacity characters and a
+// terminator (out holds capacity + 1 bytes) and returns the length stored;
+// a missing opening quote shows "Bad string const" and stores "".
+int readQuotedString(char* out, int capacity);
+void skipQuotedField(); // reads a string and drops it
+void badInput(const char* what); // "Bad %s encountered at line %d!"
+
+// Password mapping: a reversible substitution into printable characters
+// other than '"' and '\'. Characters outside its alphabet stay as they are.
+void scramblePassword(const char* plain, char* out, int length);
+void unscramblePassword(const char* scrambled, char* out, int length);
+
+// Carried lines, kept per block in read order.
+void carryLine(Node* node, const char* key); // reads the rest of the line (after the key)
+bool hasCarried(const Node* node, const char* key);
+void writeCarried(const Node* node, const char* key); // every line of that key
+void writeCarriedPrefix(const Node* node, const char* prefix); // every line whose key starts so
+void setCarriedTypeName(Node* node, const char* typeName);    // the file's type of a substitute
+const char* carriedTypeName(const Node* node);                // null when none
+void markStringParam(Node* node, int index);                  // parameter read as a string
+bool isStringParam(const Node* node, int index);
+void registerTypedText(void* text);   // a text block the reader made for an 's' field
+bool isTypedText(const void* text);
+void forgetCarried(const Node* node);
+void forgetAllCarried();

@@ -1,0 +1,201 @@
+// Quoted strings, passwords and carried lines of the diagram format.
+// Escapes: inside quotes a backslash makes the next character literal; the
+// writer puts one before '"' and '\' and writes CR LF as LF alone, the
+// reader stores a line end inside a string as CR LF. The carried store is
+// keyed by block and checked against the block's record, so a later block at
+// a reused address never inherits another block's lines.
+#include "sim/model/diagram_format.h"
+
+#include "sim/model/diagram_file.h"
+#include "sim/model/messages.h"
+#include "sim/model/node.h"
+#include "sim/model/streams.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+void badInput(const char* what) { winMsg("Bad %s encountered at line %d!", what, getLineNumber()); }
+
+int readQuotedString(char* out, int capacity) {
+    int c = getC();
+    if (c != '"') {
+        ungetC(c);
+        badInput("string const");
+        if (out) out[0] = '\0';
+        return 0;
+    }
+    int n = 0;
+    auto store = [&](int ch) {
+        if (out && n < capacity) out[n] = char(ch);
+        if (n < capacity) n++;
+    };
+    while ((c = getC()) != STREAM_END && c != 0 && c != '"') {
+        if (c == '\\') {
+            c = getC();
+            if (c == STREAM_END || c == 0) break;
+        }
+        if (c == '\n') store('\r');
+        store(c);
+    }
+    if (out) out[n] = '\0';
+    return n;
+}
+
+void skipQuotedField() { readQuotedString(nullptr, 0); }
+
+void writeQuotedString(const char* text, int maxLength, bool newline) {
+    filePutC('"');
+    for (int i = 0; text && text[i] && i < maxLength; i++) {
+        char c = text[i];
+        if (c == '\r' && text[i + 1] == '\n') continue;
+        if (c == '"' || c == '\\') filePutC('\\');
+        filePutC(c);
+    }
+    filePutC('"');
+    if (newline) filePutC('\n');
+}
+
+// The alphabet is the printable ASCII range without '"' and '\'; the map
+// multiplies the position by a number prime to its length and shifts it.
+static const char* passwordAlphabet() {
+    static char alphabet[96];
+    if (!alphabet[0]) {
+        int n = 0;
+        for (int c = ' '; c <= '~'; c++)
+            if (c != '"' && c != '\\') alphabet[n++] = char(c);
+    }
+    return alphabet;
+}
+constexpr int ALPHABET_SIZE = 93;
+constexpr int MAP_FACTOR = 37; // prime to 93
+constexpr int MAP_SHIFT = 11;
+constexpr int MAP_INVERSE = 88; // 37 * 88 = 3256 = 35 * 93 + 1
+
+static int alphabetIndex(char c) {
+    const char* hit = c ? std::strchr(passwordAlphabet(), c) : nullptr;
+    return hit ? int(hit - passwordAlphabet()) : -1;
+}
+
+void scramblePassword(const char* plain, char* out, int length) {
+    int i = 0;
+    for (; i < length && plain[i]; i++) {
+        int k = alphabetIndex(plain[i]);
+        out[i] = k < 0 ? plain[i] : passwordAlphabet()[(k * MAP_FACTOR + MAP_SHIFT) % ALPHABET_SIZE];
+    }
+    out[i] = '\0';
+}
+
+void unscramblePassword(const char* scrambled, char* out, int length) {
+    int i = 0;
+    for (; i < length && scrambled[i]; i++) {
+        int k = alphabetIndex(scrambled[i]);
+        int plain = ((k - MAP_SHIFT + ALPHABET_SIZE) % ALPHABET_SIZE) * MAP_INVERSE % ALPHABET_SIZE;
+        out[i] = k < 0 ? scrambled[i] : passwordAlphabet()[plain];
+    }
+    out[i] = '\0';
+}
+
+namespace {
+struct CarriedLine {
+    std::string key;
+    std::string text; // the whole line without its LF
+};
+struct Carried {
+    const void* aux;                 // the record the block had when the lines were read
+    const void* row;                 // and its row
+    std::vector<CarriedLine> lines;
+    std::string typeName;
+    uint32_t stringParams = 0;       // bit i: parameter i was read as a string
+};
+std::unordered_map<const Node*, Carried> carried;
+std::unordered_set<const void*> typedTexts;
+} // namespace
+
+static Carried* findCarried(const Node* node) {
+    auto it = carried.find(node);
+    if (it == carried.end()) return nullptr;
+    if (it->second.aux != node->aux || it->second.row != node->nodeGenInfo) {
+        carried.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+static Carried& carriedFor(Node* node) {
+    if (Carried* c = findCarried(node)) return *c;
+    Carried& c = carried[node];
+    c = Carried{node->aux, node->nodeGenInfo, {}, {}, 0};
+    return c;
+}
+
+// Reads to the end of the line; a quoted string inside may hold line ends.
+static std::string restOfLine() {
+    std::string text;
+    bool quoted = false;
+    int c;
+    while ((c = getC()) != STREAM_END && c != 0) {
+        if (c == '\n' && !quoted) break;
+        if (c == '\r') continue;
+        text += char(c);
+        if (c == '\\' && quoted) {
+            c = getC();
+            if (c == STREAM_END || c == 0) break;
+            text += char(c);
+        } else if (c == '"') {
+            quoted = !quoted;
+        }
+    }
+    return text;
+}
+
+void carryLine(Node* node, const char* key) {
+    std::string text = key + restOfLine();
+    if (node) carriedFor(node).lines.push_back({key, std::move(text)});
+}
+
+bool hasCarried(const Node* node, const char* key) {
+    const Carried* c = findCarried(node);
+    if (!c) return false;
+    for (const CarriedLine& line : c->lines)
+        if (line.key == key) return true;
+    return false;
+}
+
+static void writeLines(const Node* node, const char* key, bool prefix) {
+    const Carried* c = findCarried(node);
+    if (!c) return;
+    size_t n = std::strlen(key);
+    for (const CarriedLine& line : c->lines)
+        if (prefix ? line.key.compare(0, n, key) == 0 : line.key == key) {
+            for (char ch : line.text) filePutC(ch);
+            filePutC('\n');
+        }
+}
+
+void writeCarried(const Node* node, const char* key) { writeLines(node, key, false); }
+void writeCarriedPrefix(const Node* node, const char* prefix) { writeLines(node, prefix, true); }
+
+void setCarriedTypeName(Node* node, const char* typeName) { carriedFor(node).typeName = typeName; }
+
+const char* carriedTypeName(const Node* node) {
+    const Carried* c = findCarried(node);
+    return c && !c->typeName.empty() ? c->typeName.c_str() : nullptr;
+}
+
+void markStringParam(Node* node, int index) {
+    if (index >= 0 && index < 32) carriedFor(node).stringParams |= 1u << index;
+}
+
+bool isStringParam(const Node* node, int index) {
+    const Carried* c = findCarried(node);
+    return c && index >= 0 && index < 32 && (c->stringParams >> index & 1);
+}
+
+void registerTypedText(void* text) { typedTexts.insert(text); }
+bool isTypedText(const void* text) { return text && typedTexts.count(text); }
+
+void forgetCarried(const Node* node) { carried.erase(node); }
+void forgetAllCarried() { carried.clear(); }
