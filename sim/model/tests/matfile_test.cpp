@@ -1,0 +1,178 @@
+// The .mat and .m readers: good files of every convertible precision, the
+// malformed ones kept as fixtures (fixtures/mat_*.mat, written by
+// make_mat_refs.py), the tokens of the text form and its literals under
+// both index origins.
+#include "sim/model/matfile.h"
+
+#include "platform/msgbox.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/heap.h"
+#include "sim/model/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<double>;
+
+// Elements column by column.
+Values elementsOf(const MATRIX* m) { return Values(m->el, m->el + matElementCount(m)); }
+
+std::string fixture(const char* name) { return std::string(DRAVEL_FIXTURES "/") + name; }
+
+class MatFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearMessageBoxLog();
+        setMatIndexOrigin(1);
+    }
+    void TearDown() override {
+        closeMatFile();
+        gfree(m);
+        setMatIndexOrigin(1);
+    }
+    MATRIX* m = nullptr;
+};
+
+TEST_F(MatFile, ReadsMatricesInOrderSkippingImaginaryParts) {
+    ASSERT_TRUE(openMatFile(fixture("mat_three.mat").c_str()));
+    ASSERT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(m->dim1, 2);
+    EXPECT_EQ(m->dim2, 3);
+    EXPECT_EQ(elementsOf(m), (Values{1, 4, 2, 5, 3, 6}));
+    ASSERT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(elementsOf(m), (Values{7, 8}));
+    ASSERT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(elementsOf(m), (Values{9}));
+    EXPECT_FALSE(readMatMatrix(&m));
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_FALSE(openMatFile(fixture("mat_missing.mat").c_str()));
+}
+
+TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
+    const struct {
+        const char* file;
+        int rows, cols;
+        Values values;
+    } cases[] = {
+        {"mat_float.mat", 2, 1, {0.5, -2.25}},      {"mat_int32.mat", 1, 2, {-7, 100000}},
+        {"mat_int16_be.mat", 1, 3, {-2, 3, 300}},   {"mat_uint16.mat", 1, 1, {65535}},
+        {"mat_uint8.mat", 2, 1, {200, 7}},          {"mat_double_be.mat", 1, 2, {1.5, -3}},
+    };
+    for (auto& k : cases) {
+        ASSERT_TRUE(openMatFile(fixture(k.file).c_str())) << k.file;
+        ASSERT_TRUE(readMatMatrix(&m)) << k.file;
+        EXPECT_EQ(m->dim1, k.rows) << k.file;
+        EXPECT_EQ(m->dim2, k.cols) << k.file;
+        EXPECT_EQ(elementsOf(m), k.values) << k.file;
+        EXPECT_FALSE(readMatMatrix(&m)) << k.file;
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(MatFile, RefusesMalformedFiles) {
+    const char* refused[] = {
+        "mat_type4001.mat",      "mat_vax.mat",           "mat_precision6.mat", "mat_negative_type.mat",
+        "mat_huge.mat",          "mat_wrap.mat",          "mat_negative_rows.mat",
+        "mat_negative_name.mat", "mat_short_name.mat",    "mat_short_values.mat", "mat_short_imag.mat",
+    };
+    for (const char* file : refused) {
+        clearMessageBoxLog();
+        queueMessageBoxAnswers({IDIGNORE});
+        ASSERT_TRUE(openMatFile(fixture(file).c_str())) << file;
+        const HeapUsage before = heapUsage();
+        EXPECT_FALSE(readMatMatrix(&m)) << file;
+        EXPECT_LE(heapUsage().bytesInUse, before.bytesInUse + 256) << file;
+        ASSERT_EQ(messageBoxLog().size(), 1u) << file;
+        EXPECT_EQ(messageBoxLog()[0].text, "Error reading .mat file") << file;
+        EXPECT_EQ(messageBoxLog()[0].type & MB_TYPEMASK, MB_ABORTRETRYIGNORE) << file;
+    }
+    clearMessageBoxLog();
+    ASSERT_TRUE(openMatFile(fixture("mat_short_header.mat").c_str()));
+    EXPECT_FALSE(readMatMatrix(&m));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// A pool stream over a C string.
+struct TextStream {
+    explicit TextStream(const char* text) : fd(ffileOpen(text, STREAM_STRING, nullptr)) {}
+    ~TextStream() { ffileClose(fd); }
+    diagramStream* fd;
+};
+
+TEST_F(MatFile, TokensOfTheTextForm) {
+    const std::string longWord(200, 'q');
+    const std::string text = "  function INV word\t[ ] ;=,\n% comment [\n-1 " + longWord + " x" + longWord +
+                             "function@ % to the end";
+    TextStream s(text.c_str());
+    ASSERT_NE(s.fd, nullptr);
+    const std::vector<int> want = {MAT_TOKEN_FUNCTION, MAT_TOKEN_INV, MAT_TOKEN_WORD, '[', ']', ';', '=', ','};
+    for (int t : want)
+        EXPECT_EQ(readMatToken(s.fd), t);
+    EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_NUMBER);
+    EXPECT_EQ(fgetC(s.fd), '-');
+    EXPECT_EQ(fgetC(s.fd), '1');
+    EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_WORD);
+    EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_WORD); // "function" beyond the cut is not seen
+    EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_END);
+}
+
+TEST_F(MatFile, SkipLineReadsThroughTheLineEnd) {
+    TextStream s("skip this [1]\n[2]");
+    fskipLine(s.fd);
+    EXPECT_EQ(fgetC(s.fd), '[');
+    fskipLine(s.fd);
+    EXPECT_EQ(fgetC(s.fd), STREAM_END);
+}
+
+TEST_F(MatFile, LiteralsUnderBothOrigins) {
+    const struct {
+        const char* text;
+        int rows, cols;
+        Values values;
+    } cases[] = {
+        {"[1 2; 3 4]", 2, 2, {1, 3, 2, 4}},
+        {"[1 2 3; 4]", 2, 3, {1, 4, 2, 0, 3, 0}},
+        {"5", 1, 1, {5}},
+        {"% comment line\n[1,2]", 1, 2, {1, 2}},
+        {"a = [1 2; 3 4];", 2, 2, {1, 3, 2, 4}},
+        {"function y = f\r\n[-1.5e2, +2;\r\n 3D1 4]", 2, 2, {-150, 30, 2, 4}},
+        {"[1 2\n 3", 1, 3, {1, 2, 3}},
+    };
+    for (unsigned char origin : {1, 0}) {
+        setMatIndexOrigin(origin);
+        for (auto& k : cases) {
+            TextStream s(k.text);
+            m = readMatText(s.fd, m);
+            EXPECT_EQ(m->dim1, k.rows) << k.text;
+            EXPECT_EQ(m->dim2, k.cols) << k.text;
+            EXPECT_EQ(elementsOf(m), k.values) << k.text;
+            EXPECT_EQ(setMatIndexOrigin(origin), origin);
+        }
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(MatFile, TwoLiteralsFromOneStream) {
+    TextStream s("A = [1 2];\nB = [3; 4];\n");
+    m = readMatText(s.fd, m);
+    EXPECT_EQ(elementsOf(m), (Values{1, 2}));
+    MATRIX* b = readMatText(s.fd, nullptr);
+    EXPECT_EQ(b->dim1, 2);
+    EXPECT_EQ(elementsOf(b), (Values{3, 4}));
+    gfree(b);
+}
+
+TEST_F(MatFile, ReversePolynomial) {
+    double three[] = {1, 2, 3}, one[] = {7};
+    Polynomial p{3, three}, q{1, one};
+    reversePolynomial(&p);
+    reversePolynomial(&q);
+    EXPECT_EQ(Values(three, three + 3), (Values{3, 2, 1}));
+    EXPECT_EQ(one[0], 7);
+}
+
+} // namespace
