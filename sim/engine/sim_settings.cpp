@@ -4,6 +4,9 @@
 // bytes it does not name keep their values.
 #include "sim/engine/sim_settings.h"
 
+#include "sim/engine/exec_order.h"
+#include "sim/model/heap.h"
+
 SimProfile simProfile = {0.0, 0.01, 1.0, INTEG_RK2};
 
 static SimSettings templateFromProfile() {
@@ -25,14 +28,45 @@ static SimSettings templateFromProfile() {
 SimSettings simSettingsTemplate = templateFromProfile();
 SimSettings simSettings = simSettingsTemplate;
 int8_t simStopCode = 0;
+uint8_t optimizeMode = 0;
 
 ImplicitSolverSettings implicitSolver = {0, 10, 1e-4, 1.0, 1e-7, 0};
 OptimizerSettings optimizerSettings = {1.0, 50, 664, 0, 0};
+
+// Indexed by code - INTEG_EULER: status-bar text, dialog text.
+static const char* const methodTexts[][2] = {
+    {"Euler", "Eu&ler"},
+    {"Trapezoidal", "&Trapezoidal"},
+    {"RK2", "Runge Kutta &2nd order"},
+    {"RK4", "Runge Kutta &4th order"},
+    {"Adaptive RK5", "Adaptive Runge Kutta &5th order"},
+    {"Adaptive Bulirsh-Stoer", "Adaptive &Bulirsh-Stoer "},
+    {"Backward Euler (Stiff)", "&Backward Euler (Stiff)"},
+};
+
+static const char* methodText(int code, int column) {
+    if (code < INTEG_EULER || code > INTEG_BACKWARD_EULER) return nullptr;
+    return methodTexts[code - INTEG_EULER][column];
+}
+
+const char* integrationMethodName(int code) { return methodText(code, 0); }
+const char* integrationMethodLabel(int code) { return methodText(code, 1); }
 
 void resetImplicitSolver() {
     implicitSolver.state = 0;
     implicitSolver.iterationLimit = 10;
     implicitSolver.tolerance = 1e-4;
+}
+
+void initSimSettings() {
+    simSettingsTemplate = templateFromProfile();
+    simSettings = simSettingsTemplate;
+}
+
+void newDiagramSimSettings() {
+    if (simSettings.comment != simSettingsTemplate.comment) gfree(simSettings.comment);
+    simSettings = simSettingsTemplate;
+    resetSimSettings();
 }
 
 void resetSimSettings() {
@@ -45,4 +79,5 @@ void resetSimSettings() {
     simSettings.minStepSize = 1e-6;
     simSettings.maxTruncationError = 1e-5;
     simSettings.maxIterations = 5;
+    optimizeMode = 0;
 }
