@@ -3,8 +3,8 @@
 // double-precision product, and elimination without pivoting on the same
 // diagonally dominant matrix), so one run shows what the library's extended
 // precision sums, pivot search and bounds discipline cost.
-#include "sim/model/heap.h"
 #include "sim/model/matrix.h"
+#include "sim/model/heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,12 +79,10 @@ void plainInverse(benchmark::State& state) {
             for (int l = 0; l < n; l++) {
                 const double pivotRow = a[p + n * l];
                 for (int r = 0; r < n; r++)
-                    if (r != p && l != p)
-                        a[r + n * l] -= pivotRow * a[r + n * p];
+                    if (r != p && l != p) a[r + n * l] -= pivotRow * a[r + n * p];
             }
             for (int r = 0; r < n; r++)
-                if (r != p)
-                    a[r + n * p] *= -inv;
+                if (r != p) a[r + n * p] *= -inv;
         }
         benchmark::DoNotOptimize(a[0]);
     }

@@ -39,8 +39,7 @@ bool openMatFile(const char* path) {
 }
 
 void closeMatFile() {
-    if (matFile)
-        std::fclose(matFile);
+    if (matFile) std::fclose(matFile);
     matFile = nullptr;
 }
 
@@ -88,8 +87,7 @@ static bool skipBytes(int64_t n) {
     unsigned char chunk[CHUNK_BYTES];
     while (n > 0) {
         const size_t want = n < int64_t(CHUNK_BYTES) ? static_cast<size_t>(n) : CHUNK_BYTES;
-        if (std::fread(chunk, 1, want, matFile) != want)
-            return false;
+        if (std::fread(chunk, 1, want, matFile) != want) return false;
         n -= want;
     }
     return true;
@@ -102,8 +100,7 @@ static bool readValues(double* dest, int64_t count, int precision, bool bigEndia
     const int64_t perChunk = int64_t(CHUNK_BYTES) / size;
     while (count > 0) {
         const int64_t n = count < perChunk ? count : perChunk;
-        if (std::fread(chunk, size, n, matFile) != static_cast<size_t>(n))
-            return false;
+        if (std::fread(chunk, size, n, matFile) != static_cast<size_t>(n)) return false;
         for (int64_t k = 0; k < n; k++)
             *dest++ = convert(chunk + k * size, precision, bigEndian);
         count -= n;
@@ -118,31 +115,28 @@ static bool readFailed() {
 
 bool readMatMatrix(MATRIX** m) {
     unsigned char header[HEADER_BYTES];
-    if (!matFile || std::fread(header, 1, HEADER_BYTES, matFile) != HEADER_BYTES)
-        return false;
+    if (!matFile || std::fread(header, 1, HEADER_BYTES, matFile) != HEADER_BYTES) return false;
     const int32_t type = headerWord(header, 0), rows = headerWord(header, 1), cols = headerWord(header, 2);
     const int32_t imaginary = headerWord(header, 3), nameLength = headerWord(header, 4);
     const int order = type / 1000, reserved = type / 100 % 10, precision = type / 10 % 10;
-    if (type < 0 || type > MAX_TYPE || order > 1 || reserved != 0 || precision > 5)
-        return readFailed();
-    if (rows < 0 || cols < 0 || nameLength < 0)
-        return readFailed();
+    if (type < 0 || type > MAX_TYPE || order > 1 || reserved != 0 || precision > 5) return readFailed();
+    if (rows < 0 || cols < 0 || nameLength < 0) return readFailed();
     const int64_t count = int64_t(rows) * cols;
-    if (count * int64_t(sizeof(double)) > MAX_VALUE_BYTES)
-        return readFailed();
-    if (!skipBytes(nameLength))
-        return readFailed();
+    if (count * int64_t(sizeof(double)) > MAX_VALUE_BYTES) return readFailed();
+    if (!skipBytes(nameLength)) return readFailed();
     *m = matReDecl(*m, rows, cols);
     const bool bigEndian = order == 1;
-    if (!readValues((*m)->el, count, precision, bigEndian))
-        return readFailed();
-    if (imaginary && !skipBytes(count * valueSize(precision)))
-        return readFailed();
+    if (!readValues((*m)->el, count, precision, bigEndian)) return readFailed();
+    if (imaginary && !skipBytes(count * valueSize(precision))) return readFailed();
     return true;
 }
 
-static bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+static bool isLetter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+static bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // A word of letters, its terminating character consumed; letters beyond the
 // buffer are read and dropped.
@@ -150,35 +144,28 @@ static int readWord(diagramStream* fd, int c) {
     char word[WORD_BUFFER];
     int length = 0;
     for (; isLetter(c); c = fgetC(fd))
-        if (length < WORD_BUFFER - 1)
-            word[length++] = static_cast<char>(c | 0x20);
+        if (length < WORD_BUFFER - 1) word[length++] = static_cast<char>(c | 0x20);
     word[length] = 0;
-    if (!std::strcmp(word, "function"))
-        return MAT_TOKEN_FUNCTION;
-    if (!std::strcmp(word, "inv"))
-        return MAT_TOKEN_INV;
+    if (!std::strcmp(word, "function")) return MAT_TOKEN_FUNCTION;
+    if (!std::strcmp(word, "inv")) return MAT_TOKEN_INV;
     return MAT_TOKEN_WORD;
 }
 
 int readMatToken(diagramStream* fd) {
     for (;;) {
         int c = fgetC(fd);
-        if (c == STREAM_END)
-            return MAT_TOKEN_END;
-        if (isBlank(c))
-            continue;
+        if (c == STREAM_END) return MAT_TOKEN_END;
+        if (isBlank(c)) continue;
         if (c == '%') {
             while ((c = fgetC(fd)) != '\n')
-                if (c == STREAM_END)
-                    return MAT_TOKEN_END;
+                if (c == STREAM_END) return MAT_TOKEN_END;
             continue;
         }
         if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+') {
             fungetC(c, fd);
             return MAT_TOKEN_NUMBER;
         }
-        if (isLetter(c))
-            return readWord(fd, c);
+        if (isLetter(c)) return readWord(fd, c);
         return c;
     }
 }
@@ -196,20 +183,17 @@ MATRIX* readMatText(diagramStream* fd, MATRIX* m) {
     int token;
     do {
         token = readMatToken(fd);
-        if (token == MAT_TOKEN_END)
-            return m;
+        if (token == MAT_TOKEN_END) return m;
     } while (token != MAT_TOKEN_NUMBER && token != '[');
     double value;
     if (token == MAT_TOKEN_NUMBER) {
-        if (fileReadDouble(fd, &value))
-            m->el[0] = value;
+        if (fileReadDouble(fd, &value)) m->el[0] = value;
         return m;
     }
     int row = 0, col = 0;
     for (;;) {
         token = readMatToken(fd);
-        if (token == ']' || token == MAT_TOKEN_END)
-            return m;
+        if (token == ']' || token == MAT_TOKEN_END) return m;
         if (token == ';') {
             row++;
             col = 0;

@@ -24,8 +24,8 @@ enum {
     MAT_TOKEN_FUNCTION = 4, // "function"
     MAT_TOKEN_INV = 5,      // "inv"
 };
-int readMatToken(diagramStream* fd);  // a token above or the code of any other character
-void fskipLine(diagramStream* fd);    // through the next line end
+int readMatToken(diagramStream* fd); // a token above or the code of any other character
+void fskipLine(diagramStream* fd);   // through the next line end
 // The next literal ("[1 2; 3 4]" or a bare number) into m, regrown as needed,
 // counted from its first row and column whatever the index origin; short rows
 // are padded with zeros. Returns the matrix, which may have moved.

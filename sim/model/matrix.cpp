@@ -22,6 +22,8 @@
 // a failed reference goes without the mark.
 DRAVEL_EXPORT void setBlockErr() __attribute__((weak));
 
+static_assert(sizeof(MATRIX) == 16, "the elements begin 16 bytes into the block");
+
 static unsigned char indexOrigin = 1;
 
 long matElementCount(const MATRIX* m) {
@@ -41,8 +43,7 @@ MATRIX* matDecl(int dim1, int dim2) {
 }
 
 MATRIX* matReDecl(MATRIX* m, int dim1, int dim2) {
-    if (!m)
-        return matDecl(dim1, dim2);
+    if (!m) return matDecl(dim1, dim2);
     m = static_cast<MATRIX*>(grealloc(m, blockSize(dim1, dim2)));
     m->dim1 = dim1;
     m->dim2 = dim2;
@@ -50,11 +51,9 @@ MATRIX* matReDecl(MATRIX* m, int dim1, int dim2) {
 }
 
 MATRIX* matDup(const MATRIX* m) {
-    if (!m)
-        return nullptr;
+    if (!m) return nullptr;
     MATRIX* copy = matDecl(m->dim1, m->dim2);
     std::memcpy(copy->el, m->el, matElementCount(m) * sizeof(double));
-    copy->flags = m->flags;
     return copy;
 }
 
@@ -79,23 +78,25 @@ double* matAt(MATRIX* m, long i, long j) {
     bool badColumn = m->dim2 ? static_cast<unsigned long>(j) >= static_cast<unsigned long>(m->dim2) : j != 0;
     if (static_cast<unsigned long>(i) >= rows || badColumn) {
         debMsg("Error matrix reference (%d,%d) out of bounds", static_cast<int>(i), static_cast<int>(j));
-        if (setBlockErr)
-            setBlockErr();
+        if (setBlockErr) setBlockErr();
         return &m->el[0];
     }
     return &matEl(m, i, j);
 }
 
 // Zero-based indexes of a reference under the current origin.
-static long fromOrigin(int index) { return indexOrigin ? index : static_cast<long>(index) - 1; }
+static long fromOrigin(int index) {
+    return indexOrigin ? index : static_cast<long>(index) - 1;
+}
 
-double* matRef(MATRIX* m, int i, int j) { return matAt(m, fromOrigin(i), fromOrigin(j)); }
+double* matRef(MATRIX* m, int i, int j) {
+    return matAt(m, fromOrigin(i), fromOrigin(j));
+}
 
 double* matRefGrow(MATRIX** mp, int i, int j) {
     MATRIX* m = *mp;
     long i0 = fromOrigin(i), j0 = fromOrigin(j);
-    if (i0 < 0 || j0 < 0)
-        return matAt(m, i0, j0);
+    if (i0 < 0 || j0 < 0) return matAt(m, i0, j0);
     int rows = std::max<long>(m->dim1, i0 + 1);
     int cols = std::max<long>(m->dim2, j0 + 1);
     if (rows != m->dim1 || cols != m->dim2) {
@@ -145,8 +146,7 @@ int matHalveToNorm(MATRIX* m, double bound) {
             rowSum += std::fabs(matEl(m, i, j));
         norm = std::max(norm, rowSum);
     }
-    if (!(norm > bound))
-        return 0;
+    if (!(norm > bound)) return 0;
     int count = 0;
     double factor = 1;
     while (norm > bound) {
@@ -310,16 +310,13 @@ void matPrint(const char* name, const MATRIX* m, bool toBox) {
     const int rows = vector ? 1 : m->dim1;
     const int cols = vector ? m->dim1 : m->dim2;
     for (int i = 0; i < rows && !out.full; i++) {
-        if (i > 0)
-            out.add("         ", std::min<size_t>(nameLength, 9));
+        if (i > 0) out.add("         ", std::min<size_t>(nameLength, 9));
         for (int j = 0; j < cols; j++) {
             out.add(floatToString(vector ? m->el[j] : matEl(m, i, j)));
             out.add(" ");
         }
-        if (i < rows - 1)
-            out.add(";\n");
-        if (out.length > PRINT_ROW_LIMIT)
-            break;
+        if (i < rows - 1) out.add(";\n");
+        if (out.length > PRINT_ROW_LIMIT) break;
     }
     std::memcpy(out.text + out.length, "];\n", sizeof("];\n"));
     if (toBox)
@@ -346,4 +343,6 @@ Complex* complexMul(const Complex* a, const Complex* b) {
     return &result;
 }
 
-double copySign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
+double copySign(double a, double b) {
+    return b >= 0 ? std::fabs(a) : -std::fabs(a);
+}

@@ -14,9 +14,9 @@
 // The layout add-ons, user libraries and generated code rely on: three 32-bit
 // words, then the doubles 16 bytes after the start of the block.
 struct MATRIX {
-    int32_t flags;      // 0; bit 0 marks a temporary matrix for the add-ons
-    int32_t dim1;       // rows
-    int32_t dim2;       // columns; 0 declares a plain vector of dim1 elements
+    int32_t flags;          // 0; bit 0 marks a temporary matrix for the add-ons
+    int32_t dim1;           // rows
+    int32_t dim2;           // columns; 0 declares a plain vector of dim1 elements
     alignas(8) double el[]; // column by column, one spare element past the last
 };
 
@@ -24,10 +24,11 @@ struct MATRIX {
 long matElementCount(const MATRIX* m);
 
 // Allocation.
-DRAVEL_EXPORT MATRIX* matDecl(int dim1, int dim2);                // new, zero-filled
-DRAVEL_EXPORT MATRIX* matReDecl(MATRIX* m, int dim1, int dim2);   // regrown; stored doubles keep their positions
-MATRIX* matDup(const MATRIX* m);                                  // new copy; null for null
-MATRIX* matIdentity(int n); // new n x n identity, filled through one-based references
+DRAVEL_EXPORT MATRIX* matDecl(int dim1, int dim2); // new, zero-filled
+DRAVEL_EXPORT MATRIX* matReDecl(MATRIX* m, int dim1,
+                                int dim2); // regrown; stored doubles keep their positions
+MATRIX* matDup(const MATRIX* m);           // new copy; null for null
+MATRIX* matIdentity(int n);                // new n x n identity, filled through one-based references
 
 // Index origin: 1 makes references zero-based (the default), 0 one-based.
 unsigned char setMatIndexOrigin(unsigned char origin); // returns the previous origin
@@ -54,8 +55,8 @@ double* matRefGrow(MATRIX** m, int i, int j);
 // Whole-matrix copies and element-wise arithmetic; C is the result.
 void matCopy(MATRIX* dst, const MATRIX* src);
 void matFill(MATRIX* m, double x);
-void matTranspose2(MATRIX* dst, const MATRIX* src);  // in place when dst is src (square)
-int matHalveToNorm(MATRIX* m, double bound);   // returns the number of halvings
+void matTranspose2(MATRIX* dst, const MATRIX* src); // in place when dst is src (square)
+int matHalveToNorm(MATRIX* m, double bound);        // returns the number of halvings
 void matNeg(MATRIX* dst, const MATRIX* src);
 void matAddS(MATRIX* c, const MATRIX* a, double x);
 void matAdd(MATRIX* c, const MATRIX* a, const MATRIX* b);
@@ -67,8 +68,8 @@ void matElementMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotDiv(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotInv(MATRIX* c, const MATRIX* a);
 void matSign(MATRIX* c, const MATRIX* a);
-void matPow(MATRIX* c, const MATRIX* a, double x);       // a(i, j) to the power x
-void matSPow(MATRIX* c, double x, const MATRIX* a);      // x to the power a(i, j)
+void matPow(MATRIX* c, const MATRIX* a, double x);  // a(i, j) to the power x
+void matSPow(MATRIX* c, double x, const MATRIX* a); // x to the power a(i, j)
 void matPowElem(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matAbs(MATRIX* c, const MATRIX* a);
 void matSqrt(MATRIX* c, const MATRIX* a);

@@ -13,14 +13,26 @@
 double* matAt(MATRIX* m, long i, long j);
 
 // Columns a whole-matrix operation runs over: a dim2 0 vector has none.
-inline int matCols(const MATRIX* m) { return m->dim2; }
+inline int matCols(const MATRIX* m) {
+    return m->dim2;
+}
 
 // Columns the storage holds: a dim2 0 vector is sized as one column.
-inline int matStoredCols(const MATRIX* m) { return m->dim2 ? m->dim2 : 1; }
+inline int matStoredCols(const MATRIX* m) {
+    return m->dim2 ? m->dim2 : 1;
+}
 
-inline int smallest(int a, int b) { return std::min(a, b); }
-inline int smallest(int a, int b, int c) { return std::min({a, b, c}); }
+inline int smallest(int a, int b) {
+    return std::min(a, b);
+}
+inline int smallest(int a, int b, int c) {
+    return std::min({a, b, c});
+}
 
 // Element (i, j), zero-based, of a matrix the caller has checked.
-inline double& matEl(MATRIX* m, long i, long j) { return m->el[i + static_cast<long>(m->dim1) * j]; }
-inline double matEl(const MATRIX* m, long i, long j) { return m->el[i + static_cast<long>(m->dim1) * j]; }
+inline double& matEl(MATRIX* m, long i, long j) {
+    return m->el[i + static_cast<long>(m->dim1) * j];
+}
+inline double matEl(const MATRIX* m, long i, long j) {
+    return m->el[i + static_cast<long>(m->dim1) * j];
+}

@@ -78,8 +78,7 @@ void matAddMul(MATRIX* c, const MATRIX* a, const MATRIX* b) {
 
 // How many of count rows or columns from the one-based start lie inside extent.
 static int inside(int start, int count, int extent) {
-    if (start < 1 || start > extent)
-        return 0;
+    if (start < 1 || start > extent) return 0;
     return smallest(count, extent - (start - 1));
 }
 
@@ -90,10 +89,9 @@ void matMulSub(MATRIX* c, const MATRIX* a, const MATRIX* b, int rowStartA, int r
                rowStartA, rowCountA, colStartB, colCountB, rowStartB, rowCountB);
     const int rows = smallest(c->dim1, inside(rowStartA, rowCountA, a->dim1));
     const int cols = smallest(matStoredCols(c), inside(colStartB, colCountB, matStoredCols(b)));
-    const int inner = smallest(inside(colStartA, colCountA, matStoredCols(a)),
-                               inside(rowStartB, rowCountB, b->dim1));
-    if (rows <= 0 || cols <= 0)
-        return;
+    const int inner =
+        smallest(inside(colStartA, colCountA, matStoredCols(a)), inside(rowStartB, rowCountB, b->dim1));
+    if (rows <= 0 || cols <= 0) return;
     const double* a0 = a->el + (rowStartA - 1) + static_cast<long>(a->dim1) * (inner > 0 ? colStartA - 1 : 0);
     const double* b0 = b->el + (inner > 0 ? rowStartB - 1 : 0) + static_cast<long>(b->dim1) * (colStartB - 1);
     product(c->el, c->dim1, a0, a->dim1, b0, b->dim1, rows, inner, cols);
@@ -143,8 +141,7 @@ static void eliminate(MATRIX* m, int cols, int rows, int pivotRow, const double*
     for (int l = 0; l < cols; l++) {
         const double p = matEl(m, pivotRow, l);
         for (int r = 0; r < rows; r++)
-            if (r != pivotRow)
-                matEl(m, r, l) -= p * factor[r];
+            if (r != pivotRow) matEl(m, r, l) -= p * factor[r];
     }
 }
 
@@ -169,8 +166,7 @@ int gaussJordan(MATRIX* a, MATRIX* b) {
         w.used[pcol]++;
         if (prow != pcol) {
             swapRows(a, n, prow, pcol);
-            if (b)
-                swapRows(b, rhs, prow, pcol);
+            if (b) swapRows(b, rhs, prow, pcol);
         }
         w.row[step] = prow;
         w.col[step] = pcol;
@@ -186,12 +182,10 @@ int gaussJordan(MATRIX* a, MATRIX* b) {
             matEl(b, pcol, l) *= pivinv;
         for (int r = 0; r < n; r++) {
             w.factor[r] = matEl(a, r, pcol);
-            if (r != pcol)
-                matEl(a, r, pcol) = 0;
+            if (r != pcol) matEl(a, r, pcol) = 0;
         }
         eliminate(a, n, n, pcol, w.factor);
-        if (b)
-            eliminate(b, rhs, n, pcol, w.factor);
+        if (b) eliminate(b, rhs, n, pcol, w.factor);
     }
     for (int step = n - 1; step >= 0; step--)
         if (w.row[step] != w.col[step])

@@ -28,7 +28,9 @@ static double* workVector(double** kept, long* size, long count) {
     return *kept;
 }
 
-static double hypot2(double a, double b) { return std::sqrt(a * a + b * b); }
+static double hypot2(double a, double b) {
+    return std::sqrt(a * a + b * b);
+}
 
 // One element reference of the decomposition, one-based and checked.
 struct Ref {
@@ -165,8 +167,7 @@ static void cancel(Ref a, int m, int l, int k, double anorm, double* w, double* 
     for (int i = l; i <= k; i++) {
         const double f = s * rv1[i];
         rv1[i] = c * rv1[i];
-        if (std::fabs(f) + anorm == anorm)
-            break;
+        if (std::fabs(f) + anorm == anorm) break;
         const double g = w[i];
         double h = hypot2(f, g);
         w[i] = h;
@@ -221,8 +222,7 @@ bool svdDecompose(MATRIX* am, double* w, MATRIX* vm) {
     static double* rv1Work;
     static long rv1Size;
     const int m = am->dim1, n = matCols(am);
-    if (m < n)
-        return false;
+    if (m < n) return false;
     MatOriginScope oneBased(ONE_BASED);
     Ref a{am}, v{vm};
     double* rv1 = workVector(&rv1Work, &rv1Size, n + 2);
@@ -237,11 +237,9 @@ bool svdDecompose(MATRIX* am, double* w, MATRIX* vm) {
                     cancelFirst = false;
                     break;
                 }
-                if (std::fabs(w[l - 1]) + anorm == anorm)
-                    break;
+                if (std::fabs(w[l - 1]) + anorm == anorm) break;
             }
-            if (cancelFirst)
-                cancel(a, m, l, k, anorm, w, rv1);
+            if (cancelFirst) cancel(a, m, l, k, anorm, w, rv1);
             if (l == k) {
                 if (w[k] < 0) {
                     w[k] = -w[k];
@@ -250,8 +248,7 @@ bool svdDecompose(MATRIX* am, double* w, MATRIX* vm) {
                 }
                 break;
             }
-            if (its == MAX_ITERATIONS)
-                return false;
+            if (its == MAX_ITERATIONS) return false;
             qrSweep(a, v, m, n, l, k, w, rv1);
         }
     }
@@ -266,8 +263,7 @@ void svdBackSubstitute(MATRIX* um, const double* w, MATRIX* vm, MATRIX* bm, MATR
     const int inner = matCols(um);
     double* tmp = workVector(&tmpWork, &tmpSize, inner + 1);
     for (int j = 1; j <= inner; j++) {
-        if (w[j] == 0)
-            continue;
+        if (w[j] == 0) continue;
         double s = 0;
         for (int i = 1; i <= um->dim1; i++)
             s += u(i, j) * b(i, 1);
@@ -334,13 +330,11 @@ static void storePseudoInverse(MATRIX* a, const Decomposition& d) {
 
 static void invertNonZero(double* w, int n) {
     for (int i = 1; i <= n; i++)
-        if (w[i] != 0)
-            w[i] = 1 / w[i];
+        if (w[i] != 0) w[i] = 1 / w[i];
 }
 
 int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x) {
-    if (matCols(a) == 0)
-        return 0;
+    if (matCols(a) == 0) return 0;
     MatOriginScope oneBased(ONE_BASED);
     Decomposition d = decompose(a);
     const int n = d.tall->dim2;
@@ -366,12 +360,10 @@ int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x) {
 }
 
 bool matPseudoInverse(MATRIX* a) {
-    if (matCols(a) == 0)
-        return true;
+    if (matCols(a) == 0) return true;
     MatOriginScope oneBased(ONE_BASED);
     Decomposition d = decompose(a);
-    if (!d.converged)
-        return false;
+    if (!d.converged) return false;
     invertNonZero(d.w, d.tall->dim2);
     storePseudoInverse(a, d);
     return true;

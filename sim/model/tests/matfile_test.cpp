@@ -19,9 +19,13 @@ namespace {
 using Values = std::vector<double>;
 
 // Elements column by column.
-Values elementsOf(const MATRIX* m) { return Values(m->el, m->el + matElementCount(m)); }
+Values elementsOf(const MATRIX* m) {
+    return Values(m->el, m->el + matElementCount(m));
+}
 
-std::string fixture(const char* name) { return std::string(DRAVEL_FIXTURES "/") + name; }
+std::string fixture(const char* name) {
+    return std::string(DRAVEL_FIXTURES "/") + name;
+}
 
 class MatFile : public ::testing::Test {
 protected:
@@ -58,9 +62,9 @@ TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
         int rows, cols;
         Values values;
     } cases[] = {
-        {"mat_float.mat", 2, 1, {0.5, -2.25}},      {"mat_int32.mat", 1, 2, {-7, 100000}},
-        {"mat_int16_be.mat", 1, 3, {-2, 3, 300}},   {"mat_uint16.mat", 1, 1, {65535}},
-        {"mat_uint8.mat", 2, 1, {200, 7}},          {"mat_double_be.mat", 1, 2, {1.5, -3}},
+        {"mat_float.mat", 2, 1, {0.5, -2.25}},    {"mat_int32.mat", 1, 2, {-7, 100000}},
+        {"mat_int16_be.mat", 1, 3, {-2, 3, 300}}, {"mat_uint16.mat", 1, 1, {65535}},
+        {"mat_uint8.mat", 2, 1, {200, 7}},        {"mat_double_be.mat", 1, 2, {1.5, -3}},
     };
     for (auto& k : cases) {
         ASSERT_TRUE(openMatFile(fixture(k.file).c_str())) << k.file;
@@ -75,9 +79,9 @@ TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
 
 TEST_F(MatFile, RefusesMalformedFiles) {
     const char* refused[] = {
-        "mat_type4001.mat",      "mat_vax.mat",           "mat_precision6.mat", "mat_negative_type.mat",
-        "mat_huge.mat",          "mat_wrap.mat",          "mat_negative_rows.mat",
-        "mat_negative_name.mat", "mat_short_name.mat",    "mat_short_values.mat", "mat_short_imag.mat",
+        "mat_type4001.mat",   "mat_vax.mat",          "mat_precision6.mat",    "mat_negative_type.mat",
+        "mat_huge.mat",       "mat_wrap.mat",         "mat_negative_rows.mat", "mat_negative_name.mat",
+        "mat_short_name.mat", "mat_short_values.mat", "mat_short_imag.mat",
     };
     for (const char* file : refused) {
         clearMessageBoxLog();
@@ -109,7 +113,8 @@ TEST_F(MatFile, TokensOfTheTextForm) {
                              "function@ % to the end";
     TextStream s(text.c_str());
     ASSERT_NE(s.fd, nullptr);
-    const std::vector<int> want = {MAT_TOKEN_FUNCTION, MAT_TOKEN_INV, MAT_TOKEN_WORD, '[', ']', ';', '=', ','};
+    const std::vector<int> want = {
+        MAT_TOKEN_FUNCTION, MAT_TOKEN_INV, MAT_TOKEN_WORD, '[', ']', ';', '=', ','};
     for (int t : want)
         EXPECT_EQ(readMatToken(s.fd), t);
     EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_NUMBER);

@@ -29,7 +29,9 @@ MATRIX* make(const Rows& rows) {
     return m;
 }
 
-double at(const MATRIX* m, int i, int j) { return m->el[i + m->dim1 * j]; }
+double at(const MATRIX* m, int i, int j) {
+    return m->el[i + m->dim1 * j];
+}
 
 Rows rowsOf(const MATRIX* m) {
     Rows r(m->dim1, std::vector<double>(m->dim2));
@@ -104,8 +106,7 @@ protected:
 
 TEST_F(Matrix, ProductsAgreeWithReference) {
     for (const RefCase& c : loadRefs()) {
-        if (c.kind != "product")
-            continue;
+        if (c.kind != "product") continue;
         MATRIX *a = make(c.m.at("A")), *b = make(c.m.at("B"));
         MATRIX* r = matDecl(a->dim1, b->dim2);
         matMul(r, a, b);
@@ -127,8 +128,7 @@ TEST_F(Matrix, ProductsAgreeWithReference) {
 
 TEST_F(Matrix, InversesAgreeWithReference) {
     for (const RefCase& c : loadRefs()) {
-        if (c.kind != "inverse")
-            continue;
+        if (c.kind != "inverse") continue;
         MATRIX* a = make(c.m.at("A"));
         EXPECT_EQ(gaussJordan(a, nullptr), 0);
         expectNear(a, c.m.at("R"), c.name + " gaussJordan");
@@ -201,8 +201,7 @@ TEST_F(Matrix, GaussJordanEdgeCasesAndLargeOrder) {
     MATRIX* a = matDecl(n, n);
     for (int i = 0; i < n; i++) {
         a->el[i + n * i] = 4;
-        if (i > 0)
-            a->el[i + n * (i - 1)] = a->el[i - 1 + n * i] = -1;
+        if (i > 0) a->el[i + n * (i - 1)] = a->el[i - 1 + n * i] = -1;
     }
     MATRIX* inv = matDup(a);
     MATRIX* b = matDecl(n, 1);
@@ -290,11 +289,11 @@ TEST_F(Matrix, SizeMessagesTouchNothingOutsideTheOperands) {
          "Error: dimension mismatch (1:2,2:2)x(2:2,1:2) in matmul!"},
         {"matMulSub range", r2x2, r2x2, r2x2,
          [](MATRIX* c, MATRIX* a, MATRIX* b) { matMulSub(c, a, b, 2, 2, 1, 2, 1, 2, 1, 2); }, nullptr},
-        {"matMulX", r2x2, r2x2, r1x2,
-         [](MATRIX* c, MATRIX* a, MATRIX* b) { matMulX(c, a, b, 3, 2, 3, 4); },
+        {"matMulX", r2x2, r2x2, r1x2, [](MATRIX* c, MATRIX* a, MATRIX* b) { matMulX(c, a, b, 3, 2, 3, 4); },
          "Error: dimension mismatch (2,3)x(4,3) in matmul!"},
         {"matElementMul", r2x2, r2x3, r2x2, matElementMul, "Dimension mismatch (2,2)x(2,3) in element mul"},
-        {"matElementMul rows", r3x2, r2x2, r2x2, matElementMul, "Dimension mismatch (3,2)x(2,2) in element mul"},
+        {"matElementMul rows", r3x2, r2x2, r2x2, matElementMul,
+         "Dimension mismatch (3,2)x(2,2) in element mul"},
         {"matDotDiv", r2x2, r2x3, r2x2, matDotDiv, "dimension mismatch (2,2)x(2,3) in dot div"},
         {"matDotInv", r3x2, r1x2, r1x2, [](MATRIX* c, MATRIX* a, MATRIX*) { matDotInv(c, a); },
          "dimension mismatch (1,2)x(3,2) in dot inv"},
@@ -346,9 +345,10 @@ TEST_F(Matrix, AdditionsAssertEqualShapes) {
         MATRIX *c = make({{0, 0}}), *a = make({{1, 2}, {3, 4}});
         c->el[2] = 99;
         k.op(c, a);
-        EXPECT_EQ(texts(), std::vector<std::string>{"Assert fail(m1->dim1 == m2->dim1 && m1->dim2 == m2->dim2), "
-                                                    "file MAT, line " +
-                                                    std::to_string(k.line)});
+        EXPECT_EQ(texts(),
+                  std::vector<std::string>{"Assert fail(m1->dim1 == m2->dim1 && m1->dim2 == m2->dim2), "
+                                           "file MAT, line " +
+                                           std::to_string(k.line)});
         EXPECT_EQ(messageBoxLog()[0].type & MB_TYPEMASK, MB_ABORTRETRYIGNORE);
         EXPECT_EQ(c->el[2], 99);
     }
@@ -423,13 +423,15 @@ TEST_F(Matrix, WholeMatrixOperationsSkipPlainVectors) {
     MATRIX* v = matDecl(3, 0);
     MATRIX* two = make({{5, 6}, {7, 8}});
     const std::function<void()> ops[] = {
-        [&] { matFill(v, 1); },         [&] { matAddS(v, v, 1); },       [&] { matMulS(v, v, 2); },
-        [&] { matAddDiag(v, 1); },      [&] { matAdd(v, v, v); },        [&] { matSub(v, v, v); },
-        [&] { matNeg(v, v); },          [&] { matAbs(v, v); },           [&] { matPow(v, v, 2); },
-        [&] { matHalveToNorm(v, 0); },  [&] { matDotInv(v, v); },        [&] { matElementMul(v, v, v); },
-        [&] { matCopy(two, v); },       [&] { matSign(v, v); },          [&] { matSqrt(v, v); },
-        [&] { singularValueDecomp(v, nullptr, nullptr); },                 [&] { matPseudoInverse(v); },
-        [&] { gaussJordan(make({{2}}), v); },
+        [&] { matFill(v, 1); },       [&] { matAddS(v, v, 1); },
+        [&] { matMulS(v, v, 2); },    [&] { matAddDiag(v, 1); },
+        [&] { matAdd(v, v, v); },     [&] { matSub(v, v, v); },
+        [&] { matNeg(v, v); },        [&] { matAbs(v, v); },
+        [&] { matPow(v, v, 2); },     [&] { matHalveToNorm(v, 0); },
+        [&] { matDotInv(v, v); },     [&] { matElementMul(v, v, v); },
+        [&] { matCopy(two, v); },     [&] { matSign(v, v); },
+        [&] { matSqrt(v, v); },       [&] { singularValueDecomp(v, nullptr, nullptr); },
+        [&] { matPseudoInverse(v); }, [&] { gaussJordan(make({{2}}), v); },
     };
     for (size_t k = 0; k < std::size(ops); k++) {
         v->el[0] = -1, v->el[1] = -2, v->el[2] = -3;
