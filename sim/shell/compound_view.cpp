@@ -1,0 +1,69 @@
+// Level-view services. The password dialog is the diagram password prompt
+// of the shell state, asked with the compound's password as the expected
+// text; a right answer unlocks the compound until the program ends.
+#include "sim/shell/compound_view.h"
+
+#include "platform/msgbox.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/compounds.h"
+#include "sim/model/messages.h"
+#include "sim/model/node.h"
+#include "sim/model/wart.h"
+#include "sim/shell/diagram_state.h"
+#include "sim/shell/node_windows.h"
+#include "sim/shell/tree_walk.h"
+
+namespace {
+
+void flipWart(Wart* wart, void*) {
+    wart->ownerFlipped = !wart->ownerFlipped;
+    wart->side = (wart->side + 2) & 3;
+}
+
+void showLevelNode(Node* node, void*) { showNode(node); }
+
+CompoundDialog compoundDialog;
+
+} // namespace
+
+void flipNode(Node* node) {
+    node->flipped = !node->flipped;
+    iterateNodeWarts(node, flipWart, nullptr);
+    layoutNode(node);
+}
+
+void showViewNodes() { iterateGroupNodes(showLevelNode, nullptr); }
+
+void freezeNodeWindows() {}
+
+void eraseNodeLabel(Node*, int) {}
+
+void discardUndoState() {}
+
+bool isCompoundLocked(const Node* node) {
+    unsigned char flags = compoundFlags(node);
+    return (flags & CF_LOCKED) && !(flags & CF_UNLOCKED);
+}
+
+bool checkCompoundPassword(Node* node) {
+    const char* password = compoundPassword(node);
+    if (!password[0]) {
+        unlockCompound(node);
+        return true;
+    }
+    int answer = promptDiagramPassword(password);
+    if (answer == IDOK) {
+        unlockCompound(node);
+        return true;
+    }
+    if (answer == IDNO) winMsg("Wrong Password");
+    return false;
+}
+
+void setCompoundDialog(CompoundDialog dialog) { compoundDialog = dialog; }
+
+bool showCompoundDialog(Node* compound) {
+    if (compoundDialog) return compoundDialog(compound);
+    if (CompoundRecord* rec = compoundRecord(compound)) rec->password[0] = '\0';
+    return true;
+}
