@@ -9,6 +9,7 @@
 // on only over the part that lies inside all its operands.
 #include "sim/model/matrix.h"
 
+#include "sim/engine/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix_internal.h"
 #include "sim/model/messages.h"
@@ -17,10 +18,6 @@
 
 #include <cmath>
 #include <cstring>
-
-// The engine marks the block being evaluated; linked without the engine,
-// a failed reference goes without the mark.
-DRAVEL_EXPORT void setBlockErr() __attribute__((weak));
 
 static_assert(sizeof(MATRIX) == 16, "the elements begin 16 bytes into the block");
 
@@ -78,7 +75,7 @@ double* matAt(MATRIX* m, long i, long j) {
     bool badColumn = m->dim2 ? static_cast<unsigned long>(j) >= static_cast<unsigned long>(m->dim2) : j != 0;
     if (static_cast<unsigned long>(i) >= rows || badColumn) {
         debMsg("Error matrix reference (%d,%d) out of bounds", static_cast<int>(i), static_cast<int>(j));
-        if (setBlockErr) setBlockErr();
+        setBlockErr();
         return &m->el[0];
     }
     return &matEl(m, i, j);

@@ -5,7 +5,9 @@
 #include "sim/model/matrix.h"
 
 #include "platform/msgbox.h"
+#include "sim/engine/block_errors.h"
 #include "sim/model/heap.h"
+#include "sim/model/node.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,19 @@ TEST_F(Matrix, ReferencesUnderBothOrigins) {
         EXPECT_EQ(e.caption, "Dravel");
         EXPECT_EQ(e.type & MB_TYPEMASK, MB_ABORTRETRYIGNORE);
     }
+}
+
+TEST_F(Matrix, FailedReferenceMarksTheBlockBeingEvaluated) {
+    Node* block = static_cast<Node*>(galloc(sizeof(Node)));
+    MATRIX* m = matDecl(2, 2);
+    setCurrentNode(block);
+    EXPECT_EQ(matRef(m, 1, 1), &m->el[3]);
+    EXPECT_FALSE(block->errorMark);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(matRef(m, 2, 1), &m->el[0]);
+    EXPECT_TRUE(block->errorMark);
+    setCurrentNode(nullptr);
+    gfree(block), gfree(m);
 }
 
 TEST_F(Matrix, GrowingReferenceKeepsElements) {
