@@ -21,6 +21,7 @@ constexpr int TYPE_NAME_CAPACITY = 64;
 constexpr int FLAG_TEXT_CAPACITY = 31;
 constexpr int PARAM_STRING_CAPACITY = 7; // a string parameter in its 8-byte slot
 constexpr int TYPED_TEXT_CAPACITY = 63;  // the text an 's' typed field points to
+constexpr int PASSWORD_FILE_CAPACITY = 11; // characters read; the first 10 count
 
 // Quoted strings. readQuotedString stores at most capacity characters and a
 // terminator (out holds capacity + 1 bytes) and returns the length stored;
@@ -39,6 +40,9 @@ void carryLine(Node* node, const char* key); // reads the rest of the line (afte
 bool hasCarried(const Node* node, const char* key);
 void writeCarried(const Node* node, const char* key); // every line of that key
 void writeCarriedPrefix(const Node* node, const char* prefix); // every line whose key starts so
+void carryText(Node* node, const char* key, const char* text); // a line already read
+void appendCarriedLayout(Node* node, int letter, long count); // the typed fields read, as a layout
+const char* carriedLayout(const Node* node);                  // null when none
 void setCarriedTypeName(Node* node, const char* typeName);    // the file's type of a substitute
 const char* carriedTypeName(const Node* node);                // null when none
 void markStringParam(Node* node, int index);                  // parameter read as a string

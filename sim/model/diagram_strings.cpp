@@ -108,6 +108,7 @@ struct Carried {
     const void* row;                 // and its row
     std::vector<CarriedLine> lines;
     std::string typeName;
+    std::string layout;              // typed fields read, as a layout string
     uint32_t stringParams = 0;       // bit i: parameter i was read as a string
 };
 std::unordered_map<const Node*, Carried> carried;
@@ -127,7 +128,7 @@ static Carried* findCarried(const Node* node) {
 static Carried& carriedFor(Node* node) {
     if (Carried* c = findCarried(node)) return *c;
     Carried& c = carried[node];
-    c = Carried{node->aux, node->nodeGenInfo, {}, {}, 0};
+    c = Carried{node->aux, node->nodeGenInfo, {}, {}, {}, 0};
     return c;
 }
 
@@ -154,6 +155,19 @@ static std::string restOfLine() {
 void carryLine(Node* node, const char* key) {
     std::string text = key + restOfLine();
     if (node) carriedFor(node).lines.push_back({key, std::move(text)});
+}
+
+void carryText(Node* node, const char* key, const char* text) {
+    if (node) carriedFor(node).lines.push_back({key, text});
+}
+
+void appendCarriedLayout(Node* node, int letter, long count) {
+    if (node) carriedFor(node).layout += char(letter) + ("[" + std::to_string(count) + "]");
+}
+
+const char* carriedLayout(const Node* node) {
+    const Carried* c = findCarried(node);
+    return c && !c->layout.empty() ? c->layout.c_str() : nullptr;
 }
 
 bool hasCarried(const Node* node, const char* key) {
