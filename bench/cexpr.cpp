@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void fieldExpression(benchmark::State& state)
-{
+static void fieldExpression(benchmark::State& state) {
     C_expressionInit();
     C_defineDouble("x", 1.5);
     for (auto _ : state)

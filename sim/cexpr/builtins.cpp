@@ -67,8 +67,7 @@ static const BuiltinRow builtinRows[] = {
 };
 constexpr int builtinCount = sizeof builtinRows / sizeof builtinRows[0];
 
-int cexprLookupBuiltin(const char* text, CexprValue& value)
-{
+int cexprLookupBuiltin(const char* text, CexprValue& value) {
     for (int row = 0; row < builtinCount; row++) {
         if (strcmp(builtinRows[row].name, text) == 0) {
             value.head = {builtinRows[row].resultType, nullptr, 0};
@@ -79,31 +78,26 @@ int cexprLookupBuiltin(const char* text, CexprValue& value)
     return 0;
 }
 
-const char* cexprBuiltinName(int row)
-{
+const char* cexprBuiltinName(int row) {
     return builtinRows[row].name;
 }
 
-int cexprBuiltinParamCount(int row)
-{
+int cexprBuiltinParamCount(int row) {
     return builtinRows[row].paramCount;
 }
 
-int cexprBuiltinParamType(int row, int)
-{
+int cexprBuiltinParamType(int row, int) {
     return builtinRows[row].paramType;
 }
 
-static double argDouble(uint32_t offset)
-{
+static double argDouble(uint32_t offset) {
     uint64_t bits = cexprPeekWord(offset) | static_cast<uint64_t>(cexprPeekWord(offset + 4)) << 32;
     double d;
     memcpy(&d, &bits, 8);
     return d;
 }
 
-void cexprCallBuiltin(int row, uint32_t args, CexprValue& result)
-{
+void cexprCallBuiltin(int row, uint32_t args, CexprValue& result) {
     const BuiltinRow& b = builtinRows[row];
     result.head = {b.resultType, nullptr, 0};
     if (b.unary)
@@ -114,48 +108,39 @@ void cexprCallBuiltin(int row, uint32_t args, CexprValue& result)
         cexprSetInt(result, b.word(cexprPeekWord(args), cexprPeekWord(args + 4)));
 }
 
-static int32_t exitBuiltin(uint32_t status, uint32_t)
-{
+static int32_t exitBuiltin(uint32_t status, uint32_t) {
     cexprError("exit(%d) is not allowed in an expression\n", static_cast<int32_t>(status));
     return 0;
 }
 
-static int32_t freeBuiltin(uint32_t, uint32_t)
-{
+static int32_t freeBuiltin(uint32_t, uint32_t) {
     return 0;
 }
 
-static int32_t mallocBuiltin(uint32_t size, uint32_t)
-{
+static int32_t mallocBuiltin(uint32_t size, uint32_t) {
     int64_t offset = cexprHeapAlloc(size);
     return offset < 0 ? 0 : static_cast<int32_t>(offset);
 }
 
-static int32_t randBuiltin(uint32_t, uint32_t)
-{
+static int32_t randBuiltin(uint32_t, uint32_t) {
     return dravelRand();
 }
 
 // Length of the string at offset, with the range message when no NUL ends
 // it inside memory.
-static int64_t checkedLength(uint32_t offset)
-{
+static int64_t checkedLength(uint32_t offset) {
     int64_t n = cexprStringLength(offset);
-    if (n < 0)
-        cexprError("Memory address out of range (0x%X)\n", offset);
+    if (n < 0) cexprError("Memory address out of range (0x%X)\n", offset);
     return n;
 }
 
-static int32_t strcpyBuiltin(uint32_t destination, uint32_t source)
-{
+static int32_t strcpyBuiltin(uint32_t destination, uint32_t source) {
     int64_t n = checkedLength(source);
-    if (n >= 0)
-        cexprWriteBytes(destination, cexprMemory(source), static_cast<uint32_t>(n + 1));
+    if (n >= 0) cexprWriteBytes(destination, cexprMemory(source), static_cast<uint32_t>(n + 1));
     return static_cast<int32_t>(destination);
 }
 
-static int32_t strcatBuiltin(uint32_t destination, uint32_t source)
-{
+static int32_t strcatBuiltin(uint32_t destination, uint32_t source) {
     int64_t end = checkedLength(destination);
     int64_t n = end < 0 ? -1 : checkedLength(source);
     if (n >= 0)
@@ -164,10 +149,8 @@ static int32_t strcatBuiltin(uint32_t destination, uint32_t source)
     return static_cast<int32_t>(destination);
 }
 
-static int32_t strcmpBuiltin(uint32_t left, uint32_t right)
-{
-    if (checkedLength(left) < 0 || checkedLength(right) < 0)
-        return 0;
+static int32_t strcmpBuiltin(uint32_t left, uint32_t right) {
+    if (checkedLength(left) < 0 || checkedLength(right) < 0) return 0;
     const unsigned char* a = cexprMemory(left);
     const unsigned char* b = cexprMemory(right);
     while (*a && *a == *b) {
@@ -179,24 +162,19 @@ static int32_t strcmpBuiltin(uint32_t left, uint32_t right)
 
 // time_t is 32 bits in interpreter memory, as on the system fields were
 // written for.
-static int32_t timeBuiltin(uint32_t address, uint32_t)
-{
+static int32_t timeBuiltin(uint32_t address, uint32_t) {
     int32_t now = static_cast<int32_t>(time(nullptr));
-    if (address != 0)
-        cexprWriteBytes(address, &now, 4);
+    if (address != 0) cexprWriteBytes(address, &now, 4);
     return now;
 }
 
 // The text is kept in 26 bytes of interpreter memory taken at the first
 // call, overwritten by each later one, as the C library's static text is.
-static int32_t ctimeBuiltin(uint32_t address, uint32_t)
-{
+static int32_t ctimeBuiltin(uint32_t address, uint32_t) {
     static int64_t text = -1;
     int32_t when;
-    if (!cexprReadBytes(address, &when, 4))
-        return 0;
-    if (text < 0 && (text = cexprHeapAlloc(26)) < 0)
-        return 0;
+    if (!cexprReadBytes(address, &when, 4)) return 0;
+    if (text < 0 && (text = cexprHeapAlloc(26)) < 0) return 0;
     time_t t = when;
     char buffer[64] = "";
     ctime_r(&t, buffer);

@@ -17,5 +17,5 @@ const char* C_expressionText(const char* text); // the value as "%g", in a stati
 // length (0: the last expression had no error).
 int C_errorText(char* buffer, size_t length);
 
-void C_expressionInit();                          // one-time set-up; C_expression runs it
+void C_expressionInit();                             // one-time set-up; C_expression runs it
 void C_defineDouble(const char* name, double value); // a global double variable

@@ -197,6 +197,6 @@ uint32_t cexprStackOffset();
 void cexprSetStackOffset(uint32_t offset);
 bool cexprReadBytes(uint32_t offset, void* out, uint32_t size);       // checked, with the range message
 bool cexprWriteBytes(uint32_t offset, const void* in, uint32_t size); // checked, with the range message
-uint32_t cexprPeekWord(uint32_t offset); // 0 outside memory, no message
-int64_t cexprStringLength(uint32_t offset); // -1 when no NUL ends it inside memory
-unsigned char* cexprMemory(uint32_t offset); // only after a check
+uint32_t cexprPeekWord(uint32_t offset);                              // 0 outside memory, no message
+int64_t cexprStringLength(uint32_t offset);                           // -1 when no NUL ends it inside memory
+unsigned char* cexprMemory(uint32_t offset);                          // only after a check

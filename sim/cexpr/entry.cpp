@@ -18,56 +18,46 @@ static bool initPending = true;
 static char errorText[CEXPR_ERROR_SIZE];
 static char warningText[CEXPR_WARNING_SIZE];
 
-int32_t cexprInt(const CexprValue& v)
-{
+int32_t cexprInt(const CexprValue& v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v.payload));
 }
 
-void cexprSetInt(CexprValue& v, int32_t x)
-{
+void cexprSetInt(CexprValue& v, int32_t x) {
     v.payload = (v.payload & 0xFFFFFFFF00000000u) | static_cast<uint32_t>(x);
 }
 
-double cexprDouble(const CexprValue& v)
-{
+double cexprDouble(const CexprValue& v) {
     return std::bit_cast<double>(v.payload);
 }
 
-void cexprSetDouble(CexprValue& v, double x)
-{
+void cexprSetDouble(CexprValue& v, double x) {
     v.payload = std::bit_cast<uint64_t>(x);
 }
 
-void cexprError(const char* format, ...)
-{
+void cexprError(const char* format, ...) {
     va_list args;
     va_start(args, format);
     vsnprintf(errorText, sizeof errorText, format, args);
     va_end(args);
 }
 
-void cexprWarning(const char* format, ...)
-{
+void cexprWarning(const char* format, ...) {
     va_list args;
     va_start(args, format);
     vsnprintf(warningText, sizeof warningText, format, args);
     va_end(args);
 }
 
-void cexprClearError()
-{
+void cexprClearError() {
     errorText[0] = 0;
 }
 
-const char* cexprWarningText()
-{
+const char* cexprWarningText() {
     return warningText;
 }
 
-void C_expressionInit()
-{
-    if (!initPending)
-        return;
+void C_expressionInit() {
+    if (!initPending) return;
     initPending = false;
     cexprInitMemory();
     cexprSetStorageClass(3);
@@ -75,8 +65,7 @@ void C_expressionInit()
     C_defineDouble("e", 2.718281828);
 }
 
-void C_defineDouble(const char* name, double value)
-{
+void C_defineDouble(const char* name, double value) {
     CexprSymbol* symbol = cexprNewSymbol(name);
     symbol->head = {CT_DOUBLE, nullptr, 0};
     cexprAllocSymbol(symbol);
@@ -88,27 +77,21 @@ void C_defineDouble(const char* name, double value)
 
 // What the caller sees of the final value: a double as it is, nothing for
 // void, and the low 32 bits of anything else as a signed integer.
-static double resultOf(const CexprValue& v)
-{
-    if (v.head.type == CT_DOUBLE)
-        return cexprDouble(v);
-    if (v.head.type == CT_VOID)
-        return 0.0;
+static double resultOf(const CexprValue& v) {
+    if (v.head.type == CT_DOUBLE) return cexprDouble(v);
+    if (v.head.type == CT_VOID) return 0.0;
     return cexprInt(v);
 }
 
-double C_expression(const char* text)
-{
+double C_expression(const char* text) {
     cexprClearError();
-    if (!text || !text[0])
-        return 0.0;
+    if (!text || !text[0]) return 0.0;
     CexprValue result{};
     cexprSetNewlineTokens(true);
     cexprSetRecording(false);
     C_expressionInit();
     diagramStream* stream = ffileOpen(text, STREAM_STRING, nullptr);
-    if (!stream)
-        return 0.0;
+    if (!stream) return 0.0;
     cexprBeginText(stream);
     try {
         cexprEvalBinary(0, result, 0);
@@ -123,17 +106,14 @@ double C_expression(const char* text)
     return resultOf(result);
 }
 
-const char* C_expressionText(const char* text)
-{
+const char* C_expressionText(const char* text) {
     static char buffer[64];
     snprintf(buffer, sizeof buffer, "%g", C_expression(text));
     return buffer;
 }
 
-int C_errorText(char* buffer, size_t length)
-{
+int C_errorText(char* buffer, size_t length) {
     size_t n = length < sizeof errorText ? length : sizeof errorText;
-    if (buffer && n > 0)
-        strncpy(buffer, errorText, n);
+    if (buffer && n > 0) strncpy(buffer, errorText, n);
     return static_cast<int>(strlen(errorText));
 }

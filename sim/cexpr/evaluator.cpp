@@ -24,8 +24,7 @@ static int depth;
 
 // Bounds the recursion of nested operands, parentheses and arguments.
 struct DepthGuard {
-    DepthGuard()
-    {
+    DepthGuard() {
         if (++depth > CEXPR_MAX_DEPTH) {
             depth--;
             throw CexprTooDeep{};
@@ -38,32 +37,26 @@ struct DepthGuard {
 
 static CexprAddress evalUnary(CexprValue& value);
 
-static int advance()
-{
+static int advance() {
     CexprValue ignored{};
     return cexprNextToken(ignored);
 }
 
-static int unexpected(int token)
-{
+static int unexpected(int token) {
     cexprError("Unexpected %s", cexprTokenName(token));
     return advance();
 }
 
-static void expect(int token)
-{
-    if (cexprCurrentToken() != token)
-        unexpected(cexprCurrentToken());
+static void expect(int token) {
+    if (cexprCurrentToken() != token) unexpected(cexprCurrentToken());
 }
 
-static bool isStop(int t)
-{
+static bool isStop(int t) {
     return t == '\n' || t == '\r' || t == '(' || t == ')' || t == ',' || t == ':' || t == ';' || t == ']';
 }
 
 // Levels of the operators the binary loop evaluates; 0 for any other token.
-static int binaryLevel(int t)
-{
+static int binaryLevel(int t) {
     switch (t) {
     case '*':
     case '/':
@@ -94,21 +87,18 @@ static int binaryLevel(int t)
     }
 }
 
-static bool isFloating(const CexprValue& v)
-{
+static bool isFloating(const CexprValue& v) {
     return v.head.type == CT_FLOAT || v.head.type == CT_DOUBLE;
 }
 
-static void toDouble(CexprValue& v)
-{
+static void toDouble(CexprValue& v) {
     cexprSetDouble(v, cexprInt(v));
     v.head = {CT_DOUBLE, nullptr, 0};
 }
 
 // Returns false for a bitwise operator or shift on a floating operand,
 // which computes nothing and ends the binary level.
-static bool floatingOp(int op, CexprValue& left, double a, double b)
-{
+static bool floatingOp(int op, CexprValue& left, double a, double b) {
     int holds;
     switch (op) {
     case '+':
@@ -152,8 +142,7 @@ static bool floatingOp(int op, CexprValue& left, double a, double b)
     return true;
 }
 
-static int32_t integerOp(int op, int32_t a, int32_t b)
-{
+static int32_t integerOp(int op, int32_t a, int32_t b) {
     uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
     switch (op) {
     case '+':
@@ -163,12 +152,10 @@ static int32_t integerOp(int op, int32_t a, int32_t b)
     case '*':
         return static_cast<int32_t>(ua * ub);
     case '/':
-        if (b == 0)
-            return a;
+        if (b == 0) return a;
         return b == -1 ? static_cast<int32_t>(0u - ua) : a / b;
     case '%':
-        if (b == 0)
-            return a;
+        if (b == 0) return a;
         return b == -1 ? 0 : a % b;
     case '&':
         return a & b;
@@ -197,14 +184,12 @@ static int32_t integerOp(int op, int32_t a, int32_t b)
 
 // Promotes the operand that is not floating when the other is, then
 // computes by the left operand's class. False: the binary level ends.
-static bool applyBinary(int op, CexprValue& left, CexprValue& right)
-{
+static bool applyBinary(int op, CexprValue& left, CexprValue& right) {
     if (isFloating(right) && !isFloating(left))
         toDouble(left);
     else if (isFloating(left) && !isFloating(right))
         toDouble(right);
-    if (isFloating(left))
-        return floatingOp(op, left, cexprDouble(left), cexprDouble(right));
+    if (isFloating(left)) return floatingOp(op, left, cexprDouble(left), cexprDouble(right));
     cexprSetInt(left, integerOp(op, cexprInt(left), cexprInt(right)));
     return true;
 }
@@ -213,21 +198,18 @@ static bool applyBinary(int op, CexprValue& left, CexprValue& right)
 // operand's type. A left operand without an address (a constant, a result,
 // a diagram variable) changes nothing; one without a type swallows the
 // store and reads as 0.
-static void assign(CexprValue& left, CexprAddress address, const CexprValue& right)
-{
+static void assign(CexprValue& left, CexprAddress address, const CexprValue& right) {
     if (left.head.type == CT_UNDEFINED) {
         left.payload = 0;
         return;
     }
     CexprValue converted = left;
-    if (!cexprConvert(right, left.head.type, converted))
-        return;
+    if (!cexprConvert(right, left.head.type, converted)) return;
     cexprStore(right, address, left.head.type);
     left.payload = converted.payload;
 }
 
-static void addStep(CexprValue& value, int step)
-{
+static void addStep(CexprValue& value, int step) {
     if (value.head.type == CT_DOUBLE)
         cexprSetDouble(value, cexprDouble(value) + step);
     else
@@ -235,25 +217,19 @@ static void addStep(CexprValue& value, int step)
 }
 
 // flags: bit 0 decrement, bit 1 postfix (the expression keeps the old value).
-static void incDec(CexprValue& value, CexprAddress address, int flags)
-{
-    if (address == CEXPR_NO_ADDRESS)
-        return;
+static void incDec(CexprValue& value, CexprAddress address, int flags) {
+    if (address == CEXPR_NO_ADDRESS) return;
     int step = 1;
-    if (value.head.type == CT_POINTER && value.head.target)
-        step = cexprValueSize(*value.head.target);
-    if (flags & 1)
-        step = -step;
+    if (value.head.type == CT_POINTER && value.head.target) step = cexprValueSize(*value.head.target);
+    if (flags & 1) step = -step;
     cexprLoad(value, address, value.head.type);
     addStep(value, step);
     cexprStore(value, address, value.head.type);
-    if (flags & 2)
-        addStep(value, -step);
+    if (flags & 2) addStep(value, -step);
 }
 
 // A floating index is taken by its value, after the message.
-static CexprAddress subscript(CexprValue& value, CexprAddress address)
-{
+static CexprAddress subscript(CexprValue& value, CexprAddress address) {
     const CexprType* element = nullptr;
     uint32_t base = 0;
     if (value.head.type == CT_POINTER && value.head.target) {
@@ -270,18 +246,15 @@ static CexprAddress subscript(CexprValue& value, CexprAddress address)
     if (index.head.type != CT_INT)
         cexprError("%s typed subscript expression, expecting int\n", cexprTypeName(index.head.type));
     int32_t i = isFloating(index) ? saturatingToInt32(cexprDouble(index)) : cexprInt(index);
-    if (cexprCurrentToken() != ']')
-        cexprError("Missing ']'");
-    if (!element)
-        return CEXPR_NO_ADDRESS;
+    if (cexprCurrentToken() != ']') cexprError("Missing ']'");
+    if (!element) return CEXPR_NO_ADDRESS;
     value.head = *element;
     uint32_t at = base + static_cast<uint32_t>(cexprValueSize(*element)) * static_cast<uint32_t>(i);
     cexprLoad(value, at, element->type);
     return at;
 }
 
-static CexprAddress evalPostfix(CexprValue& value, CexprAddress address)
-{
+static CexprAddress evalPostfix(CexprValue& value, CexprAddress address) {
     for (;;) {
         int t = cexprCurrentToken();
         if (t == TOK_INC || t == TOK_DEC) {
@@ -308,13 +281,11 @@ static CexprAddress evalPostfix(CexprValue& value, CexprAddress address)
 
 // Arguments are evaluated left to right and pushed right to left, so the
 // first lies lowest on the stack.
-static void pushArgs(int row, int index, bool check)
-{
+static void pushArgs(int row, int index, bool check) {
     DepthGuard guard;
     CexprValue arg{};
     int t = cexprNextToken(arg);
-    if (t == ')')
-        return;
+    if (t == ')') return;
     cexprEvalBinary(t, arg, 0);
     if (check) {
         int param = cexprBuiltinParamType(row, index);
@@ -329,14 +300,12 @@ static void pushArgs(int row, int index, bool check)
                              cexprTypeName(arg.head.type));
         }
     }
-    if (cexprCurrentToken() == ',')
-        pushArgs(row, index + 1, check);
+    if (cexprCurrentToken() == ',') pushArgs(row, index + 1, check);
     cexprPush(arg);
 }
 
 // A builtin name not followed by '(' is not called; its value is 0.
-static void callBuiltin(CexprValue& value)
-{
+static void callBuiltin(CexprValue& value) {
     int row = cexprInt(value);
     if (advance() != '(') {
         value.payload = 0;
@@ -349,14 +318,12 @@ static void callBuiltin(CexprValue& value)
     cexprCallBuiltin(row, first, value);
 }
 
-static CexprAddress evalPrimary(CexprValue& value)
-{
+static CexprAddress evalPrimary(CexprValue& value) {
     CexprAddress address = CEXPR_NO_ADDRESS;
     switch (cexprCurrentToken()) {
     case TOK_SYMBOL: {
         CexprSymbol* symbol = value.symbol;
-        if (!symbol)
-            return CEXPR_NO_ADDRESS;
+        if (!symbol) return CEXPR_NO_ADDRESS;
         value.head = symbol->head;
         if (symbol->head.type == CT_UNDEFINED) {
             cexprError("Undefined symbol %s", symbol->name);
@@ -382,15 +349,13 @@ static CexprAddress evalPrimary(CexprValue& value)
 }
 
 // "(" expression ")" with the token after it read; no lvalue results.
-static void evalParenthesised(CexprValue& value)
-{
+static void evalParenthesised(CexprValue& value) {
     cexprEvalBinary(cexprNextToken(value), value, 0);
     expect(')');
     advance();
 }
 
-static CexprAddress evalUnary(CexprValue& value)
-{
+static CexprAddress evalUnary(CexprValue& value) {
     DepthGuard guard;
     int t = cexprCurrentToken();
     switch (t) {
@@ -466,23 +431,18 @@ static CexprAddress evalUnary(CexprValue& value)
     }
 }
 
-int cexprEvalBinary(int token, CexprValue& value, int lowest)
-{
+int cexprEvalBinary(int token, CexprValue& value, int lowest) {
     DepthGuard guard;
-    if (token == 0)
-        cexprNextToken(value);
+    if (token == 0) cexprNextToken(value);
     CexprAddress address = evalUnary(value);
     for (;;) {
         int t = cexprCurrentToken();
-        if (isStop(t))
-            return 1;
+        if (isStop(t)) return 1;
         if (int level = binaryLevel(t)) {
-            if (level <= lowest)
-                return 1;
+            if (level <= lowest) return 1;
             CexprValue right{};
             cexprEvalBinary(0, right, level);
-            if (!applyBinary(t, value, right))
-                return 1;
+            if (!applyBinary(t, value, right)) return 1;
             address = CEXPR_NO_ADDRESS;
         } else if (t == '=') {
             CexprValue right{};

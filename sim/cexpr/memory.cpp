@@ -20,24 +20,19 @@ static unsigned char* memoryBase;
 static uint32_t heapOffset;
 static uint32_t stackOffset = CEXPR_MEMORY_TOP;
 
-void cexprInitMemory()
-{
-    if (!memoryBase)
-        memoryBase = static_cast<unsigned char*>(galloc(CEXPR_MEMORY_SIZE));
+void cexprInitMemory() {
+    if (!memoryBase) memoryBase = static_cast<unsigned char*>(galloc(CEXPR_MEMORY_SIZE));
 }
 
-unsigned char* cexprMemory(uint32_t offset)
-{
+unsigned char* cexprMemory(uint32_t offset) {
     return memoryBase + offset;
 }
 
-static bool fits(uint32_t offset, uint32_t size)
-{
+static bool fits(uint32_t offset, uint32_t size) {
     return offset <= CEXPR_MEMORY_TOP && size <= CEXPR_MEMORY_SIZE - offset;
 }
 
-bool cexprReadBytes(uint32_t offset, void* out, uint32_t size)
-{
+bool cexprReadBytes(uint32_t offset, void* out, uint32_t size) {
     if (!fits(offset, size)) {
         cexprError("Memory address out of range (0x%X)\n", offset);
         return false;
@@ -46,8 +41,7 @@ bool cexprReadBytes(uint32_t offset, void* out, uint32_t size)
     return true;
 }
 
-bool cexprWriteBytes(uint32_t offset, const void* in, uint32_t size)
-{
+bool cexprWriteBytes(uint32_t offset, const void* in, uint32_t size) {
     if (!fits(offset, size)) {
         cexprError("Memory address out of range (0x%X)\n", offset);
         return false;
@@ -56,26 +50,20 @@ bool cexprWriteBytes(uint32_t offset, const void* in, uint32_t size)
     return true;
 }
 
-uint32_t cexprPeekWord(uint32_t offset)
-{
+uint32_t cexprPeekWord(uint32_t offset) {
     uint32_t word = 0;
-    if (fits(offset, 4))
-        memcpy(&word, memoryBase + offset, 4);
+    if (fits(offset, 4)) memcpy(&word, memoryBase + offset, 4);
     return word;
 }
 
-int64_t cexprStringLength(uint32_t offset)
-{
-    if (offset > CEXPR_MEMORY_TOP)
-        return -1;
+int64_t cexprStringLength(uint32_t offset) {
+    if (offset > CEXPR_MEMORY_TOP) return -1;
     const void* nul = memchr(memoryBase + offset, 0, CEXPR_MEMORY_SIZE - offset);
-    if (!nul)
-        return -1;
+    if (!nul) return -1;
     return static_cast<const unsigned char*>(nul) - (memoryBase + offset);
 }
 
-int cexprScalarSize(int type)
-{
+int cexprScalarSize(int type) {
     switch (type) {
     case CT_VOID:
         return 0;
@@ -103,16 +91,13 @@ int cexprScalarSize(int type)
     }
 }
 
-int cexprValueSize(const CexprType& head)
-{
-    if (head.type == CT_ARRAY && head.target)
-        return head.count * cexprValueSize(*head.target);
+int cexprValueSize(const CexprType& head) {
+    if (head.type == CT_ARRAY && head.target) return head.count * cexprValueSize(*head.target);
     return cexprScalarSize(head.type);
 }
 
 // Bytes a load or store of the type moves; 0 for types that have none.
-static uint32_t accessSize(int type)
-{
+static uint32_t accessSize(int type) {
     switch (type) {
     case CT_CHAR:
     case CT_UCHAR:
@@ -137,8 +122,7 @@ static uint32_t accessSize(int type)
 }
 
 // Fills the payload from bytes laid out as the type stores them.
-static void decode(CexprValue& value, const unsigned char* bytes, int type)
-{
+static void decode(CexprValue& value, const unsigned char* bytes, int type) {
     switch (type) {
     case CT_DOUBLE:
         memcpy(&value.payload, bytes, 8);
@@ -171,10 +155,8 @@ static void decode(CexprValue& value, const unsigned char* bytes, int type)
     }
 }
 
-void cexprLoad(CexprValue& value, CexprAddress address, int type)
-{
-    if (address == CEXPR_NO_ADDRESS)
-        return;
+void cexprLoad(CexprValue& value, CexprAddress address, int type) {
+    if (address == CEXPR_NO_ADDRESS) return;
     uint32_t offset = static_cast<uint32_t>(address);
     if (type == CT_ARRAY || type == CT_STRUCT || type == CT_UNION) {
         value.payload = offset;
@@ -186,21 +168,16 @@ void cexprLoad(CexprValue& value, CexprAddress address, int type)
         return;
     }
     unsigned char bytes[8];
-    if (!cexprReadBytes(offset, bytes, size))
-        return;
+    if (!cexprReadBytes(offset, bytes, size)) return;
     decode(value, bytes, type);
-    if (type >= CT_CHAR && type <= CT_USHORT)
-        value.head.type = CT_INT;
+    if (type >= CT_CHAR && type <= CT_USHORT) value.head.type = CT_INT;
 }
 
 // Narrowing a double outside the float range is left undefined by C++;
 // it saturates to an infinity as the hardware does.
-static float toFloat(double d)
-{
-    if (d > FLT_MAX)
-        return HUGE_VALF;
-    if (d < -FLT_MAX)
-        return -HUGE_VALF;
+static float toFloat(double d) {
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
     return static_cast<float>(d);
 }
 
@@ -208,8 +185,7 @@ static float toFloat(double d)
 // truncated to 64 bits before integer targets take their low bits; any other
 // source gives its low 32 bits. Memory is little-endian, so the first bytes
 // of the word are its low bits.
-static bool encode(const CexprValue& value, int type, unsigned char* bytes)
-{
+static bool encode(const CexprValue& value, int type, unsigned char* bytes) {
     bool fromDouble = value.head.type == CT_DOUBLE;
     double d = fromDouble ? cexprDouble(value) : cexprInt(value);
     if (type == CT_DOUBLE) {
@@ -225,39 +201,32 @@ static bool encode(const CexprValue& value, int type, unsigned char* bytes)
         cexprError("Unknown type in assign v to m(%d)\n", type);
         return false;
     }
-    int32_t word = fromDouble ? static_cast<int32_t>(static_cast<uint32_t>(saturatingToInt64(d)))
-                              : cexprInt(value);
+    int32_t word =
+        fromDouble ? static_cast<int32_t>(static_cast<uint32_t>(saturatingToInt64(d))) : cexprInt(value);
     memcpy(bytes, &word, 4);
     return true;
 }
 
-bool cexprConvert(const CexprValue& value, int type, CexprValue& out)
-{
+bool cexprConvert(const CexprValue& value, int type, CexprValue& out) {
     unsigned char bytes[8];
-    if (!encode(value, type, bytes))
-        return false;
+    if (!encode(value, type, bytes)) return false;
     decode(out, bytes, type);
     return true;
 }
 
-void cexprStore(const CexprValue& value, CexprAddress address, int type)
-{
-    if (address == CEXPR_NO_ADDRESS)
-        return;
+void cexprStore(const CexprValue& value, CexprAddress address, int type) {
+    if (address == CEXPR_NO_ADDRESS) return;
     uint32_t offset = static_cast<uint32_t>(address);
     if (offset > CEXPR_MEMORY_TOP) {
         cexprError("Memory address out of range (0x%X)\n", offset);
         return;
     }
-    if (type == CT_UNDEFINED)
-        return;
+    if (type == CT_UNDEFINED) return;
     unsigned char bytes[8];
-    if (encode(value, type, bytes))
-        cexprWriteBytes(offset, bytes, accessSize(type));
+    if (encode(value, type, bytes)) cexprWriteBytes(offset, bytes, accessSize(type));
 }
 
-void cexprPush(const CexprValue& value)
-{
+void cexprPush(const CexprValue& value) {
     uint32_t size = cexprScalarSize(value.head.type);
     if (stackOffset < heapOffset + size) {
         cexprError("Memory address out of range (0x%X)\n", stackOffset - size);
@@ -267,8 +236,7 @@ void cexprPush(const CexprValue& value)
     cexprStore(value, stackOffset, value.head.type);
 }
 
-int64_t cexprHeapAlloc(uint32_t size)
-{
+int64_t cexprHeapAlloc(uint32_t size) {
     uint32_t start = heapOffset + (heapOffset & 1);
     if (size > stackOffset || start > stackOffset - size) {
         cexprError("Memory address out of range (0x%X)\n", start);
@@ -278,12 +246,10 @@ int64_t cexprHeapAlloc(uint32_t size)
     return start;
 }
 
-uint32_t cexprStackOffset()
-{
+uint32_t cexprStackOffset() {
     return stackOffset;
 }
 
-void cexprSetStackOffset(uint32_t offset)
-{
+void cexprSetStackOffset(uint32_t offset) {
     stackOffset = offset;
 }

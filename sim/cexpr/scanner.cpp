@@ -29,62 +29,47 @@ static char stringBuffer[CEXPR_STRING_SIZE];
 // Type of every string constant: pointer to char.
 static const CexprType charType = {CT_CHAR, nullptr, 0};
 
-void cexprBeginText(diagramStream* stream)
-{
+void cexprBeginText(diagramStream* stream) {
     input = stream;
 }
 
-void cexprSetNewlineTokens(bool on)
-{
+void cexprSetNewlineTokens(bool on) {
     newlineTokens = on;
 }
 
-int cexprLineNumber()
-{
+int cexprLineNumber() {
     return lineNumber;
 }
 
-void cexprSetLineNumber(int line)
-{
+void cexprSetLineNumber(int line) {
     lineNumber = line;
 }
 
-int cexprGetc()
-{
+int cexprGetc() {
     return input ? fgetC(input) : CEXPR_END;
 }
 
-void cexprUngetc(int c)
-{
-    if (input)
-        fungetC(c, input);
+void cexprUngetc(int c) {
+    if (input) fungetC(c, input);
 }
 
-static bool isDigit(int c)
-{
+static bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
 
-static bool isLetter(int c)
-{
+static bool isLetter(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-static int hexValue(int c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+static int hexValue(int c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-int cexprEscape(int c)
-{
-    if (c != '\\')
-        return c;
+int cexprEscape(int c) {
+    if (c != '\\') return c;
     switch (c = cexprGetc()) {
     case 'a':
         return 7;
@@ -105,8 +90,7 @@ int cexprEscape(int c)
     }
 }
 
-static void setConstant(CexprValue& value, int type)
-{
+static void setConstant(CexprValue& value, int type) {
     value.head = {type, nullptr, 0};
     value.symbol = nullptr;
     afterOperand = true;
@@ -114,21 +98,18 @@ static void setConstant(CexprValue& value, int type)
 
 // '$' and its digits: the input of the block whose expression is evaluated.
 // No block is current while a field is evaluated, so the value is 0.0.
-static int scanArgRef(CexprValue& value, int c)
-{
+static int scanArgRef(CexprValue& value, int c) {
     int digits = 0;
     for (; isDigit(c); c = cexprGetc())
         digits++;
     cexprUngetc(c);
-    if (digits > CEXPR_ARGREF_DIGITS)
-        cexprError("Too many digits after '$'\n");
+    if (digits > CEXPR_ARGREF_DIGITS) cexprError("Too many digits after '$'\n");
     setConstant(value, CT_DOUBLE);
     cexprSetDouble(value, 0.0);
     return TOK_CONSTANT;
 }
 
-static int scanHex(CexprValue& value)
-{
+static int scanHex(CexprValue& value) {
     double acc = 0;
     int c, d;
     while ((d = hexValue(c = cexprGetc())) >= 0)
@@ -141,16 +122,14 @@ static int scanHex(CexprValue& value)
 }
 
 // c is the first digit, or '.' when the number starts with its fraction.
-static int scanNumber(CexprValue& value, int c)
-{
+static int scanNumber(CexprValue& value, int c) {
     double acc = 0;
     if (c != '.') {
         double base = 10;
         acc = c - '0';
         if (c == '0') {
             c = cexprGetc();
-            if (c == 'x' || c == 'X')
-                return scanHex(value);
+            if (c == 'x' || c == 'X') return scanHex(value);
             cexprUngetc(c);
             base = 8;
         }
@@ -182,16 +161,13 @@ static int scanNumber(CexprValue& value, int c)
     return TOK_CONSTANT;
 }
 
-static CexprSymbol* findOrMake(const char* name)
-{
+static CexprSymbol* findOrMake(const char* name) {
     CexprSymbol* symbol;
-    if (!cexprFindSymbol(name, &symbol))
-        symbol = cexprNewSymbol(name);
+    if (!cexprFindSymbol(name, &symbol)) symbol = cexprNewSymbol(name);
     return symbol;
 }
 
-static int scanIdentifier(CexprValue& value, int c)
-{
+static int scanIdentifier(CexprValue& value, int c) {
     int n = 0;
     bool cut = false;
     for (; isLetter(c) || isDigit(c) || c == '_' || (n == 0 && c == '@'); c = cexprGetc()) {
@@ -202,8 +178,7 @@ static int scanIdentifier(CexprValue& value, int c)
     }
     identifier[n] = 0;
     cexprUngetc(c);
-    if (cut)
-        cexprError("Identifier too long\n");
+    if (cut) cexprError("Identifier too long\n");
     CexprSymbol* label = nullptr;
     if (c == ':') {
         int previous = cexprStorageClass();
@@ -227,11 +202,9 @@ static int scanIdentifier(CexprValue& value, int c)
     return TOK_SYMBOL;
 }
 
-static int scanCharacter(CexprValue& value)
-{
+static int scanCharacter(CexprValue& value) {
     int c = cexprEscape(cexprGetc());
-    if (cexprGetc() != '\'')
-        cexprError("Missing trailing ' in string constant\n");
+    if (cexprGetc() != '\'') cexprError("Missing trailing ' in string constant\n");
     setConstant(value, CT_INT);
     value.payload = 0;
     cexprSetInt(value, c);
@@ -240,8 +213,7 @@ static int scanCharacter(CexprValue& value)
 
 // The copy goes to interpreter memory for good; when it no longer fits the
 // constant is refused and reads as the int 0.
-static int scanString(CexprValue& value)
-{
+static int scanString(CexprValue& value) {
     int n = 0;
     bool cut = false;
     for (int c = cexprGetc(); c != '"' && c != CEXPR_END; c = cexprGetc()) {
@@ -252,8 +224,7 @@ static int scanString(CexprValue& value)
             cut = true;
     }
     stringBuffer[n] = 0;
-    if (cut)
-        cexprError("String constant too long\n");
+    if (cut) cexprError("String constant too long\n");
     setConstant(value, CT_POINTER);
     value.payload = 0;
     int64_t offset = cexprHeapAlloc(n + 1);
@@ -267,52 +238,43 @@ static int scanString(CexprValue& value)
     return TOK_CONSTANT;
 }
 
-static void skipComment()
-{
+static void skipComment() {
     int c = cexprGetc();
     for (;;) {
         if (c == CEXPR_END) {
             cexprError("End of file before end of comment.");
             return;
         }
-        if (c == '\n')
-            lineNumber++;
+        if (c == '\n') lineNumber++;
         int next = cexprGetc();
-        if (c == '*' && next == '/')
-            return;
+        if (c == '*' && next == '/') return;
         c = next;
     }
 }
 
 // Two-character operators: the second character, when it is one of the
 // given ones, extends the token; otherwise it is pushed back.
-static int extend(int first, int second1, int code1, int second2 = -2, int code2 = 0)
-{
+static int extend(int first, int second1, int code1, int second2 = -2, int code2 = 0) {
     int c = cexprGetc();
-    if (c == second1)
-        return code1;
-    if (c == second2)
-        return code2;
+    if (c == second1) return code1;
+    if (c == second2) return code2;
     cexprUngetc(c);
     return first;
 }
 
-int cexprScan(CexprValue& value)
-{
+int cexprScan(CexprValue& value) {
     for (;;) {
         int c = cexprGetc();
         if (c == '$') {
             int next = cexprGetc();
-            if (isDigit(next))
-                return scanArgRef(value, next);
+            if (isDigit(next)) return scanArgRef(value, next);
             cexprUngetc(next);
         } else if (isDigit(c)) {
             return scanNumber(value, c);
         } else if (c == '.') {
             int next = cexprGetc();
             cexprUngetc(next);
-            if (isDigit(next))
-                return scanNumber(value, c);
+            if (isDigit(next)) return scanNumber(value, c);
             return '.';
         } else if (isLetter(c) || c == '_' || c == '@') {
             return scanIdentifier(value, c);
@@ -322,15 +284,13 @@ int cexprScan(CexprValue& value)
         case '\t':
             continue;
         case CEXPR_END:
-            if (!newlineTokens)
-                return CEXPR_END;
+            if (!newlineTokens) return CEXPR_END;
             c = '\n';
             [[fallthrough]];
         case '\n':
         case '\r':
             lineNumber++;
-            if (!newlineTokens)
-                continue;
+            if (!newlineTokens) continue;
             afterOperand = false;
             return c;
         case '/': {
@@ -366,8 +326,7 @@ int cexprScan(CexprValue& value)
             return extend('|', '|', TOK_OR);
         case '&': {
             int code = extend('&', '&', TOK_AND);
-            if (code == '&' && !afterOperand)
-                return TOK_ADDRESS;
+            if (code == '&' && !afterOperand) return TOK_ADDRESS;
             return code;
         }
         case '*':

@@ -18,23 +18,19 @@ static SymbolList globals;
 static SymbolList labels;
 static int storageClassInForce = 3;
 
-void cexprSetStorageClass(int storageClass)
-{
+void cexprSetStorageClass(int storageClass) {
     storageClassInForce = storageClass;
 }
 
-int cexprStorageClass()
-{
+int cexprStorageClass() {
     return storageClassInForce;
 }
 
-static SymbolList& scopeList()
-{
+static SymbolList& scopeList() {
     return storageClassInForce == 8 ? labels : globals;
 }
 
-CexprSymbol* cexprNewSymbol(const char* name)
-{
+CexprSymbol* cexprNewSymbol(const char* name) {
     CexprSymbol* symbol = static_cast<CexprSymbol*>(calloc(1, sizeof(CexprSymbol)));
     char* copy = symbol ? strdup(name) : nullptr;
     if (!copy) {
@@ -53,8 +49,7 @@ CexprSymbol* cexprNewSymbol(const char* name)
     return symbol;
 }
 
-int cexprFindSymbol(const char* name, CexprSymbol** out)
-{
+int cexprFindSymbol(const char* name, CexprSymbol** out) {
     for (CexprSymbol* s = scopeList().head; s; s = s->next) {
         if (strcmp(s->name, name) == 0) {
             *out = s;
@@ -65,15 +60,13 @@ int cexprFindSymbol(const char* name, CexprSymbol** out)
 }
 
 // Only level-0 symbols are ever given storage: they become global statics.
-void cexprAllocSymbol(CexprSymbol* symbol)
-{
+void cexprAllocSymbol(CexprSymbol* symbol) {
     symbol->storageClass = 1;
     int64_t offset = cexprHeapAlloc(cexprValueSize(symbol->head));
     symbol->offset = offset < 0 ? CEXPR_MEMORY_SIZE : static_cast<uint32_t>(offset);
 }
 
-CexprAddress cexprSymbolAddress(CexprSymbol* symbol)
-{
+CexprAddress cexprSymbolAddress(CexprSymbol* symbol) {
     if (symbol->offset > CEXPR_MEMORY_TOP) {
         cexprError("Attempt to address past top of memory (0x%X)\n", symbol->offset);
         return 0;
@@ -81,16 +74,13 @@ CexprAddress cexprSymbolAddress(CexprSymbol* symbol)
     return symbol->offset;
 }
 
-const char* cexprTypeName(int type)
-{
-    static const char* const names[] = {"??", "void", "char", "short", "unsigned char", "unsigned short",
-                                        "unsigned int", "unsigned long", "int", "*", "long", "enum",
-                                        "float", "double", "[]", "struct", "union"};
-    if (type >= 0 && type < static_cast<int>(sizeof names / sizeof names[0]))
-        return names[type];
-    if (type == 21)
-        return "<sTag>";
-    if (type == 22)
-        return "<uTag>";
+const char* cexprTypeName(int type) {
+    static const char* const names[] = {
+        "??",           "void",          "char", "short",  "unsigned char", "unsigned short",
+        "unsigned int", "unsigned long", "int",  "*",      "long",          "enum",
+        "float",        "double",        "[]",   "struct", "union"};
+    if (type >= 0 && type < static_cast<int>(sizeof names / sizeof names[0])) return names[type];
+    if (type == 21) return "<sTag>";
+    if (type == 22) return "<uTag>";
     return "??";
 }

@@ -8,8 +8,7 @@
 #include "sim/engine/signals.h"
 #include "sim/model/names.h"
 
-int cexprBindVariable(CexprSymbol* symbol)
-{
+int cexprBindVariable(CexprSymbol* symbol) {
     void* slot = nullptr;
     if (getNamedValuePtr(symbol->name, &slot) && slot) {
         symbol->variable = slot;
@@ -25,7 +24,6 @@ int cexprBindVariable(CexprSymbol* symbol)
     return 0;
 }
 
-double cexprReadVariable(CexprSymbol* symbol)
-{
+double cexprReadVariable(CexprSymbol* symbol) {
     return symbol->variable ? signalToDouble(static_cast<const Signal*>(symbol->variable)) : 0.0;
 }

@@ -9,25 +9,17 @@
 #include <limits>
 
 // Truncates toward zero; values beyond the range give its nearest end.
-inline int32_t saturatingToInt32(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    if (x >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
+inline int32_t saturatingToInt32(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(x);
 }
 
 // The same for 64 bits; 2^63 is the first double past the top.
-inline int64_t saturatingToInt64(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x <= -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    if (x >= 9223372036854775808.0)
-        return std::numeric_limits<int64_t>::max();
+inline int64_t saturatingToInt64(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    if (x >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
     return static_cast<int64_t>(x);
 }

@@ -6,13 +6,11 @@
 
 static uint32_t randomState = 1;
 
-void dravelSrand(unsigned seed)
-{
+void dravelSrand(unsigned seed) {
     randomState = seed;
 }
 
-int dravelRand()
-{
+int dravelRand() {
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int>((randomState >> 16) & DRAVEL_RAND_MAX);
 }

@@ -13,16 +13,14 @@
 
 namespace {
 
-std::string errorText()
-{
+std::string errorText() {
     char buffer[300];
     int n = C_errorText(buffer, sizeof buffer);
     return n ? std::string(buffer) : std::string();
 }
 
 // The bits must agree: 0.3 is not 0.3 here, and -0.0 is not 0.0.
-void expectValue(const char* text, double expected, const std::string& error)
-{
+void expectValue(const char* text, double expected, const std::string& error) {
     double got = C_expression(text);
     if (std::isnan(expected))
         EXPECT_TRUE(std::isnan(got)) << text;
@@ -32,9 +30,9 @@ void expectValue(const char* text, double expected, const std::string& error)
 }
 
 struct Case {
-    const char* text;   // the field's text
-    double value;       // exact result
-    const char* error;  // error text left behind, "" for none
+    const char* text;  // the field's text
+    double value;      // exact result
+    const char* error; // error text left behind, "" for none
 };
 
 const Case valueCases[] = {
@@ -163,8 +161,7 @@ const Case valueCases[] = {
     {"\"abc\"[0/0]", 97.0, "double typed subscript expression, expecting int\n"},
 };
 
-TEST(Expressions, ValuesAndTexts)
-{
+TEST(Expressions, ValuesAndTexts) {
     for (const Case& c : valueCases)
         expectValue(c.text, c.value, c.error);
 }
@@ -207,14 +204,12 @@ const Case errorCases[] = {
     {"exit(1)", 0.0, "exit(0) is not allowed in an expression\n"},
 };
 
-TEST(Expressions, BadExpressionsLeaveTheirTexts)
-{
+TEST(Expressions, BadExpressionsLeaveTheirTexts) {
     for (const Case& c : errorCases)
         expectValue(c.text, c.value, c.error);
 }
 
-TEST(Expressions, AnErrorIsClearedByTheNextExpression)
-{
+TEST(Expressions, AnErrorIsClearedByTheNextExpression) {
     C_expression("x");
     EXPECT_EQ("Undefined symbol x", errorText());
     C_expression("1");
@@ -224,8 +219,7 @@ TEST(Expressions, AnErrorIsClearedByTheNextExpression)
     EXPECT_EQ("", errorText());
 }
 
-TEST(Expressions, AssignmentsLastForLaterExpressions)
-{
+TEST(Expressions, AssignmentsLastForLaterExpressions) {
     expectValue("pi = 3", 3.0, "");
     expectValue("pi", 3.0, "");
     expectValue("pi = 0x4", 4.0, "");
@@ -239,30 +233,26 @@ TEST(Expressions, AssignmentsLastForLaterExpressions)
     expectValue("pi", 3.141592653589793, "");
 }
 
-TEST(Expressions, RandRepeatsTheSharedSequence)
-{
+TEST(Expressions, RandRepeatsTheSharedSequence) {
     dravelSrand(1);
     expectValue("rand(0)", 41.0, "");
     expectValue("rand()", 18467.0, "");
     expectValue("rand(0x0)", 6334.0, "");
 }
 
-TEST(Expressions, CallArgumentsAreCheckedWithWarningsOnly)
-{
+TEST(Expressions, CallArgumentsAreCheckedWithWarningsOnly) {
     expectValue("sin(1, 2)", sin(1.0), "");
     EXPECT_STREQ("Too many args for call\n", cexprWarningText());
     expectValue("exit(1)", 0.0, "exit(0) is not allowed in an expression\n");
     EXPECT_STREQ("Arg type mismatch(int vs double)\n", cexprWarningText());
 }
 
-TEST(Expressions, ResultAsText)
-{
+TEST(Expressions, ResultAsText) {
     EXPECT_STREQ("6.28319", C_expressionText("2*pi"));
     EXPECT_STREQ("0", C_expressionText(""));
 }
 
-TEST(Expressions, ErrorTextCopyIsBounded)
-{
+TEST(Expressions, ErrorTextCopyIsBounded) {
     C_expression("x");
     char small[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(18, C_errorText(small, 3));

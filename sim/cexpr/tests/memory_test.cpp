@@ -19,15 +19,13 @@
 
 namespace {
 
-std::string errorText()
-{
+std::string errorText() {
     char buffer[300] = "";
     C_errorText(buffer, sizeof buffer - 1);
     return buffer;
 }
 
-std::string hex(uint32_t x)
-{
+std::string hex(uint32_t x) {
     char buffer[16];
     snprintf(buffer, sizeof buffer, "0x%X", x);
     return buffer;
@@ -35,14 +33,12 @@ std::string hex(uint32_t x)
 
 // Offset at which the next string constant of length n - 1 will be copied:
 // string storage is taken from the bottom of memory in even steps.
-uint32_t nextStringOffset()
-{
+uint32_t nextStringOffset() {
     uint32_t probe = static_cast<uint32_t>(C_expression("\"\""));
     return probe + 2;
 }
 
-TEST(Memory, StringBuiltinsWorkInsideInterpreterMemory)
-{
+TEST(Memory, StringBuiltinsWorkInsideInterpreterMemory) {
     EXPECT_EQ(0.0, C_expression("strcmp(strcpy(malloc(0x10), \"hello\"), \"hello\")"));
     EXPECT_EQ("", errorText());
     EXPECT_EQ(0.0, C_expression("strcmp(strcat(strcpy(malloc(0x10), \"ab\"), \"cd\"), \"abcd\")"));
@@ -50,8 +46,7 @@ TEST(Memory, StringBuiltinsWorkInsideInterpreterMemory)
     EXPECT_GT(C_expression("strcmp(\"b\", \"a\")"), 0.0);
 }
 
-TEST(Memory, StringBuiltinsRefuseWhatLeavesMemory)
-{
+TEST(Memory, StringBuiltinsRefuseWhatLeavesMemory) {
     C_expression("strcpy(0x7D00, \"hello\")");
     EXPECT_EQ("Memory address out of range (0x7D00)\n", errorText());
     C_expression("strcpy(-0x1, \"a\")");
@@ -81,8 +76,7 @@ TEST(Memory, StringBuiltinsRefuseWhatLeavesMemory)
     EXPECT_EQ("", errorText());
 }
 
-TEST(Memory, SubscriptsAndDereferencesStayInside)
-{
+TEST(Memory, SubscriptsAndDereferencesStayInside) {
     uint32_t s = nextStringOffset();
     C_expression("\"a\"[0x7FFFFFFF]");
     EXPECT_EQ("Memory address out of range (" + hex(s + 0x7FFFFFFFu) + ")\n", errorText());
@@ -94,8 +88,7 @@ TEST(Memory, SubscriptsAndDereferencesStayInside)
     EXPECT_EQ(3.141592653589793, C_expression("pi"));
 }
 
-TEST(Memory, MallocTakesStorageUntilTheStack)
-{
+TEST(Memory, MallocTakesStorageUntilTheStack) {
     double first = C_expression("malloc(0x3)");
     double second = C_expression("malloc(0x1)");
     EXPECT_EQ(first + 4, second);
@@ -105,8 +98,7 @@ TEST(Memory, MallocTakesStorageUntilTheStack)
     EXPECT_EQ(second + 2, C_expression("malloc(0x0)"));
 }
 
-TEST(Memory, CtimeTextLivesInInterpreterMemory)
-{
+TEST(Memory, CtimeTextLivesInInterpreterMemory) {
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(0.0, C_expression("strcmp(ctime(malloc(0x4)), \"Thu Jan  1 00:00:00 1970\\n\")"));
@@ -118,14 +110,12 @@ TEST(Memory, CtimeTextLivesInInterpreterMemory)
     EXPECT_NEAR(now, C_expression("time(malloc(0x4)) - 0"), 5.0);
 }
 
-TEST(Memory, ExitLeavesATextAndTheProgramRuns)
-{
+TEST(Memory, ExitLeavesATextAndTheProgramRuns) {
     EXPECT_EQ(1.0, C_expression("exit(0x0) + 1"));
     EXPECT_EQ("exit(0) is not allowed in an expression\n", errorText());
 }
 
-TEST(Memory, OverlongTokensAreCut)
-{
+TEST(Memory, OverlongTokensAreCut) {
     std::string name127(CEXPR_IDENT_SIZE - 1, 'n');
     C_defineDouble(name127.c_str(), 5.0);
     std::string longName = name127 + "tail";
@@ -146,8 +136,7 @@ TEST(Memory, OverlongTokensAreCut)
     EXPECT_EQ("", errorText());
 }
 
-TEST(Memory, DeepNestingIsRefused)
-{
+TEST(Memory, DeepNestingIsRefused) {
     const int n = 5000;
     std::string parens = std::string(n, '(') + "1" + std::string(n, ')');
     std::string minus;
@@ -168,8 +157,7 @@ TEST(Memory, DeepNestingIsRefused)
     EXPECT_EQ(1.0, C_expression(fine.c_str()));
 }
 
-TEST(Memory, StoredMalformedInputsEvaluate)
-{
+TEST(Memory, StoredMalformedInputsEvaluate) {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(DRAVEL_FIXTURES "/malformed")) {
         std::ifstream in(entry.path(), std::ios::binary);

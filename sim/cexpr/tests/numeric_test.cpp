@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(Numeric, RandomSequenceAfterSeedOne)
-{
+TEST(Numeric, RandomSequenceAfterSeedOne) {
     dravelSrand(1);
     EXPECT_EQ(41, dravelRand());
     EXPECT_EQ(18467, dravelRand());
@@ -21,8 +20,7 @@ TEST(Numeric, RandomSequenceAfterSeedOne)
     EXPECT_EQ(41, dravelRand());
 }
 
-TEST(Numeric, RandomStaysInRange)
-{
+TEST(Numeric, RandomStaysInRange) {
     dravelSrand(12345);
     for (int i = 0; i < 100000; i++) {
         int r = dravelRand();
@@ -31,8 +29,7 @@ TEST(Numeric, RandomStaysInRange)
     }
 }
 
-TEST(Numeric, SaturatingConversions)
-{
+TEST(Numeric, SaturatingConversions) {
     const struct {
         double x;
         int32_t i32;

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(Tokens, KeywordsAreLookedUpExactly)
-{
+TEST(Tokens, KeywordsAreLookedUpExactly) {
     EXPECT_EQ(128, cexprLookupKeyword("while"));
     EXPECT_EQ(4, cexprLookupKeyword("return"));
     EXPECT_EQ(155, cexprLookupKeyword("sizeof"));
@@ -22,19 +21,19 @@ TEST(Tokens, KeywordsAreLookedUpExactly)
     EXPECT_EQ(0, cexprLookupKeyword("Symbol"));
 }
 
-TEST(Tokens, NamesOfTokens)
-{
+TEST(Tokens, NamesOfTokens) {
     const std::pair<int, const char*> names[] = {
-        {1, "Symbol"}, {2, "Constant"}, {3, "Builtin_function"}, {136, "int"}, {143, ">>"},
-        {142, "<<"},   {147, "<="},     {154, "->"},             {151, "*"},   {150, "&"},
-        {165, "default"}, {40, "("},    {10, "\n"},              {152, "\x98"}, {0x13B, ";"},
+        {1, "Symbol"}, {2, "Constant"},  {3, "Builtin_function"},
+        {136, "int"},  {143, ">>"},      {142, "<<"},
+        {147, "<="},   {154, "->"},      {151, "*"},
+        {150, "&"},    {165, "default"}, {40, "("},
+        {10, "\n"},    {152, "\x98"},    {0x13B, ";"},
     };
     for (const auto& [code, name] : names)
         EXPECT_STREQ(name, cexprTokenName(code)) << code;
 }
 
-TEST(Tokens, BuiltinTableRows)
-{
+TEST(Tokens, BuiltinTableRows) {
     CexprValue v{};
     ASSERT_EQ(1, cexprLookupBuiltin("atan2", v));
     EXPECT_EQ(2, cexprInt(v));
@@ -50,8 +49,7 @@ TEST(Tokens, BuiltinTableRows)
 
 // Reads the text's tokens up to its end with recording on; start is the
 // record of the first token.
-std::vector<int> recordTokens(const char* text, CexprTokenRecord** start)
-{
+std::vector<int> recordTokens(const char* text, CexprTokenRecord** start) {
     C_expressionInit();
     diagramStream* stream = ffileOpen(text, STREAM_STRING, nullptr);
     cexprBeginText(stream);
@@ -62,8 +60,7 @@ std::vector<int> recordTokens(const char* text, CexprTokenRecord** start)
     *start = nullptr;
     while (cexprNextToken(v) != '\n') {
         codes.push_back(cexprCurrentToken());
-        if (!*start)
-            *start = cexprCurrentRecord();
+        if (!*start) *start = cexprCurrentRecord();
     }
     cexprSetRecording(false);
     ffileClose(stream);
@@ -71,8 +68,7 @@ std::vector<int> recordTokens(const char* text, CexprTokenRecord** start)
     return codes;
 }
 
-TEST(Tokens, RecordingReplaysWithValues)
-{
+TEST(Tokens, RecordingReplaysWithValues) {
     CexprTokenRecord* start;
     std::vector<int> codes = recordTokens("0x2a + run @list sin(pi)", &start);
     EXPECT_EQ((std::vector<int>{2, '+', 159, 158, 3, '(', 1, ')'}), codes);

@@ -13,8 +13,7 @@
 
 namespace {
 
-std::string errorText()
-{
+std::string errorText() {
     char buffer[300] = "";
     C_errorText(buffer, sizeof buffer - 1);
     return buffer;
@@ -24,8 +23,7 @@ std::string errorText()
 struct Variable {
     Node* source;
     Node* variable;
-    explicit Variable(const char* name)
-    {
+    explicit Variable(const char* name) {
         source = makeNode(getNodeGenInfoFromName("const"), 0, 0, -1, -1);
         variable = makeNode(getNodeGenInfoFromName("variable"), 100, 0, -1, -1);
         setNodeName(variable, name);
@@ -35,8 +33,7 @@ struct Variable {
     Signal& value() { return source->value; }
 };
 
-TEST(Variables, ANameReadsTheVariableAtEachEvaluation)
-{
+TEST(Variables, ANameReadsTheVariableAtEachEvaluation) {
     Variable speed("speed");
     speed.value().type = T_DOUBLE;
     speed.value().v.dbl = 2.5;
@@ -53,8 +50,7 @@ TEST(Variables, ANameReadsTheVariableAtEachEvaluation)
     freeNode(speed.source);
 }
 
-TEST(Variables, AVariableIsReadOnly)
-{
+TEST(Variables, AVariableIsReadOnly) {
     Variable level("level");
     level.value().type = T_DOUBLE;
     level.value().v.dbl = 1.0;
@@ -66,8 +62,7 @@ TEST(Variables, AVariableIsReadOnly)
     freeNode(level.source);
 }
 
-TEST(Variables, ADeletedVariableReadsAsUndefined)
-{
+TEST(Variables, ADeletedVariableReadsAsUndefined) {
     EXPECT_EQ(0.0, C_expression("flow"));
     EXPECT_EQ("Undefined symbol flow", errorText());
     Variable* flow = new Variable("flow");
