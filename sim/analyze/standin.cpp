@@ -1,5 +1,8 @@
 // Stand-in for the linear-analysis add-on until its analysis commands are
-// built: it keeps no compensator target and converts no state-space model.
+// built. It answers the two calls the block model makes as an add-on would
+// that has no compensator design under way and no state-space conversion:
+// selecting or forgetting a target changes nothing, and a conversion leaves
+// the coefficient arrays unset and reports -1.
 #include "sim/export.h"
 
 struct MATRIX;

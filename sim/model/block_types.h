@@ -74,7 +74,6 @@ DRAVEL_EXPORT Node* makePlotNode(int x, int y);
 Node* makeExportNode(int inputs);
 Node* makeTypeCastNode(int sourceType, int targetType, int kind); // kind 92 or 93, detached
 void changeNodeGenInfo(Node* node, NodeGenInfo* row);
-void showBlockPopupMenu(HWND win, int x, int y);
 
 // "$" system variables: the const blocks the engine writes.
 constexpr int SYSTEM_VARIABLE_COUNT = 6;
@@ -83,7 +82,6 @@ extern Node* systemVariableNodes[SYSTEM_VARIABLE_COUNT];
 void makeSystemVariableNodes(); // at start-up, detached
 Node* getSystemVariableNode(const Node* variable);
 void bindToSystemVariable(Node* variable, Node* system);
-void indexSystemVariables();
 
 // Data types and shapes.
 int dataTypeFromName(const char* text); // -1 when unknown
@@ -91,11 +89,11 @@ const char* dataTypeName(int code);     // "?" when unknown
 int dataTypeIndex(int code);            // row in table order, -1 when unknown
 int dataTypeCount();
 int dataTypeCodeAt(int index);          // codes in table order
-void fillDataTypeCombo(HWND combo);
-void fillShapeCombo(HWND combo);
+const char* shapeName(int shape);      // null outside 0-2
 int shapeFromName(const char* text);    // 0 "Scalar", 1 "Vector", 2 "Matrix", else -1
 
-int ddeExecuteCommand(const char* text); // 1 when posted as a menu command
+int findDdeExecuteCommand(const char* text); // its command id, 0 when none (any case)
+int ddeExecuteCommand(const char* text);     // 1 when posted to the canvas as a menu command
 
 int nullBlockFunc(Node* node);
 int plot3DBlockFunc(Node* node);

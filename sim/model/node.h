@@ -240,8 +240,6 @@ bool hasStateBitmap(const Node* node);
 int getNodeParamCount(const Node* node);
 int countLeftWarts(const Node* node);  // inputs, or outputs when flipped
 int countRightWarts(const Node* node);
-Node* getWindowNode(HWND win);              // the block in the window's first extra word
-void setWindowNode(HWND win, Node* node);
 bool isGroupMember(const Node* node);
 void setGroupMember(Node* node);
 int getParentNodeID(const Node* node);      // 0 without a parent

@@ -77,8 +77,8 @@ void updateWartDataTypes(Node* node);         // after the block's parameters ch
 void clearWartSource(Wart* wart);             // the input loses its source
 void revertWartVectorOnDisconnect(Wart* wart); // after the wire into it was removed
 
-// Connector windows: none exist until the shell builds them, so these keep
-// only the record's side of the bargain.
+// Connector windows. Windows come with the diagram canvas; until it exists
+// a connector has none and these leave the record as it is.
 void createWartWindow(Wart* wart);
 void showNodeWarts(Node* node);
 void hideNodeWarts(Node* node);
