@@ -1,0 +1,70 @@
+// A fixture for the tests of the block table, names, compounds, cloning and
+// tracing: each test starts with an empty diagram under the top compound and
+// an empty message-box log, and leaves an empty diagram behind.
+#pragma once
+
+#include "platform/msgbox.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/block_types.h"
+#include "sim/model/cloning.h"
+#include "sim/model/compounds.h"
+#include "sim/model/global_table.h"
+#include "sim/model/heap.h"
+#include "sim/model/lists.h"
+#include "sim/model/names.h"
+#include "sim/model/node.h"
+#include "sim/model/tracing.h"
+#include "sim/model/wart.h"
+#include "sim/shell/selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeTopCompound();
+        clearDiagram();
+        clearMessageBoxLog();
+    }
+
+    void TearDown() override {
+        clearSelection();
+        clearDiagram();
+        clearMessageBoxLog();
+    }
+
+    static Node* make(const char* type, int x = 0, int y = 0, int in = -1, int out = -1) {
+        NodeGenInfo* row = std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
+        return makeNode(row, x, y, in, out);
+    }
+
+    static Node* named(const char* type, const char* name, int x = 0, int y = 0) {
+        Node* node = make(type, x, y);
+        setNodeName(node, name);
+        return node;
+    }
+
+    // A compound with the given pass-throughs holding the given blocks.
+    static Node* compoundOf(std::vector<Node*> members, int inputs = 0, int outputs = 0, const char* name = "") {
+        Node* compound = make("Compound", 0, 0, inputs, outputs);
+        setNodeName(compound, name);
+        for (Node* member : members) {
+            setParent(member, compound);
+            addListMemberAlloc(&compoundRecord(compound)->members, member);
+        }
+        return compound;
+    }
+
+    static Wart* in(Node* node, int port) { return getInputWart(node, port); }
+    static Wart* out(Node* node, int port) { return getOutputWart(node, port); }
+    static void wire(Node* from, int port, Node* to, int toPort) { nodeConnect(from, port, 0, to, toPort, 1); }
+
+    static std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (const MessageBoxEntry& entry : messageBoxLog()) texts.push_back(entry.text);
+        return texts;
+    }
+};
