@@ -70,6 +70,7 @@ void newDiagramSimSettings() {
 }
 
 void resetSimSettings() {
+    clearPreparedRun();
     simSettings.rangeStart = simProfile.start;
     simSettings.stepSize = simProfile.step;
     simSettings.rangeEnd = simProfile.end;

@@ -1,0 +1,298 @@
+// The execution order: which lists a preparation builds from small diagrams
+// made in code, the algebraic-loop and unconnected-input reports with their
+// exact texts (once per block), integrator numbering, the ID order of
+// constraint blocks, and that a very long chain sorts without recursion.
+#include "platform/msgbox.h"
+#include "sim/engine/block_errors.h"
+#include "sim/engine/exec_order.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/block_types.h"
+#include "sim/model/cloning.h"
+#include "sim/model/compounds.h"
+#include "sim/model/heap.h"
+#include "sim/model/lists.h"
+#include "sim/model/node.h"
+#include "sim/model/wart.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Node* make(const char* name, int nIn = -1, int nOut = -1) {
+    return makeNode(getNodeGenInfoFromName(name), 0, 0, nIn, nOut);
+}
+
+void wire(Node* from, int outPort, Node* to, int inPort) {
+    linkWarts(static_cast<Wart*>(from->outputs.items[outPort - 1]), static_cast<Wart*>(to->inputs.items[inPort - 1]));
+}
+
+std::vector<Node*> members(const List& list) {
+    std::vector<Node*> out;
+    for (unsigned i = 0; i < list.curSize; i++) out.push_back(static_cast<Node*>(list.items[i]));
+    return out;
+}
+
+std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const MessageBoxEntry& e : messageBoxLog()) texts.push_back(e.text);
+    return texts;
+}
+
+int position(const List& list, const Node* node) { return findListMember(&list, node); }
+
+// Evaluation functions the tests install in a row for their own checks.
+int constCalls;
+int countingConst(Node* node) {
+    constCalls++;
+    node->value.v.dbl = node->param[0];
+    return 0;
+}
+
+struct ExecOrder : ::testing::Test {
+    void SetUp() override {
+        makeTopCompound();
+        clearDiagram();
+        clearMessageBoxLog();
+        implicitSolver.state = 0;
+        simSettings.checkConnections = 0;
+        simSettings.cTypeConversions = 0;
+    }
+    void TearDown() override {
+        clearPreparedRun();
+        clearDiagram();
+    }
+};
+
+} // namespace
+
+TEST_F(ExecOrder, UnconnectedPlotGivesEmptyListsAndAFedPlotIsARoot) {
+    Node* plot = make("plot");
+    buildExecutionOrder(false);
+    EXPECT_TRUE(members(executionList).empty());
+    EXPECT_TRUE(members(displayList).empty());
+
+    Node* sine = make("sinusoid");
+    wire(sine, 1, plot, 1);
+    buildExecutionOrder(false);
+    EXPECT_EQ(members(executionList), std::vector<Node*>{sine});
+    EXPECT_EQ(members(displayList), std::vector<Node*>{plot});
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(ExecOrder, SourcesComeBeforeTheirConsumers) {
+    // step -> sum(1); sum -> gain1 -> integrator -> gain2 -> sum(2); integrator -> plot
+    Node* plot = make("plot");
+    Node* gain2 = make("gain");
+    Node* integ = make("integrator");
+    Node* gain1 = make("gain");
+    Node* sum = make("summingJunction");
+    Node* step = make("step");
+    wire(step, 1, sum, 1);
+    wire(sum, 1, gain1, 1);
+    wire(gain1, 1, integ, 1);
+    wire(integ, 1, gain2, 1);
+    wire(gain2, 1, sum, 2);
+    wire(integ, 1, plot, 1);
+    buildExecutionOrder(false);
+
+    EXPECT_EQ(members(integratorList), std::vector<Node*>{integ});
+    EXPECT_EQ(members(displayList), std::vector<Node*>{plot});
+    ASSERT_EQ(executionList.curSize, 4u);
+    EXPECT_LT(position(executionList, step), position(executionList, sum));
+    EXPECT_LT(position(executionList, gain2), position(executionList, sum));
+    EXPECT_LT(position(executionList, sum), position(executionList, gain1));
+    EXPECT_EQ(position(executionList, integ), -1);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(plot->visited || plot->sorted || sum->visited || sum->sorted);
+}
+
+// gain -> summingJunction -> gain -> (breaker) -> summingJunction(2), read by a plot.
+struct LoopCase {
+    const char* breaker;  // block closing the loop, null for a plain loop
+    int numerator;        // transfer functions: coefficient counts
+    int denominator;
+    bool algebraic;
+};
+
+TEST_F(ExecOrder, LoopsAreAlgebraicUnlessAStateBlockCutsThem) {
+    const LoopCase cases[] = {
+        {nullptr, 0, 0, true},          {"integrator", 0, 0, false}, {"unitDelay", 0, 0, false},
+        {"timeDelay", 0, 0, false},     {"stateSpace", 0, 0, false}, {"transferFunction", 1, 2, false},
+        {"transferFunction", 2, 2, true},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.breaker ? c.breaker : "plain");
+        clearDiagram();
+        clearMessageBoxLog();
+        Node* plot = make("plot");
+        Node* sum = make("summingJunction");
+        Node* g1 = make("gain");
+        Node* g2 = make("gain");
+        wire(sum, 1, g1, 1);
+        wire(g1, 1, g2, 1);
+        wire(sum, 1, plot, 1);
+        Node* last = g2;
+        if (c.breaker) {
+            Node* b = make(c.breaker);
+            if (auto* tf = static_cast<LinearSystemAux*>(b->nodeType == BK_TRANSFER_FUNCTION ? b->aux : nullptr)) {
+                tf->numerator.count = c.numerator;
+                tf->denominator.count = c.denominator;
+            }
+            wire(g2, 1, b, 1);
+            last = b;
+        }
+        wire(last, 1, sum, 2);
+        buildExecutionOrder(false);
+        if (!c.algebraic) {
+            EXPECT_TRUE(boxTexts().empty());
+            continue;
+        }
+        ASSERT_EQ(messageBoxLog().size(), 1u);
+        const MessageBoxEntry& box = messageBoxLog()[0];
+        EXPECT_EQ(box.text, "Algebraic loop on summingJunction-" + std::to_string(sum->id) + " detected");
+        EXPECT_EQ(box.type & MB_TYPEMASK, MB_OKCANCEL);
+        EXPECT_TRUE(sum->errorMark);
+
+        // Marked, the block is not reported again; with a solver no box is shown.
+        buildExecutionOrder(false);
+        EXPECT_EQ(messageBoxLog().size(), 1u);
+        sum->errorMark = 0;
+        implicitSolver.state = 1;
+        buildExecutionOrder(false);
+        EXPECT_EQ(messageBoxLog().size(), 1u);
+        EXPECT_FALSE(sum->errorMark);
+        implicitSolver.state = 0;
+    }
+}
+
+TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingAndNotListed) {
+    NodeGenInfo* row = getNodeGenInfoFromName("const");
+    BlockFunc saved = row->func;
+    row->func = countingConst;
+    constCalls = 0;
+    Node* plot = make("plot");
+    Node* gain = make("gain");
+    Node* k = make("const");
+    k->param[0] = 4.5;
+    wire(k, 1, gain, 1);
+    wire(gain, 1, plot, 1);
+    buildExecutionOrder(false);
+    row->func = saved;
+    EXPECT_EQ(members(executionList), std::vector<Node*>{gain});
+    EXPECT_EQ(constCalls, 1);
+    EXPECT_EQ(k->value.v.dbl, 4.5);
+}
+
+TEST_F(ExecOrder, IntegratorsAreNumberedInListOrderInBothBanks) {
+    Node* plot = make("plot", 3, 0);
+    Node* a = make("integrator");
+    Node* b = make("integrator");
+    Node* c = make("integrator");
+    wire(a, 1, plot, 1);
+    wire(b, 1, plot, 2);
+    wire(c, 1, plot, 3);
+    for (Node* n : {a, b, c}) n->param[1] = n->param[4] = 99;
+    buildExecutionOrder(false);
+    ASSERT_EQ(members(integratorList), (std::vector<Node*>{a, b, c}));
+    for (int i = 0; i < 3; i++) {
+        Node* n = members(integratorList)[i];
+        EXPECT_EQ(n->param[1], double(i));
+        EXPECT_EQ(n->param[3 + 1], double(i));
+    }
+}
+
+TEST_F(ExecOrder, ConstraintsSortByIdAndAskForASolver) {
+    Node* src = make("sinusoid");
+    std::vector<Node*> constraints;
+    for (double id : {3.0, 1.0, 2.0}) {
+        Node* c = make("constraint");
+        c->param[1] = id; // stored ID
+        wire(src, 1, c, 1);
+        constraints.push_back(c);
+    }
+    queueMessageBoxAnswers({IDYES});
+    buildExecutionOrder(false);
+    EXPECT_EQ(members(constraintList), (std::vector<Node*>{constraints[1], constraints[2], constraints[0]}));
+    EXPECT_EQ(constraints[0]->param[0], 3.0);
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Constraint block detected. Solve using Newton-Raphson?");
+    EXPECT_EQ(messageBoxLog()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(implicitSolver.state, 2);
+    buildExecutionOrder(false);
+    EXPECT_EQ(messageBoxLog().size(), 1u); // a solver is chosen now
+}
+
+TEST_F(ExecOrder, UnconnectedInputsAreReportedOncePerBlock) {
+    Node* plot = make("plot");
+    Node* gain = make("gain");
+    wire(gain, 1, plot, 1);
+    buildExecutionOrder(false);
+    EXPECT_TRUE(boxTexts().empty()); // Check Connections off
+
+    simSettings.checkConnections = 1;
+    queueMessageBoxAnswers({IDIGNORE});
+    buildExecutionOrder(false);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Input 1 unconnected on gain"});
+    EXPECT_EQ(messageBoxLog()[0].type & MB_TYPEMASK, MB_ABORTRETRYIGNORE);
+    EXPECT_TRUE(gain->errorMark);
+    EXPECT_FALSE(plot->errorMark); // its inputs 2-4 are open and never reported
+    buildExecutionOrder(false);
+    EXPECT_EQ(messageBoxLog().size(), 1u);
+}
+
+TEST_F(ExecOrder, ABlockWithoutFunctionAbandonsThePreparation) {
+    NodeGenInfo* row = getNodeGenInfoFromName("gain");
+    BlockFunc saved = row->func;
+    Node* plot = make("plot");
+    Node* sine = make("sinusoid");
+    Node* gain = make("gain");
+    wire(sine, 1, gain, 1);
+    wire(gain, 1, plot, 1);
+    row->func = nullptr;
+    int code = -1;
+    try {
+        buildExecutionOrder(false);
+    } catch (const PanicError& e) {
+        code = e.code;
+    }
+    row->func = saved;
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No function for gain"});
+}
+
+TEST_F(ExecOrder, ExecutionIndexGivesFirstAndLastPositions) {
+    Node* a = make("gain");
+    Node* b = make("gain");
+    executionList.curSize = 0;
+    for (Node* n : {b, b, a, b, b, a, b, a}) addListMember(&executionList, n);
+    int second = -1;
+    EXPECT_EQ(getExecutionIndex(a, &second), 2);
+    EXPECT_EQ(second, 7);
+    second = -1;
+    Node* c = make("gain");
+    EXPECT_EQ(getExecutionIndex(c, &second), -1);
+    EXPECT_EQ(second, -1);
+    EXPECT_TRUE(hasPreparedRun());
+}
+
+TEST_F(ExecOrder, AChainOf200000BlocksSorts) {
+    constexpr int count = 200000;
+    Node* plot = make("plot");
+    Node* prev = make("sinusoid");
+    Node* first = prev;
+    for (int i = 0; i < count; i++) {
+        Node* g = make("gain");
+        wire(prev, 1, g, 1);
+        prev = g;
+    }
+    wire(prev, 1, plot, 1);
+    buildExecutionOrder(false);
+    ASSERT_EQ(executionList.curSize, unsigned(count + 1));
+    EXPECT_EQ(executionList.items[0], first);
+    EXPECT_EQ(executionList.items[count], prev);
+    EXPECT_EQ(members(displayList), std::vector<Node*>{plot});
+}
