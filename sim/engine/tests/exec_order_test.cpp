@@ -13,7 +13,9 @@
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/names.h"
 #include "sim/model/wart.h"
+#include "sim/userblock.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +297,63 @@ TEST_F(ExecOrder, AChainOf200000BlocksSorts) {
     EXPECT_EQ(executionList.items[0], first);
     EXPECT_EQ(executionList.items[count], prev);
     EXPECT_EQ(members(displayList), std::vector<Node*>{plot});
+}
+
+TEST_F(ExecOrder, UnitDelayCutsALoopAndFollowsItsSampledInput) {
+    // sine -> unitDelay(1); sum -> unitDelay(2) -> gain -> sum(2); sine -> sum(1); gain -> plot
+    Node* plot = make("plot");
+    Node* gain = make("gain");
+    Node* delay = make("unitDelay");
+    Node* sum = make("summingJunction");
+    Node* sine = make("sinusoid");
+    wire(sine, 1, delay, 1);
+    wire(sum, 1, delay, 2);
+    wire(delay, 1, gain, 1);
+    wire(gain, 1, sum, 2);
+    wire(sine, 1, sum, 1);
+    wire(gain, 1, plot, 1);
+    buildExecutionOrder(false);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(members(unitDelayList), std::vector<Node*>{delay});
+    EXPECT_EQ(members(executionList), (std::vector<Node*>{sine, delay, gain, sum}));
+}
+
+namespace {
+
+double seenInputs[USERBLOCK_MAX_INPUTS + 1];
+int userCalls;
+
+void recordingUserBlock(double*, double* inSig, double* outSig) {
+    userCalls++;
+    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++) seenInputs[i] = inSig[i];
+    for (int k = 0; k < USERBLOCK_MAX_OUTPUTS; k++) outSig[k] = k + 1;
+}
+
+} // namespace
+
+TEST_F(ExecOrder, UserBlocksGetAtMost64InputsAndGiveBackAtMost200Outputs) {
+    Node* user = make("userFunction", 70, 250);
+    ASSERT_TRUE(user->sharedValue);
+    auto* aux = static_cast<UserBlockAux*>(user->aux);
+    aux->function = reinterpret_cast<void*>(recordingUserBlock);
+    std::vector<Signal> inputs(70);
+    reserveList(&user->inputSignals, sizeof(void*), 70);
+    user->inputSignals.curSize = 70;
+    for (int i = 0; i < 70; i++) {
+        inputs[i].type = T_DOUBLE;
+        inputs[i].v.dbl = i + 1;
+        user->inputSignals.items[i] = &inputs[i];
+    }
+    List list{};
+    addListMember(&list, user);
+    userCalls = 0;
+    executeNodeList(&list);
+    EXPECT_EQ(userCalls, 1);
+    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++) EXPECT_EQ(seenInputs[i], i + 1);
+    for (int k = 1; k <= 200; k++) EXPECT_EQ(sharedValueSlot(user, k)->v.dbl, k);
+    EXPECT_EQ(sharedValueSlot(user, 201)->v.dbl, 0.0);
+    EXPECT_EQ(getCurrentNode(), user);
+    releaseList(&list);
+    user->inputSignals.curSize = 0;
+    aux->function = nullptr;
 }
