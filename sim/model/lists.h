@@ -31,11 +31,11 @@ struct DList {
 extern List globalNodes;
 
 // Pointer lists. Growth: 2, 4, ..., 1024, 2048, then +1024 each time.
-void growList(List* list, size_t elemSize);                               // room for one more
-DRAVEL_EXPORT unsigned addListMember(List* list, void* elem);             // returns the new count
+void growList(List* list, size_t elemSize);                                   // room for one more
+DRAVEL_EXPORT unsigned addListMember(List* list, void* elem);                 // returns the new count
 DRAVEL_EXPORT void* insertListMember(List* list, void* elem, unsigned index); // index <= curSize
-DRAVEL_EXPORT void* removeLastMember(List* list);                         // null when empty
-int removeListMember(List* list, void* elem);        // first occurrence; former index or -1
+DRAVEL_EXPORT void* removeLastMember(List* list);                             // null when empty
+int removeListMember(List* list, void* elem);           // first occurrence; former index or -1
 void removeListMemberAt(List* list, unsigned position); // 1-based
 int findListMember(const List* list, const void* elem); // index or -1 (also for a null list)
 void* getListMember(const List* list, unsigned index);  // bound-checked read; null outside
@@ -55,6 +55,9 @@ unsigned reorderGlobalNodes(const List* order); // refills globalNodes from orde
 // callback are not visited.
 unsigned iterateList(const List* list, void (*fn)(void*));
 DRAVEL_EXPORT unsigned iterateList2(const List* list, void (*fn)(void*, void*), void* data);
+DRAVEL_EXPORT unsigned iterateCandidates(void (*fn)(void*, void*), void* data); // over the selection
+DRAVEL_EXPORT unsigned iterateChildren(Node* node, void (*fn)(void*)); // members of a compound; 0 otherwise
+DRAVEL_EXPORT void iterateConnectors(Node* node, int isInput, void (*fn)(Wart*, int)); // ports 1, 2, ...
 void iterateNodeRangeProgress(unsigned first, unsigned end, void (*fn)(Node*), const char* message);
 void iterateNodeRange(unsigned first, unsigned end, void (*fn)(Node*));
 
@@ -62,5 +65,5 @@ void iterateNodeRange(unsigned first, unsigned end, void (*fn)(Node*));
 constexpr unsigned DLIST_POINT_LIMIT = 2000000; // largest trace a plot keeps
 void reserveDList(DList* list, unsigned n);     // n of 0 reserves DLIST_POINT_LIMIT / 10
 void copyDList(DList* target, const DList* source);
-void addDListMember(DList* list, double value);          // grows by 128 when full
+void addDListMember(DList* list, double value);         // grows by 128 when full
 unsigned ringAddDListMember(DList* list, double value); // returns the next write position

@@ -1,0 +1,277 @@
+// The number readers over a stream or a string. One scanner collects the
+// text of a real for both: sign, digits, point, fraction, exponent ('E' or
+// 'D' in either case, two or three digits), "nan" and "inf" as the C library
+// prints them, and the older NaN texts ("1.#QNAN", "1.N"), which read as 1.0
+// with a status-bar note. The text is collected in 64 characters; whatever
+// would not fit ends the number and stays unread.
+#include "sim/model/streams.h"
+
+#include "sim/model/messages.h"
+#include "sim/shell/services.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int NUMBER_TEXT = 64;
+
+struct StreamSource {
+    diagramStream* fd;
+    int get() { return fgetC(fd); }
+    void unget(int c) { fungetC(c, fd); }
+};
+
+struct StringSource {
+    const char* p;
+    int get() { return *p ? (unsigned char)*p++ : STREAM_END; }
+    void unget(int c) {
+        if (c != STREAM_END) p--;
+    }
+};
+
+enum class Kind { none, number, oldNaN, nan, inf };
+
+struct Scan {
+    Kind kind = Kind::none;
+    char text[NUMBER_TEXT] = {};
+    int length = 0;
+    bool negative = false;
+    int last = 0; // the character that ended the scan, not yet pushed back
+
+    bool add(int c) {
+        if (length >= NUMBER_TEXT - 1) return false;
+        text[length++] = (char)c;
+        return true;
+    }
+    double value() const {
+        switch (kind) {
+        case Kind::oldNaN:
+            return 1.0;
+        case Kind::nan:
+            return negative ? -std::numeric_limits<double>::quiet_NaN()
+                            : std::numeric_limits<double>::quiet_NaN();
+        case Kind::inf:
+            return negative ? -HUGE_VAL : HUGE_VAL;
+        default:
+            return std::strtod(text, nullptr);
+        }
+    }
+};
+
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isSeparator(int c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == '|';
+}
+
+template <class Source> int digits(Source& in, Scan& s, int c) {
+    while (isDigit(c) && s.add(c))
+        c = in.get();
+    return c;
+}
+
+// Takes the letters of word that follow in order, each optional; returns the
+// first other character.
+template <class Source> int optionalLetters(Source& in, const char* word) {
+    int c = in.get();
+    for (; *word; word++)
+        if (c == *word) c = in.get();
+    return c;
+}
+
+// Takes the rest of a word that must follow in full, ignoring case.
+template <class Source> bool word(Source& in, const char* rest, int& c) {
+    for (; *rest; rest++) {
+        c = in.get();
+        if (std::tolower(c) != *rest) return false;
+    }
+    c = in.get();
+    return true;
+}
+
+template <class Source> void scanReal(Source& in, Scan& s, int c) {
+    if (c == '-' || c == '+') {
+        s.negative = c == '-';
+        s.add(c);
+        c = in.get();
+    }
+    if (c == 'n' || c == 'i' || c == 'I') {
+        Kind kind = c == 'n' ? Kind::nan : Kind::inf;
+        if (word(in, kind == Kind::nan ? "an" : "nf", c)) s.kind = kind;
+        s.last = c;
+        return;
+    }
+    c = digits(in, s, c);
+    if (c == '.' && s.add(c)) c = in.get();
+    if (c == '#' || c == 'N') {
+        s.last = optionalLetters(in, c == '#' ? "QNAN" : "AN");
+        s.kind = Kind::oldNaN;
+        return;
+    }
+    c = digits(in, s, c);
+    if ((c == 'e' || c == 'E' || c == 'd' || c == 'D') && s.length > 0 && s.add('e')) {
+        c = in.get();
+        if ((c == '-' || c == '+') && s.add(c)) c = in.get();
+        c = digits(in, s, c);
+    }
+    s.last = c;
+    if (s.length > 0) s.kind = Kind::number;
+}
+
+// Skips separators and returns the first other character.
+int skipSeparators(diagramStream* fd) {
+    int c;
+    do
+        c = fgetC(fd);
+    while (isSeparator(c));
+    return c;
+}
+
+// A decimal integer after its first character; the character after the
+// digits is consumed.
+int32_t readDecimal(diagramStream* fd, int c) {
+    bool negative = c == '-';
+    if (negative) c = fgetC(fd);
+    uint32_t value = 0;
+    for (; isDigit(c); c = fgetC(fd))
+        value = value * 10 + (uint32_t)(c - '0');
+    return (int32_t)(negative ? 0u - value : value);
+}
+
+int hexDigit(int c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void noteOldNaN() {
+    showStatusMessage("Read Floating point NAN", false);
+}
+
+} // namespace
+
+int readInt() {
+    return readDecimal(&currentStream, skipSeparators(&currentStream));
+}
+
+int32_t readLong() {
+    return readDecimal(&currentStream, skipSeparators(&currentStream));
+}
+
+int readIntOrHex() {
+    int c = skipSeparators(&currentStream);
+    if (c == '0') {
+        int x = getC();
+        if (x == 'x' || x == 'X') {
+            uint32_t value = 0;
+            for (c = getC(); hexDigit(c) >= 0; c = getC())
+                value = value * 16 + (uint32_t)hexDigit(c);
+            return (int)value;
+        }
+        ungetC(x);
+    }
+    return readDecimal(&currentStream, c);
+}
+
+int parseIntCursor(const char** cursor) {
+    const char* p = *cursor;
+    bool negative = *p == '-';
+    if (negative) p++;
+    uint32_t value = 0;
+    for (; isDigit(*p); p++)
+        value = value * 10 + (uint32_t)(*p - '0');
+    *cursor = *p ? p + 1 : p;
+    return (int)(negative ? 0u - value : value);
+}
+
+int fileReadDouble(diagramStream* fd, double* out) {
+    int c = skipSeparators(fd);
+    if (c == '-' && fpeekC(fd) == '-') {
+        fungetC(c, fd);
+        return 0;
+    }
+    StreamSource in{fd};
+    Scan s;
+    scanReal(in, s, c);
+    if (s.kind == Kind::none) {
+        badFloatChar(s.last);
+        return 0;
+    }
+    fungetC(s.last, fd);
+    if (s.kind == Kind::oldNaN) noteOldNaN();
+    *out = s.value();
+    return 1;
+}
+
+int tryReadDouble(double* out) {
+    return fileReadDouble(&currentStream, out);
+}
+
+double readDouble() {
+    double value = 0.0;
+    tryReadDouble(&value);
+    return value;
+}
+
+int parseDouble(double* out, const char** cursor) {
+    const char* start = *cursor;
+    while (*start == ' ' || *start == '\t')
+        start++;
+    StringSource in{start};
+    Scan s;
+    scanReal(in, s, in.get());
+    in.unget(s.last);
+    if (s.kind == Kind::none) {
+        if (*start)
+            winMsg("Unknown number '%s'", start);
+        else if (out)
+            *out = 0.0;
+        return 0;
+    }
+    if (s.kind == Kind::oldNaN) noteOldNaN();
+    if (out) *out = s.value();
+    *cursor = in.p;
+    return (int)(in.p - start);
+}
+
+void skipQuotedString() {
+    if (peekC() != '"') return;
+    getC();
+    for (int c = getC(); c != STREAM_END && c != '"'; c = getC())
+        if (c == '\\') getC();
+}
+
+bool isNumberStart(int c) {
+    if (c == '-' || c == '+') c = peekC();
+    return isDigit(c) || c == '.';
+}
+
+int getNonBlankC() {
+    int c;
+    do
+        c = getC();
+    while (c == '\t' || c == '\r' || c == ' ');
+    return c;
+}
+
+void skipLines(int n) {
+    for (int c = 0; n > 0 && c != STREAM_END; n--)
+        do
+            c = getC();
+        while (c != '\n' && c != STREAM_END);
+}
+
+void skipLine() {
+    skipLines(1);
+}
+
+void badFloatChar(int c) {
+    debMsg("Bad Float char '%c'(%d) at line %d", c, c, getLineNumber());
+}

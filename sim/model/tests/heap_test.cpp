@@ -1,0 +1,207 @@
+// The heap: size classes, splitting, zero fill, ownership, accounting and
+// the out-of-memory path back to the recovery point.
+#include "sim/model/heap.h"
+
+#include "platform/msgbox.h"
+#include "sim/model/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct HeapTest : ::testing::Test {
+    void SetUp() override { clearMessageBoxLog(); }
+    void TearDown() override {
+        setHeapArenaLimit(-1);
+        clearMessageBoxLog();
+    }
+};
+
+// Leaves a freed 256-byte block at the head of the first-fit list, so that a
+// small request whose class list is empty splits it and gets its exact size.
+void primeFirstFit() {
+    gfree(galloc(256));
+}
+
+bool allZero(const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; i++)
+        if (b[i]) return false;
+    return true;
+}
+
+TEST_F(HeapTest, SmallRequestsRoundToTheGranuleAndShareTheirClass) {
+    struct Case {
+        size_t request, size;
+    } cases[] = {{1, 8}, {3, 8}, {8, 8}, {9, 16}, {100, 104}, {120, 120}, {121, 128}};
+    for (const Case& c : cases) {
+        primeFirstFit();
+        void* p = galloc(c.request);
+        EXPECT_EQ(gsize(p), c.size) << c.request;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+        gfree(p);
+        void* again = galloc(c.size - 7);
+        EXPECT_EQ(again, p) << "last freed, first reused for " << c.request;
+        gfree(again);
+    }
+}
+
+TEST_F(HeapTest, FreedBlocksAreReusedZeroFilled) {
+    unsigned char* p = static_cast<unsigned char*>(galloc(40));
+    std::memset(p, 0xAB, 40);
+    gfree(p);
+    unsigned char* q = static_cast<unsigned char*>(galloc(40));
+    EXPECT_EQ(q, p);
+    EXPECT_TRUE(allZero(q, 40));
+    gfree(q);
+}
+
+// A freed large block goes to the head of the first-fit list, so the next
+// large request meets it first.
+TEST_F(HeapTest, FirstFitTakesABlockWholeUnlessARemainderIsWorthIt) {
+    void* a = galloc(256);
+    gfree(a);
+    void* whole = galloc(232); // 24 bytes over: not worth a header and a granule
+    EXPECT_EQ(whole, a);
+    EXPECT_EQ(gsize(whole), 256u);
+    gfree(whole);
+    void* split = galloc(224); // 32 over: a 16-byte remainder stays free
+    EXPECT_EQ(split, a);
+    EXPECT_EQ(gsize(split), 224u);
+    gfree(split);
+}
+
+TEST_F(HeapTest, ALargeRequestGetsAnArenaOfItsOwnSize) {
+    HeapUsage before = heapUsage();
+    void* p = galloc(3000008);
+    EXPECT_EQ(gsize(p), 3000008u);
+    EXPECT_EQ(heapUsage().arenaCount, before.arenaCount + 1);
+    EXPECT_TRUE(allZero(p, 3000008));
+    gfree(p);
+}
+
+TEST_F(HeapTest, ReallocNeverShrinksAndKeepsTheContents) {
+    char* p = static_cast<char*>(galloc(64));
+    std::strcpy(p, "contents");
+    EXPECT_EQ(grealloc(p, 10), p);
+    char* q = static_cast<char*>(grealloc(p, 400));
+    EXPECT_STREQ(q, "contents");
+    EXPECT_GE(gsize(q), 400u);
+    EXPECT_TRUE(allZero(q + 64, gsize(q) - 64));
+    char* r = static_cast<char*>(grealloc(nullptr, 24));
+    EXPECT_EQ(gsize(r), 24u);
+    gfree(q);
+    gfree(r);
+}
+
+TEST_F(HeapTest, UsageCountsBlocksAndBytesInUse) {
+    HeapUsage before = heapUsage();
+    void* a = galloc(10);
+    void* b = galloc(300);
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse + 2);
+    EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse + gsize(a) + gsize(b));
+    EXPECT_GE(gsize(b), 304u);
+    gfree(a);
+    gfree(b);
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+    EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse);
+}
+
+TEST_F(HeapTest, NullAndSecondFreesAreIgnored) {
+    HeapUsage before = heapUsage();
+    gfree(nullptr);
+    void* small = galloc(16);
+    void* large = galloc(512);
+    gfree(small);
+    gfree(large);
+    gfree(small);
+    gfree(large);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+    EXPECT_EQ(galloc(16), small) << "the class list holds the block once";
+    gfree(small);
+}
+
+TEST_F(HeapTest, APointerTheHeapDoesNotOwnIsReportedAndLeftAlone) {
+    long local[4] = {1, 2, 3, 4};
+    void* foreign = std::malloc(64);
+    char* inner = static_cast<char*>(galloc(64)) + 16; // not the start of a block
+    HeapUsage before = heapUsage();
+    queueMessageBoxAnswers({IDIGNORE, IDRETRY, IDIGNORE});
+    gfree(&local[2]);
+    gfree(foreign);
+    gfree(inner);
+    ASSERT_EQ(messageBoxLog().size(), 3u);
+    for (const MessageBoxEntry& box : messageBoxLog()) {
+        EXPECT_EQ(box.caption, "Dravel");
+        EXPECT_EQ(box.text.rfind("Assert fail(0), file UTIL, line ", 0), 0u) << box.text;
+        EXPECT_EQ(box.type, MB_ABORTRETRYIGNORE | MB_ICONHAND);
+    }
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+    EXPECT_EQ(local[2], 3);
+    std::free(foreign);
+    gfree(inner - 16);
+}
+
+TEST_F(HeapTest, AZeroSizeFailsItsCheckAndStillGivesABlock) {
+    primeFirstFit();
+    queueMessageBoxAnswers({IDIGNORE});
+    void* p = galloc(0);
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(size), file UTIL, line ", 0), 0u);
+    EXPECT_EQ(gsize(p), 8u);
+    gfree(p);
+}
+
+void expectOutOfMemory(void* (*attempt)(), const std::string& number) {
+    clearMessageBoxLog();
+    try {
+        attempt();
+        ADD_FAILURE() << "no panic";
+    } catch (const PanicError& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Out of memory (requesting " + number + " bytes), save your work");
+    EXPECT_EQ(messageBoxLog()[0].caption, "Dravel");
+    EXPECT_EQ(messageBoxLog()[0].type, MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+}
+
+TEST_F(HeapTest, OutOfMemoryPanicsAndTheProgramGoesOn) {
+    char* kept = static_cast<char*>(galloc(200));
+    std::strcpy(kept, "kept");
+    HeapUsage before = heapUsage();
+    setHeapArenaLimit(0);
+    expectOutOfMemory([] { return galloc(0x1000000); }, "1000010");
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+    setHeapArenaLimit(-1);
+    void* fresh = galloc(0x1000000);
+    EXPECT_EQ(gsize(fresh), 0x1000000u);
+    EXPECT_STREQ(kept, "kept");
+    gfree(fresh);
+    gfree(kept);
+}
+
+TEST_F(HeapTest, SizesNearTheTopOfTheRangeTakeTheOutOfMemoryPath) {
+    expectOutOfMemory([] { return galloc(SIZE_MAX); }, "ffffffffffffffff");
+    expectOutOfMemory([] { return galloc(SIZE_MAX - 7); }, "ffffffffffffffff");
+    expectOutOfMemory([] { return galloc(SIZE_MAX / 2); }, "8000000000000010");
+    static void* block;
+    block = galloc(8);
+    expectOutOfMemory([] { return grealloc(block, SIZE_MAX - 20); }, "fffffffffffffffb");
+    EXPECT_EQ(gsize(block), 8u);
+    gfree(block);
+}
+
+TEST_F(HeapTest, PanicClosesTheCurrentStream) {
+    ASSERT_TRUE(fileOpen("text", STREAM_STRING));
+    EXPECT_THROW(panic(3), PanicError);
+    EXPECT_FALSE(currentStream.isOpen);
+}
+
+} // namespace

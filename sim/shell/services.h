@@ -1,0 +1,18 @@
+// The few editor-shell services the diagram model needs before the shell
+// itself exists: the start-up directory, the shared scratch buffer, and
+// stand-ins for the control panel and the status bar, which do nothing
+// visible until those windows are built.
+#pragma once
+
+#include "sim/export.h"
+
+constexpr int SCRATCH_BUFFER_SIZE = 8000;
+extern char* scratchBuffer; // 8000 characters from the heap, shared by readers, writers and dialogs
+
+const char* getStartUpDir(); // directory of the program, at most 255 characters
+DRAVEL_EXPORT const char* getStartUpDirectory();
+
+void enableControlPanel(bool enable);                       // the message boxes disable it while shown
+void showStatusMessage(const char* text, bool longDisplay); // clears itself after 5 s (long) or 2 s
+void beginStatusProgress(int total, const char* text);      // a total of 0 counts as 1
+void stepStatusProgress(int done);
