@@ -10,6 +10,8 @@
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_file.h"
+#include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
@@ -356,4 +358,20 @@ TEST_F(ExecOrder, UserBlocksGetAtMost64InputsAndGiveBackAtMost200Outputs) {
     releaseList(&list);
     user->inputSignals.curSize = 0;
     aux->function = nullptr;
+}
+
+TEST_F(ExecOrder, ALoopReadFromAFileIsReportedAtTheBlockWhereTheSortReentersIt) {
+    // The fixtures of this directory, found from this file's own path.
+    std::string here = __FILE__;
+    std::string path = here.substr(0, here.rfind('/')) + "/fixtures/order_loop.dxm";
+    ASSERT_EQ(readDiagramFile(path.c_str(), READ_FULL, nullptr, nullptr), 1);
+    ASSERT_EQ(getCurrentNodeCount(), 5);
+    clearMessageBoxLog();
+    queueMessageBoxAnswers({IDOK});
+    buildExecutionOrder(false);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Algebraic loop on summingJunction-1 detected"});
+    Node* sum = getNodeFromID(1);
+    EXPECT_TRUE(sum->errorMark);
+    // OK runs the diagram with the loop cut at the sum: the gains come first.
+    EXPECT_EQ(members(executionList), (std::vector<Node*>{getNodeFromID(5), getNodeFromID(2), getNodeFromID(3), sum}));
 }

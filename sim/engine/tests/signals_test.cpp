@@ -89,10 +89,13 @@ TEST_F(Signals, ScalarReadingRule) {
         SCOPED_TRACE(c.asDouble);
         Signal s = c.signal;
         feed(node, &s);
-        if (std::isnan(c.asDouble)) EXPECT_TRUE(std::isnan(getInputDouble(node, 1)));
-        else EXPECT_EQ(getInputDouble(node, 1), c.asDouble);
         EXPECT_EQ(getInputLong(node, 1), c.asLong);
-        if (!std::isnan(c.asDouble)) EXPECT_EQ(signalToDouble(&s), c.asDouble);
+        if (std::isnan(c.asDouble)) {
+            EXPECT_TRUE(std::isnan(getInputDouble(node, 1)));
+        } else {
+            EXPECT_EQ(getInputDouble(node, 1), c.asDouble);
+            EXPECT_EQ(signalToDouble(&s), c.asDouble);
+        }
     }
     Signal empty{};
     empty.type = T_MAT_DOUBLE;
