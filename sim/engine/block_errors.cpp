@@ -28,8 +28,12 @@ void setBlockErr() {
     if (currentNode) setNodeErr(currentNode);
 }
 
-void setCurrentNode(Node* node) { currentNode = node; }
-Node* getCurrentNode() { return currentNode; }
+void setCurrentNode(Node* node) {
+    currentNode = node;
+}
+Node* getCurrentNode() {
+    return currentNode;
+}
 
 void setNodeErrMsg(Node* node, const char* message) {
     if (!node || node->errorMark) return;
@@ -42,6 +46,10 @@ void addSinkNode(Node* node) {
     addListMember(&sinkNodeList, node);
 }
 
-void removeSinkNode(Node* node) { removeListMember(&sinkNodeList, node); }
+void removeSinkNode(Node* node) {
+    removeListMember(&sinkNodeList, node);
+}
 
-void clearSinkNodes() { sinkNodeList.curSize = 0; }
+void clearSinkNodes() {
+    sinkNodeList.curSize = 0;
+}

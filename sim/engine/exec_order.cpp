@@ -14,6 +14,7 @@
 // cycle through an integrator or a delay is entered at the state block.
 #include "sim/engine/exec_order.h"
 
+#include "platform/msgbox.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
@@ -32,7 +33,6 @@
 #include "sim/shell/selection.h"
 #include "sim/shell/tree_walk.h"
 #include "sim/userblock.h"
-#include "platform/msgbox.h"
 
 #include <string_view>
 
@@ -62,9 +62,13 @@ static int integratorCounter; // the next integrator ID
 
 // ---- Block properties ----
 
-static Node* at(const List* list, unsigned i) { return static_cast<Node*>(list->items[i]); }
+static Node* at(const List* list, unsigned i) {
+    return static_cast<Node*>(list->items[i]);
+}
 
-static int inputCount(const Node* node) { return int(node->inputs.curSize); }
+static int inputCount(const Node* node) {
+    return int(node->inputs.curSize);
+}
 
 static UserBlockAux* userAux(const Node* node) {
     return node->nodeType == BK_USER_FUNCTION ? static_cast<UserBlockAux*>(node->aux) : nullptr;
@@ -75,9 +79,9 @@ static bool hasCapability(const Node* node, unsigned char flagBit) {
     return aux && (aux->flags & flagBit);
 }
 
-constexpr unsigned char USER_CAP_STATES = 0x04; // capability 1
+constexpr unsigned char USER_CAP_STATES = 0x04;  // capability 1
 constexpr unsigned char USER_CAP_SIGNALS = 0x08; // capability 2
-constexpr unsigned char USER_CAP_ALWAYS = 0x40; // capability 8
+constexpr unsigned char USER_CAP_ALWAYS = 0x40;  // capability 8
 
 static LinearSystemAux* linearAux(const Node* node) {
     return node->nodeType == BK_TRANSFER_FUNCTION || node->nodeType == BK_STATE_SPACE
@@ -105,8 +109,10 @@ static bool isStateKind(int kind) {
     case BK_UNIT_DELAY:
     case BK_TIME_DELAY:
     case BK_STATE_SPACE:
-    case BK_MAT_STEP: return true;
-    default: return false;
+    case BK_MAT_STEP:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -168,27 +174,54 @@ static void fileByKind(Node* node) {
     if (node->feedsCodegen) return;
     switch (node->nodeType) {
     case BK_IMPORT:
-    case BK_MAP: addListMember(&dataFileList, node); break;
-    case BK_EXPORT: addListMember(&exportList, node); return;
+    case BK_MAP:
+        addListMember(&dataFileList, node);
+        break;
+    case BK_EXPORT:
+        addListMember(&exportList, node);
+        return;
     case BK_INTEGRATOR:
     case BK_LIMITED_INTEGRATOR:
-    case BK_RESET_INTEGRATOR: addListMember(&integratorList, node); return;
-    case BK_UNKNOWN: addListMember(&unknownList, node); return;
-    case BK_PARAMETER_UNKNOWN: addListMember(&parameterUnknownList, node); return;
-    case BK_CONSTRAINT: addListMember(&constraintList, node); return;
-    case BK_GLOBAL_CONSTRAINT: addListMember(&globalConstraintList, node); return;
-    case BK_UNIT_DELAY: addListMember(&unitDelayList, node); return;
-    case BK_TIME_DELAY: addListMember(&timeDelayList, node); return;
-    case BK_SAMPLE_HOLD: addListMember(&sampleHoldList, node); break;
-    case BK_CROSS_DETECT: addListMember(&crossDetectList, node); break;
+    case BK_RESET_INTEGRATOR:
+        addListMember(&integratorList, node);
+        return;
+    case BK_UNKNOWN:
+        addListMember(&unknownList, node);
+        return;
+    case BK_PARAMETER_UNKNOWN:
+        addListMember(&parameterUnknownList, node);
+        return;
+    case BK_CONSTRAINT:
+        addListMember(&constraintList, node);
+        return;
+    case BK_GLOBAL_CONSTRAINT:
+        addListMember(&globalConstraintList, node);
+        return;
+    case BK_UNIT_DELAY:
+        addListMember(&unitDelayList, node);
+        return;
+    case BK_TIME_DELAY:
+        addListMember(&timeDelayList, node);
+        return;
+    case BK_SAMPLE_HOLD:
+        addListMember(&sampleHoldList, node);
+        break;
+    case BK_CROSS_DETECT:
+        addListMember(&crossDetectList, node);
+        break;
     case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE: addListMember(&linearSystemList, node); return;
-    case BK_COST: addListMember(&costList, node); return;
+    case BK_STATE_SPACE:
+        addListMember(&linearSystemList, node);
+        return;
+    case BK_COST:
+        addListMember(&costList, node);
+        return;
     case BK_USER_FUNCTION:
         if (hasCapability(node, USER_CAP_STATES)) addListMember(&stateUserBlockList, node);
         if (node->outputs.curSize == 0) return;
         break;
-    default: break;
+    default:
+        break;
     }
     requireFunction(node);
     addListMember(&executionList, node);
@@ -213,14 +246,17 @@ void classifyNode(Node* root) {
 
 // ---- Sorting ----
 
-// Cancel in the loop and constraint boxes ends the run being prepared.
+// Cancel in the loop and constraint boxes is to end the run being
+// prepared with stop code 2; the stop request belongs to the run commands,
+// which do not exist yet, so until then Cancel only closes the box.
 static void requestStop() {}
 
 static void reportAlgebraicLoop(Node* node) {
     if (implicitSolver.state != 0 || node->errorMark) return;
     setNodeErr(node);
     const char* typeName = getNodeTypeNameStr(node);
-    if (mBox(MB_OKCANCEL | MB_ICONEXCLAMATION, "Algebraic loop on %s-%d detected", typeName, node->id) == IDCANCEL)
+    if (mBox(MB_OKCANCEL | MB_ICONEXCLAMATION, "Algebraic loop on %s-%d detected", typeName, node->id) ==
+        IDCANCEL)
         requestStop();
 }
 
@@ -266,9 +302,14 @@ static void placeSorted(Node* node) {
     switch (node->nodeType) {
     case BK_INTEGRATOR:
     case BK_RESET_INTEGRATOR:
-    case BK_UNIT_DELAY: return;
-    case BK_LIMITED_INTEGRATOR: limitedIntegrators = true; return;
-    case BK_CONST: evaluateConst(node); return;
+    case BK_UNIT_DELAY:
+        return;
+    case BK_LIMITED_INTEGRATOR:
+        limitedIntegrators = true;
+        return;
+    case BK_CONST:
+        evaluateConst(node);
+        return;
     default:
         requireFunction(node);
         addListMember(&executionList, node);
@@ -322,12 +363,14 @@ static void sortFromStateBlock(Node* node) {
 }
 
 static void sortFromStateBlocks(const List* list) {
-    for (unsigned i = 0; i < list->curSize; i++) sortFromStateBlock(at(list, i));
+    for (unsigned i = 0; i < list->curSize; i++)
+        sortFromStateBlock(at(list, i));
 }
 
 static void sortRootNode(Node* root) {
     bool fed = false;
-    for (int port = 1; port <= inputCount(root) && !fed; port++) fed = getIndirectInputNode(root, port) != nullptr;
+    for (int port = 1; port <= inputCount(root) && !fed; port++)
+        fed = getIndirectInputNode(root, port) != nullptr;
     if (!fed && !(inputCount(root) == 0 && root->nodeType == BK_USER_FUNCTION)) return;
     sortNode(root);
     root->sorted = 1;
@@ -343,13 +386,16 @@ static void bindInputSignals(Node* node) {
     case BK_COMMENT:
     case BK_COMPOUND:
     case BK_LABEL:
-    case BK_VARIABLE: return;
-    default: break;
+    case BK_VARIABLE:
+        return;
+    default:
+        break;
     }
     if (n == 0) return;
     reserveList(&node->inputSignals, sizeof(void*), unsigned(n));
     node->inputSignals.curSize = unsigned(n);
-    for (int i = 0; i < n; i++) node->inputSignals.items[i] = getInputValuePtr(node, i + 1);
+    for (int i = 0; i < n; i++)
+        node->inputSignals.items[i] = getInputValuePtr(node, i + 1);
 }
 
 static void clearAndBind(Node* node) {
@@ -406,17 +452,23 @@ static void markStateBlocks() {
 
 static void askConstraintSolver() {
     if (constraintList.curSize == 0 || implicitSolver.state != 0) return;
-    int answer = mBox(MB_YESNOCANCEL | MB_ICONQUESTION, "Constraint block detected. Solve using Newton-Raphson?");
-    if (answer == IDYES) implicitSolver.state = 2;
-    else if (answer == IDNO) implicitSolver.state = 0;
-    else requestStop();
+    int answer =
+        mBox(MB_YESNOCANCEL | MB_ICONQUESTION, "Constraint block detected. Solve using Newton-Raphson?");
+    if (answer == IDYES)
+        implicitSolver.state = 2;
+    else if (answer == IDNO)
+        implicitSolver.state = 0;
+    else
+        requestStop();
 }
 
 static void emptyKindLists() {
-    List* lists[] = {&stateUserBlockList, &integratorList, &linearSystemList, &dataFileList, &exportList,
-                     &unitDelayList, &timeDelayList, &unknownList, &constraintList, &parameterUnknownList,
-                     &costList, &globalConstraintList, &sortRootList};
-    for (List* list : lists) list->curSize = 0;
+    List* lists[] = {&stateUserBlockList, &integratorList,       &linearSystemList, &dataFileList,
+                     &exportList,         &unitDelayList,        &timeDelayList,    &unknownList,
+                     &constraintList,     &parameterUnknownList, &costList,         &globalConstraintList,
+                     &sortRootList};
+    for (List* list : lists)
+        list->curSize = 0;
 }
 
 void buildExecutionOrder(bool running) {
@@ -434,10 +486,12 @@ void buildExecutionOrder(bool running) {
     copyList(&roots, &sinkNodeList);
     deleteListNodes(&conversionList);
     List* runLists[] = {&displayList, &crossDetectList, &sampleHoldList, &executionList};
-    for (List* list : runLists) list->curSize = 0;
+    for (List* list : runLists)
+        list->curSize = 0;
 
     clearAllMarks();
-    for (unsigned i = 0; i < sortRootList.curSize; i++) classifyNode(at(&sortRootList, i));
+    for (unsigned i = 0; i < sortRootList.curSize; i++)
+        classifyNode(at(&sortRootList, i));
     iterateAllNodes0(addUnreachedAlwaysEvaluated);
 
     clearAllMarks();
@@ -455,8 +509,10 @@ void buildExecutionOrder(bool running) {
     sortPass = 1;
     const List* stateLists[] = {&unitDelayList, &integratorList, &linearSystemList, &timeDelayList,
                                 &stateUserBlockList};
-    for (const List* list : stateLists) sortFromStateBlocks(list);
-    for (unsigned i = 0; i < sortRootList.curSize; i++) sortRootNode(at(&sortRootList, i));
+    for (const List* list : stateLists)
+        sortFromStateBlocks(list);
+    for (unsigned i = 0; i < sortRootList.curSize; i++)
+        sortRootNode(at(&sortRootList, i));
 
     askConstraintSolver();
     clearAllMarks();
@@ -471,16 +527,19 @@ static void callUserBlock(Node* node) {
     if (!aux || !aux->function) return;
     double* param = node->param;
     if (aux->flags & USER_CAP_SIGNALS) {
-        Signal* outputs = node->sharedValue && node->value.v.shared ? node->value.v.shared->values : &node->value;
-        reinterpret_cast<UserBlockSignalFunc>(aux->function)(param, reinterpret_cast<Signal**>(node->inputSignals.items),
-                                                             outputs);
+        Signal* outputs =
+            node->sharedValue && node->value.v.shared ? node->value.v.shared->values : &node->value;
+        reinterpret_cast<UserBlockSignalFunc>(aux->function)(
+            param, reinterpret_cast<Signal**>(node->inputSignals.items), outputs);
         return;
     }
     double inSig[USERBLOCK_MAX_INPUTS] = {};
     double outSig[USERBLOCK_MAX_OUTPUTS] = {};
     int inputs = inputCount(node) < USERBLOCK_MAX_INPUTS ? inputCount(node) : USERBLOCK_MAX_INPUTS;
-    for (int i = 0; i < inputs && unsigned(i) < node->inputSignals.curSize; i++) inSig[i] = getInputDouble(node, i + 1);
-    int outputs = int(node->outputs.curSize) < USERBLOCK_MAX_OUTPUTS ? int(node->outputs.curSize) : USERBLOCK_MAX_OUTPUTS;
+    for (int i = 0; i < inputs && unsigned(i) < node->inputSignals.curSize; i++)
+        inSig[i] = getInputDouble(node, i + 1);
+    int outputs = int(node->outputs.curSize) < USERBLOCK_MAX_OUTPUTS ? int(node->outputs.curSize)
+                                                                     : USERBLOCK_MAX_OUTPUTS;
     Signal* first = node->sharedValue ? sharedValueSlot(node, 1) : &node->value;
     if (outputs == 0) {
         reinterpret_cast<UserBlockFunc>(aux->function)(param, inSig, first ? &first->v.dbl : outSig);
@@ -498,20 +557,28 @@ void executeNodeList(List* list) {
     for (unsigned i = 0; i < count; i++) {
         Node* node = at(list, i);
         setCurrentNode(node);
-        if (node->nodeType == BK_USER_FUNCTION) callUserBlock(node);
-        else node->nodeGenInfo->func(node);
+        if (node->nodeType == BK_USER_FUNCTION)
+            callUserBlock(node);
+        else
+            node->nodeGenInfo->func(node);
     }
 }
 
-void iterateNodeList(List* list) { executeNodeList(list); }
+void iterateNodeList(List* list) {
+    executeNodeList(list);
+}
 
 void evaluateExecutionList() {
     executeNodeList(&executionList);
 }
 
-bool hasLimitedIntegrators() { return limitedIntegrators; }
+bool hasLimitedIntegrators() {
+    return limitedIntegrators;
+}
 
-void setRestrictToSelection(bool on) { restrictToSelection = on; }
+void setRestrictToSelection(bool on) {
+    restrictToSelection = on;
+}
 
 // ---- Services ----
 
@@ -565,9 +632,13 @@ void sortNodesToExecutionOrder() {
     reorderGlobalNodes(&executionList);
 }
 
-bool hasPreparedRun() { return executionList.curSize != 0 || integratorList.curSize != 0; }
+bool hasPreparedRun() {
+    return executionList.curSize != 0 || integratorList.curSize != 0;
+}
 
-void markVisited(Node* node) { node->visited = 1; }
+void markVisited(Node* node) {
+    node->visited = 1;
+}
 
 void markStrictlyProperVisited(Node* node) {
     if (isStrictlyProper(node)) node->visited = 1;

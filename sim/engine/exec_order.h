@@ -50,11 +50,12 @@ void setRestrictToSelection(bool on);
 
 // Services of the add-ons and the editor.
 DRAVEL_EXPORT void checkTypes(Node* node, List* list); // inserts conversions, appends node to list
-DRAVEL_EXPORT List* createExecutionOrderSubGraph(List* graph); // visited blocks in order; returns executionList
+DRAVEL_EXPORT List*
+createExecutionOrderSubGraph(List* graph);      // visited blocks in order; returns executionList
 DRAVEL_EXPORT void sortNodesToExecutionOrder(); // renumbers the block table in execution order
 bool hasPreparedRun();
 void markVisited(Node* node);
-void markStrictlyProperVisited(Node* node); // only a transfer function of lower numerator order
+void markStrictlyProperVisited(Node* node);     // only a transfer function of lower numerator order
 int getExecutionIndex(Node* node, int* second); // first position or -1; *second the last other one
 
 // A new or newly read diagram: the conversion blocks go, the run lists empty.

@@ -28,7 +28,9 @@ static bool isIntegerType(int type) {
     return type == T_INT || type == T_LONG || (type >= T_CHAR && type <= T_USHORT);
 }
 
-static double firstElement(const MATRIX* m) { return m && matElementCount(m) > 0 ? m->el[0] : 0.0; }
+static double firstElement(const MATRIX* m) {
+    return m && matElementCount(m) > 0 ? m->el[0] : 0.0;
+}
 
 // The value of a scalar or matrix Signal as a double; null reads 0.0.
 static double readValue(const Signal* s) {
@@ -43,7 +45,9 @@ static Signal* inputSignal(Node* node, int n) {
     return static_cast<Signal*>(getListMember(&node->inputSignals, unsigned(n - 1)));
 }
 
-double getInputDouble(Node* node, int n) { return readValue(inputSignal(node, n)); }
+double getInputDouble(Node* node, int n) {
+    return readValue(inputSignal(node, n));
+}
 
 int32_t getInputLong(Node* node, int n) {
     const Signal* s = inputSignal(node, n);
@@ -61,9 +65,13 @@ bool getDoubleSignal(Node* node, unsigned n, double* out) {
     return true;
 }
 
-void setParam(Node* node, int n, double v) { node->param[n - 1] = v; }
+void setParam(Node* node, int n, double v) {
+    node->param[n - 1] = v;
+}
 
-double getAuxParam(Node* node, int n) { return node->param[node->nodeGenInfo->paramCount + n - 1]; }
+double getAuxParam(Node* node, int n) {
+    return node->param[node->nodeGenInfo->paramCount + n - 1];
+}
 
 void setAuxParam(Node* n, int paramId, double v) {
     if (!n->param) {
@@ -85,7 +93,9 @@ double getNodeOutputDouble(Node* node) {
     return readValue(&node->value);
 }
 
-double signalToDouble(const Signal* signal) { return readValue(signal); }
+double signalToDouble(const Signal* signal) {
+    return readValue(signal);
+}
 
 // The Signal a connector's value is read from, for the value pop-up.
 static bool readWartSignal(Wart* wart, Signal* s, double* out) {
@@ -133,22 +143,32 @@ int getRunCount() {
 
 bool valueFitsType(int type, double x) {
     switch (type) {
-    case T_DOUBLE: return true;
-    case T_LONG: return x >= -2147483648.0 && x <= 2147483647.0;
-    case T_CHAR: return x >= -128 && x <= 127;
-    case T_SHORT: return x >= -32768 && x <= 32767;
-    case T_FLOAT: return x == 0.0 || (std::fabs(x) >= FLT_MIN && std::fabs(x) <= FLT_MAX);
-    default: return false;
+    case T_DOUBLE:
+        return true;
+    case T_LONG:
+        return x >= -2147483648.0 && x <= 2147483647.0;
+    case T_CHAR:
+        return x >= -128 && x <= 127;
+    case T_SHORT:
+        return x >= -32768 && x <= 32767;
+    case T_FLOAT:
+        return x == 0.0 || (std::fabs(x) >= FLT_MIN && std::fabs(x) <= FLT_MAX);
+    default:
+        return false;
     }
 }
 
 void chooseConstType(Node* node) {
     double x = getAuxParam(node, 1);
     unsigned char type;
-    if (std::fabs(x) > 2147483647.0 || std::fabs(std::trunc(x) - x) > 1e-14) type = T_DOUBLE;
-    else if (x >= -128 && x < 128) type = T_CHAR;
-    else if (x >= -32768 && x <= 32767) type = T_SHORT;
-    else type = T_LONG;
+    if (std::fabs(x) > 2147483647.0 || std::fabs(std::trunc(x) - x) > 1e-14)
+        type = T_DOUBLE;
+    else if (x >= -128 && x < 128)
+        type = T_CHAR;
+    else if (x >= -32768 && x <= 32767)
+        type = T_SHORT;
+    else
+        type = T_LONG;
     if (type == node->signalType) return;
     node->signalType = type;
     node->value.type = type;
@@ -198,9 +218,12 @@ static double readCastInput(Node* node) {
 
 static void storeCastOutput(Node* node, double x) {
     unsigned char type = node->value.type;
-    if (type == T_DOUBLE || type == T_FLOAT) node->value.v.dbl = x;
-    else if (isIntegerType(type)) node->value.v.i32 = saturatingToInt32(x);
-    else assertFail("0", "SIMULATE", __LINE__);
+    if (type == T_DOUBLE || type == T_FLOAT)
+        node->value.v.dbl = x;
+    else if (isIntegerType(type))
+        node->value.v.i32 = saturatingToInt32(x);
+    else
+        assertFail("0", "SIMULATE", __LINE__);
 }
 
 static void reportVectorConnection(Node* node) {
@@ -246,7 +269,8 @@ int convertBlockFunc(Node* node) {
         reportVectorConnection(node);
         return 0;
     }
-    if (isIntegerType(type)) x = std::trunc(x);
+    if (isIntegerType(type))
+        x = std::trunc(x);
     else if (type != T_DOUBLE && type != T_FLOAT) {
         assertFail("0", "SIMULATE", __LINE__);
         return 0;

@@ -49,8 +49,12 @@ static const char* methodText(int code, int column) {
     return methodTexts[code - INTEG_EULER][column];
 }
 
-const char* integrationMethodName(int code) { return methodText(code, 0); }
-const char* integrationMethodLabel(int code) { return methodText(code, 1); }
+const char* integrationMethodName(int code) {
+    return methodText(code, 0);
+}
+const char* integrationMethodLabel(int code) {
+    return methodText(code, 1);
+}
 
 void resetImplicitSolver() {
     implicitSolver.state = 0;

@@ -26,8 +26,8 @@ const char* integrationMethodName(int code);
 // The setup dialog's radio-button text ("Eu&ler", ...); null for an unknown code.
 const char* integrationMethodLabel(int code);
 
-constexpr int SIM_TITLE_SIZE = 180;  // characters of the title, without the terminator
-constexpr int SIM_AUTHOR_SIZE = 80;  // characters of the author text
+constexpr int SIM_TITLE_SIZE = 180; // characters of the title, without the terminator
+constexpr int SIM_AUTHOR_SIZE = 80; // characters of the author text
 
 // View flag bits kept with the diagram.
 constexpr uint8_t VIEW_COMPOUND_READ_ONLY = 0x01; // the shown compound is read only
@@ -35,35 +35,35 @@ constexpr uint8_t VIEW_DISPLAY_MODE = 0x02;       // display (presentation) mode
 constexpr uint8_t VIEW_READ_ONLY = 0x04;          // the diagram is read only
 
 struct SimSettings {
-    double rangeStart;              // t at which Go starts
-    double stepSize;                // integration step h
-    double rangeEnd;                // end of the range
-    double currentTime;             // t of the run or of the last stop
-    double minStepSize;             // smallest step of adaptive RK5
-    double maxStepSize;             // largest step of the adaptive methods
-    double displayStep;             // display interval; h returns to it after a run
-    double maxTruncationError;      // error tolerance of the adaptive methods
-    int32_t maxIterations;          // trials per adaptive RK5 step
-    int16_t integrationMethod;      // INTEG_* code
-    double randomSeed;              // seed at the first run (truncated to an integer)
-    float version;                  // settings version, 2.0
-    char* comment;                  // diagram comment (heap), null when none
-    char title[SIM_TITLE_SIZE + 1]; // diagram title
+    double rangeStart;                // t at which Go starts
+    double stepSize;                  // integration step h
+    double rangeEnd;                  // end of the range
+    double currentTime;               // t of the run or of the last stop
+    double minStepSize;               // smallest step of adaptive RK5
+    double maxStepSize;               // largest step of the adaptive methods
+    double displayStep;               // display interval; h returns to it after a run
+    double maxTruncationError;        // error tolerance of the adaptive methods
+    int32_t maxIterations;            // trials per adaptive RK5 step
+    int16_t integrationMethod;        // INTEG_* code
+    double randomSeed;                // seed at the first run (truncated to an integer)
+    float version;                    // settings version, 2.0
+    char* comment;                    // diagram comment (heap), null when none
+    char title[SIM_TITLE_SIZE + 1];   // diagram title
     char author[SIM_AUTHOR_SIZE + 1]; // third text of the diagram information
-    uint8_t retainState;            // Auto Restart keeps the block states between runs
-    uint8_t realTime;               // pace the run to the wall clock
-    uint8_t checkpointState;        // save the current time and block states with the diagram
-    uint8_t resumingCheckpoint;     // read with a checkpoint not yet resumed or restarted
-    uint8_t viewFlags;              // VIEW_* bits
-    uint8_t autoRestart;            // start the next run when a run ends
-    uint8_t checkConnections;       // report unconnected inputs while sorting
-    uint8_t frequencyUnits;         // Hertz instead of rad/s in the filter and analysis dialogs
-    uint8_t notifySimEnd;           // beep and show the end-of-run message
-    Node* topCompound;              // the top-level compound of the diagram
-    uint8_t firstPass;              // run state of the run loop
-    uint8_t cTypeConversions;       // choose const block types from their values while sorting
-    uint8_t overflowChecking;       // the convert blocks also check overflow
-    uint8_t editorState[2];         // kept for the client window
+    uint8_t retainState;              // Auto Restart keeps the block states between runs
+    uint8_t realTime;                 // pace the run to the wall clock
+    uint8_t checkpointState;          // save the current time and block states with the diagram
+    uint8_t resumingCheckpoint;       // read with a checkpoint not yet resumed or restarted
+    uint8_t viewFlags;                // VIEW_* bits
+    uint8_t autoRestart;              // start the next run when a run ends
+    uint8_t checkConnections;         // report unconnected inputs while sorting
+    uint8_t frequencyUnits;           // Hertz instead of rad/s in the filter and analysis dialogs
+    uint8_t notifySimEnd;             // beep and show the end-of-run message
+    Node* topCompound;                // the top-level compound of the diagram
+    uint8_t firstPass;                // run state of the run loop
+    uint8_t cTypeConversions;         // choose const block types from their values while sorting
+    uint8_t overflowChecking;         // the convert blocks also check overflow
+    uint8_t editorState[2];           // kept for the client window
 };
 
 extern SimSettings simSettings;         // the open diagram's settings

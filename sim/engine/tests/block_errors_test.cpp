@@ -16,7 +16,9 @@ struct Detached {
     ~Detached() { setDetachedNodeMode(saved); }
 };
 
-Node* make(const char* name) { return makeNode(getNodeGenInfoFromName(name), 0, 0, -1, -1); }
+Node* make(const char* name) {
+    return makeNode(getNodeGenInfoFromName(name), 0, 0, -1, -1);
+}
 
 } // namespace
 

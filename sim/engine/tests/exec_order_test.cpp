@@ -14,8 +14,8 @@
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
-#include "sim/model/node.h"
 #include "sim/model/names.h"
+#include "sim/model/node.h"
 #include "sim/model/wart.h"
 #include "sim/userblock.h"
 
@@ -31,22 +31,27 @@ Node* make(const char* name, int nIn = -1, int nOut = -1) {
 }
 
 void wire(Node* from, int outPort, Node* to, int inPort) {
-    linkWarts(static_cast<Wart*>(from->outputs.items[outPort - 1]), static_cast<Wart*>(to->inputs.items[inPort - 1]));
+    linkWarts(static_cast<Wart*>(from->outputs.items[outPort - 1]),
+              static_cast<Wart*>(to->inputs.items[inPort - 1]));
 }
 
 std::vector<Node*> members(const List& list) {
     std::vector<Node*> out;
-    for (unsigned i = 0; i < list.curSize; i++) out.push_back(static_cast<Node*>(list.items[i]));
+    for (unsigned i = 0; i < list.curSize; i++)
+        out.push_back(static_cast<Node*>(list.items[i]));
     return out;
 }
 
 std::vector<std::string> boxTexts() {
     std::vector<std::string> texts;
-    for (const MessageBoxEntry& e : messageBoxLog()) texts.push_back(e.text);
+    for (const MessageBoxEntry& e : messageBoxLog())
+        texts.push_back(e.text);
     return texts;
 }
 
-int position(const List& list, const Node* node) { return findListMember(&list, node); }
+int position(const List& list, const Node* node) {
+    return findListMember(&list, node);
+}
 
 // Evaluation functions the tests install in a row for their own checks.
 int constCalls;
@@ -116,16 +121,20 @@ TEST_F(ExecOrder, SourcesComeBeforeTheirConsumers) {
 
 // gain -> summingJunction -> gain -> (breaker) -> summingJunction(2), read by a plot.
 struct LoopCase {
-    const char* breaker;  // block closing the loop, null for a plain loop
-    int numerator;        // transfer functions: coefficient counts
+    const char* breaker; // block closing the loop, null for a plain loop
+    int numerator;       // transfer functions: coefficient counts
     int denominator;
     bool algebraic;
 };
 
 TEST_F(ExecOrder, LoopsAreAlgebraicUnlessAStateBlockCutsThem) {
     const LoopCase cases[] = {
-        {nullptr, 0, 0, true},          {"integrator", 0, 0, false}, {"unitDelay", 0, 0, false},
-        {"timeDelay", 0, 0, false},     {"stateSpace", 0, 0, false}, {"transferFunction", 1, 2, false},
+        {nullptr, 0, 0, true},
+        {"integrator", 0, 0, false},
+        {"unitDelay", 0, 0, false},
+        {"timeDelay", 0, 0, false},
+        {"stateSpace", 0, 0, false},
+        {"transferFunction", 1, 2, false},
         {"transferFunction", 2, 2, true},
     };
     for (const LoopCase& c : cases) {
@@ -142,7 +151,8 @@ TEST_F(ExecOrder, LoopsAreAlgebraicUnlessAStateBlockCutsThem) {
         Node* last = g2;
         if (c.breaker) {
             Node* b = make(c.breaker);
-            if (auto* tf = static_cast<LinearSystemAux*>(b->nodeType == BK_TRANSFER_FUNCTION ? b->aux : nullptr)) {
+            if (auto* tf =
+                    static_cast<LinearSystemAux*>(b->nodeType == BK_TRANSFER_FUNCTION ? b->aux : nullptr)) {
                 tf->numerator.count = c.numerator;
                 tf->denominator.count = c.denominator;
             }
@@ -199,7 +209,8 @@ TEST_F(ExecOrder, IntegratorsAreNumberedInListOrderInBothBanks) {
     wire(a, 1, plot, 1);
     wire(b, 1, plot, 2);
     wire(c, 1, plot, 3);
-    for (Node* n : {a, b, c}) n->param[1] = n->param[4] = 99;
+    for (Node* n : {a, b, c})
+        n->param[1] = n->param[4] = 99;
     buildExecutionOrder(false);
     ASSERT_EQ(members(integratorList), (std::vector<Node*>{a, b, c}));
     for (int i = 0; i < 3; i++) {
@@ -272,7 +283,8 @@ TEST_F(ExecOrder, ExecutionIndexGivesFirstAndLastPositions) {
     Node* a = make("gain");
     Node* b = make("gain");
     executionList.curSize = 0;
-    for (Node* n : {b, b, a, b, b, a, b, a}) addListMember(&executionList, n);
+    for (Node* n : {b, b, a, b, b, a, b, a})
+        addListMember(&executionList, n);
     int second = -1;
     EXPECT_EQ(getExecutionIndex(a, &second), 2);
     EXPECT_EQ(second, 7);
@@ -327,8 +339,10 @@ int userCalls;
 
 void recordingUserBlock(double*, double* inSig, double* outSig) {
     userCalls++;
-    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++) seenInputs[i] = inSig[i];
-    for (int k = 0; k < USERBLOCK_MAX_OUTPUTS; k++) outSig[k] = k + 1;
+    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++)
+        seenInputs[i] = inSig[i];
+    for (int k = 0; k < USERBLOCK_MAX_OUTPUTS; k++)
+        outSig[k] = k + 1;
 }
 
 } // namespace
@@ -351,8 +365,10 @@ TEST_F(ExecOrder, UserBlocksGetAtMost64InputsAndGiveBackAtMost200Outputs) {
     userCalls = 0;
     executeNodeList(&list);
     EXPECT_EQ(userCalls, 1);
-    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++) EXPECT_EQ(seenInputs[i], i + 1);
-    for (int k = 1; k <= 200; k++) EXPECT_EQ(sharedValueSlot(user, k)->v.dbl, k);
+    for (int i = 0; i < USERBLOCK_MAX_INPUTS; i++)
+        EXPECT_EQ(seenInputs[i], i + 1);
+    for (int k = 1; k <= 200; k++)
+        EXPECT_EQ(sharedValueSlot(user, k)->v.dbl, k);
     EXPECT_EQ(sharedValueSlot(user, 201)->v.dbl, 0.0);
     EXPECT_EQ(getCurrentNode(), user);
     releaseList(&list);
@@ -373,5 +389,6 @@ TEST_F(ExecOrder, ALoopReadFromAFileIsReportedAtTheBlockWhereTheSortReentersIt) 
     Node* sum = getNodeFromID(1);
     EXPECT_TRUE(sum->errorMark);
     // OK runs the diagram with the loop cut at the sum: the gains come first.
-    EXPECT_EQ(members(executionList), (std::vector<Node*>{getNodeFromID(5), getNodeFromID(2), getNodeFromID(3), sum}));
+    EXPECT_EQ(members(executionList),
+              (std::vector<Node*>{getNodeFromID(5), getNodeFromID(2), getNodeFromID(3), sum}));
 }

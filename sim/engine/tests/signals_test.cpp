@@ -128,7 +128,8 @@ TEST_F(Signals, ParameterBanks) {
     queueMessageBoxAnswers({IDIGNORE});
     setAuxParam(node, 2, 1.0);
     ASSERT_EQ(messageBoxLog().size(), 1u);
-    EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(paramId <= n->nodeGenInfo->paramCount), file SIMULATE, line ", 0),
+    EXPECT_EQ(messageBoxLog()[0].text.rfind(
+                  "Assert fail(paramId <= n->nodeGenInfo->paramCount), file SIMULATE, line ", 0),
               0u);
     EXPECT_EQ(getAuxParam(node, 1), 7.0);
 }
@@ -142,11 +143,11 @@ TEST_F(Signals, OutputAsDouble) {
 }
 
 struct CastCase {
-    int kind;               // BK_CONVERT or BK_OVERFLOW_CHECK
-    unsigned char target;   // the block's own type
+    int kind;             // BK_CONVERT or BK_OVERFLOW_CHECK
+    unsigned char target; // the block's own type
     Signal input;
-    double stored;          // value in the output signal, read by its type
-    const char* message;    // empty: none
+    double stored;       // value in the output signal, read by its type
+    const char* message; // empty: none
 };
 
 TEST_F(Signals, ConversionBlocksClampAndReport) {
@@ -157,7 +158,8 @@ TEST_F(Signals, ConversionBlocksClampAndReport) {
         {BK_OVERFLOW_CHECK, T_INT, dbl(-2.5), -2.5, "loss of precision"},
         {BK_OVERFLOW_CHECK, T_FLOAT, dbl(3e38), 1e38, "float overflow"},
         {BK_OVERFLOW_CHECK, T_CHAR, integer(T_INT, 127), 127, ""},
-        {BK_CONVERT, T_UCHAR, dbl(300.0), 300, "unsigned char overflow"}, // the check reports, the convert only truncates
+        {BK_CONVERT, T_UCHAR, dbl(300.0), 300,
+         "unsigned char overflow"}, // the check reports, the convert only truncates
         {BK_CONVERT, T_SHORT, dbl(2.5), 2, ""},
         {BK_CONVERT, T_INT, dbl(-2.5), -2, ""},
         {BK_CONVERT, T_USHORT, dbl(70000.9), 70000, "unsigned short overflow"},
@@ -175,10 +177,13 @@ TEST_F(Signals, ConversionBlocksClampAndReport) {
         Signal in = c.input;
         feed(cast, &in);
         if (c.message[0]) queueMessageBoxAnswers({IDIGNORE});
-        if (c.kind == BK_CONVERT) convertBlockFunc(cast);
-        else overflowCheckBlockFunc(cast);
-        double stored = cast->value.type == T_DOUBLE || cast->value.type == T_FLOAT ? cast->value.v.dbl
-                                                                                      : double(cast->value.v.i32);
+        if (c.kind == BK_CONVERT)
+            convertBlockFunc(cast);
+        else
+            overflowCheckBlockFunc(cast);
+        double stored = cast->value.type == T_DOUBLE || cast->value.type == T_FLOAT
+                            ? cast->value.v.dbl
+                            : double(cast->value.v.i32);
         EXPECT_EQ(stored, c.stored);
         if (!c.message[0]) {
             EXPECT_TRUE(messageBoxLog().empty());
@@ -210,7 +215,7 @@ TEST_F(Signals, ConstTypesFollowTheStoredValue) {
         double value;
         unsigned char type;
     };
-    const Case cases[] = {{100, T_CHAR}, {-128, T_CHAR}, {128, T_SHORT}, {1000, T_SHORT},
+    const Case cases[] = {{100, T_CHAR},    {-128, T_CHAR},  {128, T_SHORT}, {1000, T_SHORT},
                           {100000, T_LONG}, {0.5, T_DOUBLE}, {3e9, T_DOUBLE}};
     Node* k = makeNode(getNodeGenInfoFromName("const"), 0, 0, -1, -1);
     for (const Case& c : cases) {
