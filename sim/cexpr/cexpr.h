@@ -18,4 +18,4 @@ const char* C_expressionText(const char* text); // the value as "%g", in a stati
 int C_errorText(char* buffer, size_t length);
 
 void C_expressionInit();                             // one-time set-up; C_expression runs it
-void C_defineDouble(const char* name, double value); // a global double variable
+void C_defineDouble(const char* name, double value); // a global double variable; sets up first

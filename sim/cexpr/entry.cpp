@@ -66,6 +66,7 @@ void C_expressionInit() {
 }
 
 void C_defineDouble(const char* name, double value) {
+    C_expressionInit();
     CexprSymbol* symbol = cexprNewSymbol(name);
     symbol->head = {CT_DOUBLE, nullptr, 0};
     cexprAllocSymbol(symbol);

@@ -159,7 +159,9 @@ TEST(Memory, DeepNestingIsRefused) {
 
 TEST(Memory, StoredMalformedInputsEvaluate) {
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(DRAVEL_FIXTURES "/malformed")) {
+    std::filesystem::path malformed =
+        std::filesystem::path(__FILE__).parent_path() / "fixtures" / "malformed";
+    for (const auto& entry : std::filesystem::directory_iterator(malformed)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

@@ -4,6 +4,7 @@
 #include "sim/cexpr/cexpr.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
+#include "sim/model/global_table.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 
@@ -17,6 +18,12 @@ std::string errorText() {
     char buffer[300] = "";
     C_errorText(buffer, sizeof buffer - 1);
     return buffer;
+}
+
+// What the editor's Delete does to a block.
+void deleteBlock(Node* node) {
+    RmGlbNd(node);
+    freeNode(node);
 }
 
 // A const block wired into a variable block of the given name.
@@ -46,8 +53,8 @@ TEST(Variables, ANameReadsTheVariableAtEachEvaluation) {
     speed.value().v.raw = 0;
     speed.value().v.i32 = -3;
     EXPECT_EQ(-3.0, C_expression("speed"));
-    freeNode(speed.variable);
-    freeNode(speed.source);
+    deleteBlock(speed.variable);
+    deleteBlock(speed.source);
 }
 
 TEST(Variables, AVariableIsReadOnly) {
@@ -58,8 +65,8 @@ TEST(Variables, AVariableIsReadOnly) {
     EXPECT_EQ(1.0, level.value().v.dbl);
     EXPECT_EQ(1.0, C_expression("level++"));
     EXPECT_EQ(1.0, C_expression("level"));
-    freeNode(level.variable);
-    freeNode(level.source);
+    deleteBlock(level.variable);
+    deleteBlock(level.source);
 }
 
 TEST(Variables, ADeletedVariableReadsAsUndefined) {
@@ -69,8 +76,8 @@ TEST(Variables, ADeletedVariableReadsAsUndefined) {
     flow->value().type = T_DOUBLE;
     flow->value().v.dbl = 9.0;
     EXPECT_EQ(9.0, C_expression("flow"));
-    freeNode(flow->variable);
-    freeNode(flow->source);
+    deleteBlock(flow->variable);
+    deleteBlock(flow->source);
     delete flow;
     EXPECT_EQ(0.0, C_expression("flow"));
     EXPECT_EQ("Undefined symbol flow", errorText());
@@ -78,8 +85,8 @@ TEST(Variables, ADeletedVariableReadsAsUndefined) {
     again.value().type = T_DOUBLE;
     again.value().v.dbl = 3.0;
     EXPECT_EQ(3.0, C_expression("flow"));
-    freeNode(again.variable);
-    freeNode(again.source);
+    deleteBlock(again.variable);
+    deleteBlock(again.source);
 }
 
 } // namespace
