@@ -171,7 +171,11 @@ void freeNode(Node* node) {
     gfree(node->param);
     node->param = nullptr;
     freeBitmaps(node);
-    if (node->sharedValue) releaseSharedValue(node);
+    if (node->sharedValue) {
+        for (unsigned i = 0; i < node->inputs.curSize; ++i)
+            unlistFromSharedSource(static_cast<Wart*>(node->inputs.items[i]));
+        releaseSharedValue(node);
+    }
     if (node->control) freeWart(node->control);
     node->control = nullptr;
     freeConnectorList(&node->inputs);

@@ -3,7 +3,9 @@
 // Invariants: a block's input and output lists hold its connectors in port
 // order (port = position + 1), the control input is in neither list and has
 // port 0; an input with a source is in that source's fed-input list exactly
-// once, so freeing either end leaves no pointer to the freed one behind.
+// once (an input fed through its block's shared value alone stays listed by
+// the shared value's source), so freeing either end leaves no pointer to the
+// freed one behind.
 #include "sim/model/wart.h"
 
 #include "sim/engine/block_errors.h"
@@ -154,11 +156,18 @@ Wart* makeWart(Node* node, bool isInput) {
     return wart;
 }
 
+void unlistFromSharedSource(Wart* wart) {
+    const Node* owner = wart->owner;
+    if (wart->isInput && owner && owner->sharedValue && owner->value.v.shared && owner->value.v.shared->source)
+        removeListMember(&owner->value.v.shared->source->fedInputs, wart);
+}
+
 // Cuts every wire at this connector: out of its source's fed-input list, and
 // the inputs it feeds lose their source.
 static void unwire(Wart* wart) {
     if (wart->source) removeListMember(&wart->source->fedInputs, wart);
     wart->source = nullptr;
+    unlistFromSharedSource(wart);
     for (unsigned i = 0; i < wart->fedInputs.curSize; ++i) {
         Wart* fed = static_cast<Wart*>(wart->fedInputs.items[i]);
         if (fed->source == wart) clearWartSource(fed);

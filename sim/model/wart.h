@@ -75,6 +75,9 @@ void removeControlConnector(Node* node);
 
 void updateWartDataTypes(Node* node);         // after the block's parameters changed
 void clearWartSource(Wart* wart);             // the input loses its source
+// An input fed through its block's shared value alone (a system variable)
+// stays listed by the value's source; this takes it out of that list.
+void unlistFromSharedSource(Wart* wart);
 void revertWartVectorOnDisconnect(Wart* wart); // after the wire into it was removed
 
 // Connector windows. Windows come with the diagram canvas; until it exists

@@ -5,7 +5,9 @@
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
+#include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/wart.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +269,35 @@ TEST(BlockTypes, EmptyEvaluations) {
     EXPECT_EQ(getNodeGenInfoFromName("plot3D")->func, &plot3DBlockFunc);
     EXPECT_EQ(getNodeGenInfoFromName("userFunction")->func, nullptr);
     EXPECT_EQ(nullBlockFunc(nullptr), 0);
+}
+
+TEST(BlockTypes, SystemVariables) {
+    int before = getCurrentNodeCount();
+    makeSystemVariableNodes();
+    EXPECT_EQ(getCurrentNodeCount(), before);
+    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; ++i) {
+        Node* system = systemVariableNodes[i];
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->nodeType, BK_CONST);
+        EXPECT_EQ(system->id, 0);
+        EXPECT_STREQ(system->name, systemVariableNames[i]);
+    }
+    int saved = setDetachedNodeMode(DETACH_INTERNAL);
+    Node* variable = makeNode(getNodeGenInfoFromName("variable"), 0, 0, 0, 1);
+    setDetachedNodeMode(saved);
+    setNodeName(variable, "$timeStep");
+    Node* system = getSystemVariableNode(variable);
+    EXPECT_EQ(system, systemVariableNodes[3]);
+    bindToSystemVariable(variable, system);
+    ASSERT_EQ(variable->inputs.curSize, 1u);
+    Wart* in = static_cast<Wart*>(variable->inputs.items[0]);
+    Wart* out = static_cast<Wart*>(system->outputs.items[0]);
+    EXPECT_EQ(in->source, nullptr);
+    ASSERT_NE(variable->value.v.shared, nullptr);
+    EXPECT_EQ(variable->value.v.shared->source, out);
+    EXPECT_EQ(findListMember(&out->fedInputs, in), 0);
+    setNodeName(variable, "$nothing");
+    EXPECT_EQ(getSystemVariableNode(variable), nullptr);
+    freeNode(variable);
+    EXPECT_EQ(out->fedInputs.curSize, 0u);
 }
