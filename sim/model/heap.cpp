@@ -94,8 +94,16 @@ void recordArena(uintptr_t begin, uintptr_t end) {
     usage.arenaCount++;
 }
 
+bool inArena(const ArenaRange& r, uintptr_t a) {
+    return r.begin + HEADER <= a && a < r.end && a % GRANULE == 0;
+}
+
+// Most frees land in the arena of the previous one, so that arena is tried
+// before the search.
 bool ownsAddress(const void* p) {
+    static size_t lastHit;
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (lastHit < usage.arenaCount && inArena(arenas[lastHit], a)) return true;
     size_t lo = 0, hi = usage.arenaCount;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
@@ -104,7 +112,9 @@ bool ownsAddress(const void* p) {
         else
             hi = mid;
     }
-    return lo < usage.arenaCount && arenas[lo].begin + HEADER <= a && a % GRANULE == 0;
+    if (lo == usage.arenaCount || !inArena(arenas[lo], a)) return false;
+    lastHit = lo;
+    return true;
 }
 
 // A new arena whose one block has the given payload; panics when the system

@@ -4,8 +4,10 @@
 
 #include "platform/msgbox.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/compounds.h"
 #include "sim/model/heap.h"
 #include "sim/model/node.h"
+#include "sim/model/wart.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,43 @@ TEST_F(ListsTest, GlobalTableRangesReorderingAndChildren) {
     releaseList(&order);
     releaseList(&globalNodes);
     globalNodes = saved;
+}
+
+std::vector<std::pair<Wart*, int>> connectors;
+void visitConnector(Wart* w, int isInput) {
+    connectors.push_back({w, isInput});
+}
+
+TEST_F(ListsTest, TheGroupTheSelectionAndConnectors) {
+    List group{};
+    List* savedGroup = getCurrentGroup();
+    setCurrentGroup(&group);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(getListMember(&group, 0), nullptr);
+    EXPECT_EQ(messageBoxLog().back().text, "requested element 0 from list group w/len 0");
+    setCurrentGroup(savedGroup);
+
+    Node selected{};
+    addToSelection(&selected);
+    removeFromSelection(&selected);
+    before = heapUsage(); // the selection list, once made, stays
+    addToSelection(&selected);
+    seen.clear();
+    EXPECT_EQ(iterateCandidates(record2, item(1)), 1u);
+    EXPECT_EQ(seen, (std::vector<void*>{&selected, item(1)}));
+    removeFromSelection(&selected);
+
+    Wart in1{}, in2{}, out1{};
+    Node node{};
+    addListMember(&node.inputs, &in1);
+    addListMember(&node.inputs, &in2);
+    addListMember(&node.outputs, &out1);
+    connectors.clear();
+    iterateConnectors(&node, 1, visitConnector);
+    iterateConnectors(&node, 0, visitConnector);
+    EXPECT_EQ(connectors, (std::vector<std::pair<Wart*, int>>{{&in1, 1}, {&in2, 1}, {&out1, 0}}));
+    releaseList(&node.inputs);
+    releaseList(&node.outputs);
 }
 
 TEST_F(ListsTest, DoubleLists) {
