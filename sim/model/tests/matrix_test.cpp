@@ -8,6 +8,7 @@
 #include "sim/engine/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/node.h"
+#include "sim/model/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,17 @@ TEST_F(Matrix, PrintFormatsRowsAndKeepsWithinItsBuffer) {
     EXPECT_EQ(cut.substr(cut.size() - 3), "];\n");
     EXPECT_EQ(cut.find(';'), cut.size() - 2); // the first row alone, cut
     EXPECT_EQ(messageBoxLog()[0].type & MB_TYPEMASK, MB_OK);
+}
+
+TEST_F(Matrix, PrintWritesToTheCurrentStream) {
+    const std::string path = ::testing::TempDir() + "/mat_print.m";
+    ASSERT_NE(fileCreate(path.c_str()), 0);
+    matPrint("phi=", make({{1, 2}, {3, 4}}), false);
+    fileClose();
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "phi=[1 2 ;\r\n    3 4 ];\r\n");
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(Matrix, PrintIndentsLaterRowsByAtMostNineBlanks) {
