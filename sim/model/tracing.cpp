@@ -135,7 +135,11 @@ Wart* vecWalk(Wart* w, int index, bool outermost) {
             }
             w = wartAt(q->inputs, index)->source;
             continue;
-        default: return outermost && step == 0 ? w->source : w;
+        default:
+            // An input of an ordinary block stands for the output feeding it.
+            if (!(outermost && step == 0 && w->isInput)) return w;
+            w = w->source;
+            continue;
         }
     }
     reportLoop(last->owner);

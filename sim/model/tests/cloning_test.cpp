@@ -114,8 +114,12 @@ void cloneAndFreeEveryKind() {
         EXPECT_EQ(copy->outputs.curSize, node->outputs.curSize) << row->name;
         EXPECT_STREQ(copy->name, "original") << row->name;
         EXPECT_NE(copy->name, node->name) << row->name;
-        if (ownedBlock(node)) EXPECT_NE(ownedBlock(copy), ownedBlock(node)) << row->name;
-        if (node->aux) EXPECT_NE(copy->aux, node->aux) << row->name;
+        if (ownedBlock(node)) {
+            EXPECT_NE(ownedBlock(copy), ownedBlock(node)) << row->name;
+        }
+        if (node->aux) {
+            EXPECT_NE(copy->aux, node->aux) << row->name;
+        }
         deleteNode(node, 1);
         deleteNode(copy, 1);
     }
