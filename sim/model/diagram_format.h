@@ -38,6 +38,7 @@ void unscramblePassword(const char* scrambled, char* out, int length);
 // Carried lines, kept per block in read order.
 void carryLine(Node* node, const char* key); // reads the rest of the line (after the key)
 bool hasCarried(const Node* node, const char* key);
+const char* carriedText(const Node* node, const char* key); // the first line of that key, or null
 void writeCarried(const Node* node, const char* key); // every line of that key
 void writeCarriedPrefix(const Node* node, const char* prefix); // every line whose key starts so
 void carryText(Node* node, const char* key, const char* text); // a line already read

@@ -26,7 +26,9 @@
 #include "sim/shell/services.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 constexpr int MAX_FILE_PORTS = 127; // a port number is a signed byte
 
@@ -175,12 +177,14 @@ static bool countsValid() {
     return rd.nIn >= -1 && rd.nIn <= MAX_FILE_PORTS && rd.nOut >= -1 && rd.nOut <= MAX_FILE_PORTS;
 }
 
+static void badBlockLine() { winMsg("Bad %s encountered at line %d!", "block line", rd.blockLine); }
+
 static void placeAtId(Node* node, long id) {
     long fileId = id - rd.offset;
     bool inRange = fileId >= 1 && id <= long(MAX_BLOCK_COUNT) && (!rd.blockCountRead || fileId <= rd.blockCount);
     Node* there = inRange && id <= long(globalNodes.curSize) ? nodeAt(id) : nullptr;
     if (!inRange || (there && there != node)) {
-        badInput("block line");
+        badBlockLine();
         return;
     }
     moveNodeToID(node, int(id));
@@ -204,6 +208,27 @@ static void setStoredParams(Node* node) {
     }
 }
 
+// The parameter list as read, for a block that has no parameter bank for it.
+static std::string paramText() {
+    std::string text = "(";
+    char number[40];
+    for (int i = 0; i < rd.paramCount; i++) {
+        if (i) text += ',';
+        if (rd.stringParams >> i & 1) {
+            char slot[8];
+            std::memcpy(slot, &rd.params[i], 8);
+            slot[7] = '\0';
+            text += '"';
+            for (const char* p = slot; *p; p++) text += (*p == '"' || *p == '\\') ? std::string("\\") + *p : std::string(1, *p);
+            text += '"';
+        } else {
+            std::snprintf(number, sizeof number, "%.14g", rd.params[i]);
+            text += number;
+        }
+    }
+    return text + ")";
+}
+
 static Node* makeBlock(BlockLine& b) {
     NodeGenInfo* row = getNodeGenInfoFromName(b.type);
     bool substitute = !row;
@@ -225,6 +250,7 @@ static Node* makeBlock(BlockLine& b) {
             setNodeName(node, b.type);
         }
     }
+    if (node->nodeType == BK_INERT && rd.paramCount) carryText(node, "(params)", paramText().c_str());
     if (b.haveSize) setNodeRect(node, b.x, b.y, b.width, b.height, false);
     if (!node->userDll) setStoredParams(node);
     for (int i = 0; i < rd.paramCount; i++)
@@ -233,6 +259,7 @@ static Node* makeBlock(BlockLine& b) {
 }
 
 void readBlockLine() {
+    rd.blockLine = getLineNumber();
     int c = getC();
     bool oldForm = c == '=';
     if (!oldForm && c != '.') {
@@ -256,7 +283,7 @@ void readBlockLine() {
     }
     readPlacement(b, oldForm);
     if (!countsValid()) {
-        badInput("block line");
+        badBlockLine();
         rd.haveCounts = false;
     }
     scalePosition(b);

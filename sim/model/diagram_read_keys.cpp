@@ -268,6 +268,7 @@ static void readMeterKey(int k) {
     case 'w': {
         int ch = meterChannel();
         double lower = readDouble(), upper = readDouble();
+        if (peekC() == ',') getC();
         char label[65];
         readString(label, 64);
         if (m) m->channels[ch].lower = lower, m->channels[ch].upper = upper, std::strcpy(m->channels[ch].label, label);

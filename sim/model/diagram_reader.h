@@ -33,6 +33,7 @@ struct ReaderState {
     bool connecting;      // the first I line started its progress bar
     bool hasEmbed;        // an E line was read
     List* savedGroup;     // current group at entry
+    int blockLine;        // line number where the last block line began
     char password[12];    // the last Pw, unscrambled
 };
 

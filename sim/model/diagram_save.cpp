@@ -17,9 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Bytes the current stream has taken so far, flushed or still buffered.
+// Bytes the current stream has taken so far: every flush writes one full
+// buffer (the count starts at -1), and the rest is still buffered.
 static long long streamBytes() {
-    long long blocks = currentStream.blockCount > 0 ? currentStream.blockCount : 0;
+    long long blocks = currentStream.blockCount + 1LL;
     return blocks * STREAM_BUFFER_SIZE + currentStream.curPos;
 }
 
@@ -28,8 +29,7 @@ int saveDiagramFile(const char* name) {
     if (!fileCreate(temporary.c_str())) return 0;
     int written = writeDiagramFile(name);
     long long expected = streamBytes();
-    int fd = currentStream.handle;
-    bool ok = written && fd > 0;
+    bool ok = written;
     int closed = fileClose();
     struct stat st {};
     ok = ok && closed == 0 && stat(temporary.c_str(), &st) == 0 && st.st_size == expected;

@@ -170,6 +170,14 @@ const char* carriedLayout(const Node* node) {
     return c && !c->layout.empty() ? c->layout.c_str() : nullptr;
 }
 
+const char* carriedText(const Node* node, const char* key) {
+    const Carried* c = findCarried(node);
+    if (!c) return nullptr;
+    for (const CarriedLine& line : c->lines)
+        if (line.key == key) return line.text.c_str();
+    return nullptr;
+}
+
 bool hasCarried(const Node* node, const char* key) {
     const Carried* c = findCarried(node);
     if (!c) return false;

@@ -167,7 +167,7 @@ void writeNode(Node* node) {
         node->param[getNodeParamCount(node)] = node->curState;
     filePrint("N.%d=", node->id);
     writeQuotedString(nodeTypeNamePtr(node), TYPE_NAME_CAPACITY, false);
-    if (hasCarried(node, "(params)")) writeCarried(node, "(params)");
+    if (const char* params = carriedText(node, "(params)")) writeStreamString(params);
     else if (formatNodeParams(node, scratchBuffer)) writeStreamString(scratchBuffer);
     writePair(node->rect.left, node->rect.top);
     if (hasSize(node->nodeType)) writePair(node->rect.right - node->rect.left, node->rect.bottom - node->rect.top);

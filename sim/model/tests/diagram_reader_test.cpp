@@ -1,0 +1,174 @@
+// The reader: the messages it gives for bad lines, the bounds it keeps on
+// IDs, members and counts from the text, merging and pasting with offset
+// IDs, and the header keys' older and optional forms.
+#include "sim/model/tests/diagram_fixture.h"
+
+#include "sim/model/aux_records.h"
+
+#include "sim/model/heap.h"
+
+#include <cstring>
+#include <dirent.h>
+
+struct BadLine {
+    const char* text;    // diagram text
+    const char* message; // the last box shown
+    int blocks;          // blocks after reading
+    int result;          // what readDiagramFile returns
+};
+
+class BadLines : public DiagramTest, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(BadLines, AreReportedAndLoseNothing) {
+    const BadLine& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE, IDIGNORE, IDNO});
+    EXPECT_EQ(readText(c.text), c.result);
+    ASSERT_FALSE(messageBoxLog().empty());
+    EXPECT_EQ(boxTexts().back(), c.message);
+    EXPECT_EQ(count(), c.blocks);
+    for (int id = 1; id <= count(); id++) EXPECT_EQ(block(id)->id, id);
+}
+
+static const char* const ABS = "N.1=\"abs\"@0x0\n";
+
+INSTANTIATE_TEST_SUITE_P(Messages, BadLines, ::testing::Values(
+    BadLine{"PX?1\n", "Line 1: Bad input char '?' (63)!", 0, 1},
+    BadLine{"N.1=\"gain\"@0x0<Q>\n", "Bad block flag encountered at line 1!", 1, 1},
+    BadLine{"POt=abc\n", "Bad string const encountered at line 1!", 0, 1},
+    BadLine{"Pc=2\nN.1=\"abs\"@0x0\nN.1=\"gain\"@0x0\n", "Bad block line encountered at line 3!", 2, 1},
+    BadLine{"Pc=1\nN.5=\"abs\"@0x0\n", "Bad block line encountered at line 2!", 1, 1},
+    BadLine{"N.600000=\"abs\"@0x0\n", "Bad block line encountered at line 1!", 1, 1},
+    BadLine{"N.1=\"abs\"@0x0#1000,1\n", "Bad block line encountered at line 1!", 1, 1},
+    BadLine{"Pc=500001\n", "Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded.", 0, 0},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=1,\n", "Bad member id 1", 1, 1},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nG.1=2,\nG.2=1,\n", "Bad member id 1", 2, 1},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=7,\n", "Bad member id 7", 1, 1},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nN.3=\"abs\"@0x0<M>\nG.1=3,\nG.2=3,\n",
+            "Warning: Duplicate compound member 'abs'", 3, 1},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"abs\"@0x0<M>\nG.1=2,", "Unexpected End of File", 2, 1},
+    BadLine{"N.1=\"abs\"@0x0\nN.2=\"abs\"@0x0\nI.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3", 2, 1},
+    BadLine{"N.1=\"abs\"@0x0\nf1.1.i=z\n", "Bad wart flag encountered at line 2!", 1, 1},
+    BadLine{"N.1=\"abs\"@0x0\nf1.4.o=v\n", "No connector #4 for abs", 1, 1},
+    BadLine{"N.1=\"plot\"@0x0@9x9\npf=HQ\n", "Bad plot flag encountered at line 2!", 1, 1},
+    BadLine{"N.1=\"lib.fn\"@0x0<U>\n", "Custom block lib.fn not available", 1, 1},
+    BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31)@0x0\n",
+            "Too many params in block", 1, 1}));
+
+TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
+    queueMessageBoxAnswers({IDNO});
+    EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Diagram file version 9.00 is newer than this Dravel.\nContinue?"});
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(DiagramTest, NewerVersionUnderRunOptionLoadsWithoutAsking) {
+    runOptionGiven = true;
+    EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DiagramTest, MergeOffsetsIdsAndKeepsSettings) {
+    for (int i = 0; i < 12; i++) make("abs");
+    simSettings.rangeEnd = 3;
+    std::string added = "PE=99\nPOt=\"other\"\nPc=3\nN.1=\"const\"@0x0\nN.2=\"gain\"(4)@0x0\nN.3=\"abs\"@0x0\n"
+                        "I.3.i1=2.o1\nI.2.i1=1.o1\n";
+    std::string path = tempPath("added.dxm");
+    { std::ofstream(path) << added; }
+    ASSERT_EQ(readFile(path, READ_MERGE), 1);
+    ASSERT_EQ(count(), 15);
+    EXPECT_EQ(simSettings.rangeEnd, 3);
+    EXPECT_STREQ(simSettings.title, "");
+    Wart* in = static_cast<Wart*>(block(15)->inputs.items[0]);
+    EXPECT_EQ(in->source->owner, block(14));
+    EXPECT_EQ(block(14)->param[1], 4);
+}
+
+TEST_F(DiagramTest, PasteFromTheCurrentStreamOffsetsIds) {
+    make("abs");
+    ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\n", READ_PASTE), 1);
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(static_cast<Wart*>(block(3)->inputs.items[0])->source->owner, block(2));
+}
+
+TEST_F(DiagramTest, GapsInIdsCloseUp) {
+    ASSERT_EQ(readText("N.2=\"abs\"@0x0\nN.5=\"gain\"@0x0\nI.5.i1=2.o1\n"), 1);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->nodeType, BK_GAIN);
+    EXPECT_EQ(static_cast<Wart*>(block(2)->inputs.items[0])->source->owner, block(1));
+}
+
+TEST_F(DiagramTest, HeaderForms) {
+    ASSERT_EQ(readText("PL=0\nPC=f,10\nPS=0.5,0.75\nPO=\"old title\"\nPA=2\n"), 1);
+    EXPECT_EQ(simSettings.maxIterations, 5);
+    EXPECT_EQ(implicitSolver.state, 1);
+    EXPECT_EQ(implicitSolver.iterationLimit, 10u);
+    EXPECT_EQ(implicitSolver.tolerance, 1e-4);
+    EXPECT_EQ(simSettings.currentTime, 0.75);
+    EXPECT_EQ(simSettings.resumingCheckpoint, 1);
+    EXPECT_EQ(simStopCode, 1);
+    EXPECT_STREQ(simSettings.title, "old title");
+    EXPECT_EQ(simSettings.retainState, 1);
+    EXPECT_EQ(simSettings.autoRestart, 0);
+}
+
+TEST_F(DiagramTest, BlockLineDefaultsAndKeys) {
+    ASSERT_EQ(readText("N.1=\"limit\"@0x0\nN.2=\"timeDelay\"@0x0\nN.3=\"meter\"@0x0@50x50\nTw=9,1,2,\"v\"\n"
+                       "N.4=\"plot\"@0x0@9x9\npf=HX\nN.5=\"zz\"@0x0\nN.6=\"gain\"(1)@0x0\nDLF[3]=1\n2\n3\n"),
+              1);
+    EXPECT_EQ(block(1)->param[2], 0.0);
+    EXPECT_EQ(block(1)->param[3], 0.0);
+    EXPECT_EQ(block(2)->param[1], 128.0);
+    auto* meter = static_cast<MeterRecord*>(block(3)->aux);
+    EXPECT_EQ(meter->channels[0].upper, 2.0);
+    EXPECT_STREQ(meter->channels[0].label, "v");
+    auto* plot = static_cast<PlotRecord*>(block(4)->aux);
+    EXPECT_TRUE(plot->flags & PF_NO_GRID);
+    EXPECT_TRUE(plot->axisFlags & PA_LOG_X);
+    EXPECT_EQ(block(5)->nodeType, BK_COMPOUND);
+    EXPECT_STREQ(block(5)->name, "zz");
+    EXPECT_EQ(block(6)->param[1], 1.0);
+}
+
+TEST_F(DiagramTest, StringsStoreCrLfAndCutAtCapacity) {
+    std::string longTitle(300, 'a');
+    ASSERT_EQ(readText("POt=\"" + longTitle + "\"\nPOc=\"a\\\"b\\\\\nc\"\nPE=4\n"), 1);
+    EXPECT_EQ(std::string(simSettings.title), std::string(180, 'a'));
+    EXPECT_STREQ(simSettings.comment, "a\"b\\\r\nc");
+    EXPECT_EQ(simSettings.rangeEnd, 4);
+}
+
+TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
+    std::string path = tempPath("self.dxm");
+    { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << path << "\"\n"; }
+    setDiagramName(tempPath("other.dxm").c_str());
+    std::string spelled = ::testing::TempDir() + "./dxm_test_self.dxm";
+    { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << spelled << "\"\nN.2=\"abs\"@0x0\n"; }
+    setDiagramName(path.c_str());
+    ASSERT_EQ(readFile(path), 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(boxTexts().back(), "Cycle detected in embedded blocks: cannot open file " + spelled);
+    EXPECT_TRUE(block(1)->errorMark);
+}
+
+TEST_F(DiagramTest, MalformedFixturesNeverCrash) {
+    std::string dir = fixturePath("malformed");
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    int files = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        files++;
+        clearDiagram();
+        clearMessageBoxLog();
+        std::vector<int> ignore(64, IDIGNORE);
+        queueMessageBoxAnswers(ignore);
+        try {
+            readText(slurp(dir + "/" + e->d_name));
+        } catch (const PanicError&) {
+        }
+        writeText();
+    }
+    closedir(d);
+    EXPECT_GT(files, 0);
+}

@@ -1,0 +1,43 @@
+// Open then save writes the same text, key by key, for every fixture; and a
+// diagram saved to disk reopens with the same blocks, parameters, names,
+// wires, compounds and settings.
+#include "sim/model/tests/diagram_fixture.h"
+
+#include "sim/model/aux_records.h"
+
+
+class RoundTrip : public DiagramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTrip, SaveWritesTheFileAsRead) {
+    std::string name = GetParam();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readFile(fixturePath(name)), 1);
+    EXPECT_EQ(writeText(), fixture(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::Values("dxm_chain.dxm", "dxm_compound.dxm", "dxm_kinds.dxm"));
+
+TEST_F(DiagramTest, SavedDiagramReopensTheSame) {
+    ASSERT_EQ(readFile(fixturePath("dxm_compound.dxm")), 1);
+    std::string path = tempPath("saved.dxm");
+    diagramChanged = true;
+    ASSERT_EQ(saveDiagramFile(path.c_str()), 1);
+    EXPECT_FALSE(diagramChanged);
+    clearDiagram();
+    simSettings.rangeEnd = 1;
+    ASSERT_EQ(readFile(path), 1);
+    ASSERT_EQ(count(), 4);
+    EXPECT_EQ(simSettings.rangeEnd, 10);
+    EXPECT_EQ(simSettings.integrationMethod, 173);
+    EXPECT_STREQ(simSettings.title, "Osc \"test\"");
+    EXPECT_STREQ(simSettings.comment, "line one\r\nline two \\ end");
+    EXPECT_EQ(implicitSolver.state, 2);
+    Node* compound = block(2);
+    ASSERT_EQ(compoundMembers(compound)->curSize, 2u);
+    EXPECT_EQ(block(3)->parent, compound);
+    EXPECT_EQ(block(4)->param[3], 0.5);
+    EXPECT_STREQ(compound->name, "inner");
+    Wart* in = static_cast<Wart*>(block(3)->inputs.items[0]);
+    EXPECT_EQ(in->source, static_cast<Wart*>(compound->inputs.items[0]));
+    EXPECT_EQ(writeText(), fixture("dxm_compound.dxm"));
+}

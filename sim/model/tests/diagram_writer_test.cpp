@@ -1,0 +1,77 @@
+// The writer's own choices: which lines it leaves out, the parameter list,
+// group lines, passwords and the clipboard header.
+#include "sim/model/tests/diagram_fixture.h"
+
+#include "sim/model/aux_records.h"
+#include "sim/model/cloning.h"
+
+static bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(DiagramTest, ChainGivesBlockLinesThenConnections) {
+    Node* a = make("const");
+    Node* b = make("gain", 50, 0);
+    Node* c = make("abs", 100, 0);
+    nodeConnect(a, 1, 0, b, 1, 1);
+    nodeConnect(b, 1, 0, c, 1, 1);
+    std::string text = writeText();
+    size_t n3 = text.find("N.3=\"abs\"@100x0\n");
+    size_t i2 = text.find("I.2.i1=1.o1\nI.3.i1=2.o1\n");
+    ASSERT_NE(n3, std::string::npos);
+    ASSERT_NE(i2, std::string::npos);
+    EXPECT_LT(n3, i2);
+    EXPECT_TRUE(hasLine(text, "N.2=\"gain\"(1)@50x0"));
+    EXPECT_EQ(text.find("I.1."), std::string::npos);
+    EXPECT_EQ(text.rfind(DIAGRAM_HEADER_LINE, 0), 0u);
+}
+
+TEST_F(DiagramTest, OmittedLines) {
+    simSettings.randomSeed = -0.0;
+    Node* plot = make("plot");
+    static_cast<PlotRecord*>(plot->aux)->axisFlags |= 0x04;
+    make("abs");
+    std::string text = writeText();
+    EXPECT_EQ(text.find("Pd="), std::string::npos);
+    EXPECT_EQ(text.find("\"plot\""), std::string::npos);
+    EXPECT_TRUE(hasLine(text, "PS=0"));
+    EXPECT_TRUE(hasLine(text, "N.2=\"abs\"@0x0"));
+}
+
+TEST_F(DiagramTest, ButtonWritesItsStateAndCompoundGroupEndsInComma) {
+    Node* button = make("button");
+    button->stateCount = 3;
+    button->curState = 2;
+    ASSERT_EQ(readText("G.0=\n"), 1);
+    std::string text = writeText();
+    EXPECT_TRUE(text.find("N.1=\"button\"(2") != std::string::npos) << text;
+}
+
+TEST_F(DiagramTest, PasswordIsScrambledAndReadsBack) {
+    char scrambled[12], plain[12];
+    scramblePassword("Open5esame", scrambled, 10);
+    EXPECT_STRNE(scrambled, "Open5esame");
+    EXPECT_EQ(std::string(scrambled).find_first_of("\"\\"), std::string::npos);
+    unscramblePassword(scrambled, plain, 10);
+    EXPECT_STREQ(plain, "Open5esame");
+}
+
+TEST_F(DiagramTest, ClipboardHeaderHasNoOptimizerText) {
+    std::string path = tempPath("clip.dxm");
+    fileCreate(path.c_str());
+    writeDiagramHeader(0, 0);
+    fileClose();
+    std::string text = slurp(path);
+    EXPECT_EQ(text.rfind("; Dravel Block Diagram Format (DBDF)\n", 0), 0u);
+    EXPECT_EQ(text.find("Pa0"), std::string::npos);
+    EXPECT_TRUE(hasLine(text, "Pc=0"));
+}
+
+TEST_F(DiagramTest, QuotedStringEscapesAndCutsAtCapacity) {
+    std::string path = tempPath("quoted.txt");
+    fileCreate(path.c_str());
+    writeQuotedString("a\"b\\c\r\nd", 100, true);
+    writeQuotedString("abcdef", 3, true);
+    fileClose();
+    EXPECT_EQ(slurp(path), "\"a\\\"b\\\\c\nd\"\n\"abc\"\n");
+}
