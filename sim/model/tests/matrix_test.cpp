@@ -410,7 +410,7 @@ TEST_F(Matrix, ElementWiseOperations) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
-TEST_F(Matrix, PartEdgeCases) {
+TEST_F(Matrix, DiagonalsNormScalingIdentityAndExactQuotients) {
     MATRIX* d = matDecl(2, 3);
     matAddDiag(d, 1);
     EXPECT_EQ(rowsOf(d), (Rows{{1, 0, 0}, {0, 1, 0}}));
