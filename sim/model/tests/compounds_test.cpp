@@ -5,6 +5,7 @@
 
 #include "sim/engine/block_errors.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/diagram_file.h"
 #include "sim/shell/compound_view.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/window_title.h"
@@ -277,6 +278,26 @@ TEST_F(Compounds, LoopingParentChainsEnd) {
     setNodeErr(c);
     EXPECT_TRUE(c->errorMark && a->errorMark && b->errorMark);
     a->parent = b->parent = c->parent = getTopCompound();
+}
+
+TEST_F(Compounds, ALoopingChainReadFromAFileEndsEveryUpwardWalk) {
+    queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
+    ASSERT_EQ(readDiagramFile(DRAVEL_FIXTURES "/tree_parent_loop.dxm", READ_FULL, nullptr, nullptr), 1);
+    ASSERT_EQ(getCurrentNodeCount(), 3);
+    Node* a = getNodeFromID(1);
+    Node* b = getNodeFromID(2);
+    Node* gain = getNodeFromID(3);
+    ASSERT_EQ(b->parent, a);
+    EXPECT_EQ(gain->parent, b);
+    a->parent = b; // whether the reader took the loop or refused it, it is here now
+    EXPECT_EQ(findLockedCompound(gain), nullptr);
+    EXPECT_TRUE(isReadOnlyCompound(gain));
+    EXPECT_FALSE(isInSelection(gain));
+    setMainWindowTitle(gain);
+    EXPECT_NE(std::string(getFrameTitle()).find("::"), std::string::npos);
+    setNodeErr(gain);
+    EXPECT_TRUE(a->errorMark && b->errorMark);
+    a->parent = b->parent = getTopCompound();
 }
 
 TEST_F(Compounds, ClearingTheDiagramFreesEveryBlock) {
