@@ -13,6 +13,7 @@
 #include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
@@ -212,10 +213,12 @@ void copyRecord(Node* copy, Node* node, bool wire) {
         case BK_EXPORT:
         case BK_MAP: copyDataFile(copy, node); break;
         case BK_COMPOUND: copyCompound(copy, node, wire); break;
-        case BK_EMBED:
-            std::memcpy(static_cast<EmbedRecord*>(copy->aux)->fileName, static_cast<EmbedRecord*>(node->aux)->fileName,
-                        sizeof EmbedRecord::fileName);
+        case BK_EMBED: {
+            auto* embed = static_cast<EmbedRecord*>(copy->aux);
+            std::memcpy(embed->fileName, static_cast<EmbedRecord*>(node->aux)->fileName, sizeof embed->fileName);
+            if (wire && embed->fileName[0]) loadEmbeddedDiagram(copy);
             break;
+        }
         case BK_LINE_DRAW: {
             auto* line = replaceRecord<LineRecord>(copy, node);
             line->pen = nullptr;

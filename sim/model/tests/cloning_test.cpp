@@ -3,6 +3,9 @@
 // built-in kind that own what they point at, and the connecting checks.
 #include "tree_diagram.h"
 
+#include "sim/model/diagram_file.h"
+
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -187,6 +190,23 @@ TEST_F(Cloning, LinkingChecksItsEnds) {
     EXPECT_EQ(messageBoxLog()[0].text.substr(messageBoxLog()[0].text.size() - 4), ",i.1");
     EXPECT_EQ(messageBoxLog()[1].text.rfind("Assert fail(w1 && w2), file UTIL", 0), 0u);
     EXPECT_EQ(in(b, 1)->source, nullptr);
+}
+
+TEST_F(Cloning, AWiredCopyOfAnEmbedBlockLoadsItsOwnDiagram) {
+    Node* embed = make("embed");
+    auto* rec = static_cast<EmbedRecord*>(embed->aux);
+    std::snprintf(rec->fileName, sizeof rec->fileName, "%s", DRAVEL_FIXTURES "/tree_embedded.dxm");
+    ASSERT_EQ(loadEmbeddedDiagram(embed), 1) << (messageBoxLog().empty() ? "" : messageBoxLog()[0].text);
+    int count = getCurrentNodeCount();
+    Node* copy = cloneNode(embed, true);
+    auto* copied = static_cast<EmbedRecord*>(copy->aux);
+    EXPECT_STREQ(copied->fileName, rec->fileName);
+    ASSERT_NE(copied->compound, nullptr);
+    EXPECT_NE(copied->compound, rec->compound);
+    EXPECT_EQ(getCurrentNodeCount(), count + 3);
+    EXPECT_EQ(cloneNode(embed, false)->aux != nullptr, true);
+    EXPECT_EQ(getCurrentNodeCount(), count + 4);
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(Cloning, SmallHelpers) {
