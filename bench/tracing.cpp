@@ -4,6 +4,7 @@
 // whose reader feeds the next level. The walk from the last reader's user
 // back to the constant at the top takes one step per level, so its cost
 // must grow linearly with the depth.
+#include "sim/model/tracing.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -11,7 +12,6 @@
 #include "sim/model/lists.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
-#include "sim/model/tracing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -36,7 +36,9 @@ namespace {
 Node* cloneRoot;
 int treeDepth; // > 0 while the members of a cloned compound are cloned
 
-Wart* wartAt(const List& warts, unsigned i) { return static_cast<Wart*>(warts.items[i]); }
+Wart* wartAt(const List& warts, unsigned i) {
+    return static_cast<Wart*>(warts.items[i]);
+}
 
 const char* typeName(const Node* node) {
     return node->nodeGenInfo && node->nodeGenInfo->name ? node->nodeGenInfo->name : "";
@@ -57,8 +59,7 @@ void dupDList(DList* list) {
 
 // Replaces the copy's record by a byte copy of the original's; the caller
 // then gives the copy its own version of every pointer the record owns.
-template <typename T>
-T* replaceRecord(Node* copy, const Node* node) {
+template <typename T> T* replaceRecord(Node* copy, const Node* node) {
     freeAuxRecord(copy);
     copy->aux = galloc(sizeof(T));
     std::memcpy(copy->aux, node->aux, sizeof(T));
@@ -82,7 +83,8 @@ void copyPlot(Node* copy, const Node* node) {
 void copyMeter(Node* copy, const Node* node) {
     auto* meter = replaceRecord<MeterRecord>(copy, node);
     meter->meterWindow = nullptr;
-    for (MeterChannel& channel : meter->channels) channel.brush = nullptr;
+    for (MeterChannel& channel : meter->channels)
+        channel.brush = nullptr;
 }
 
 void copyComment(Node* copy, const Node* node) {
@@ -104,8 +106,10 @@ void copyDataFile(Node* copy, const Node* node) {
     auto* data = replaceRecord<DataFileRecord>(copy, node);
     data->data = nullptr;
     data->row = nullptr;
-    for (DataColumn& column : data->columns) zeroDList(&column.samples);
-    for (DList& list : data->breakpoints) zeroDList(&list);
+    for (DataColumn& column : data->columns)
+        zeroDList(&column.samples);
+    for (DList& list : data->breakpoints)
+        zeroDList(&list);
     zeroDList(&data->times);
 }
 
@@ -136,8 +140,10 @@ void copyUserBlock(Node* copy, const Node* node) {
         to->label = nullptr;
         return;
     }
-    if (!copy->param || gsize(copy->param) < bytes) copy->param = static_cast<double*>(grealloc(copy->param, bytes));
-    if (node->param) std::memcpy(copy->param, node->param, bytes < gsize(node->param) ? bytes : gsize(node->param));
+    if (!copy->param || gsize(copy->param) < bytes)
+        copy->param = static_cast<double*>(grealloc(copy->param, bytes));
+    if (node->param)
+        std::memcpy(copy->param, node->param, bytes < gsize(node->param) ? bytes : gsize(node->param));
 }
 
 void copyDde(Node* copy, const Node* node) {
@@ -163,8 +169,8 @@ void copyLinearSystem(Node* copy, const Node* node) {
     copyPolynomial(&system->analogDenominator, &from->analogDenominator);
     system->initialState.values = dupDoubles(from->initialState.values, from->initialState.count);
     system->checkpointState.values = dupDoubles(from->checkpointState.values, from->checkpointState.count);
-    for (MATRIX** m : {&system->matA, &system->matB, &system->matC, &system->matD, &system->input, &system->state,
-                       &system->nextState, &system->matPhi, &system->matPsi})
+    for (MATRIX** m : {&system->matA, &system->matB, &system->matC, &system->matD, &system->input,
+                       &system->state, &system->nextState, &system->matPhi, &system->matPsi})
         *m = matDup(*m);
     system->firBands = nullptr;
     if (from->firBands) {
@@ -199,23 +205,36 @@ void copyCompound(Node* copy, const Node* node, bool wire) {
 // Copies the per-kind record (step by kind), then the parameters.
 void copyRecord(Node* copy, Node* node, bool wire) {
     if (node->aux && copy->aux) switch (node->nodeType) {
-        case BK_PLOT: copyPlot(copy, node); break;
-        case BK_METER: copyMeter(copy, node); break;
-        case BK_COMMENT: copyComment(copy, node); break;
+        case BK_PLOT:
+            copyPlot(copy, node);
+            break;
+        case BK_METER:
+            copyMeter(copy, node);
+            break;
+        case BK_COMMENT:
+            copyComment(copy, node);
+            break;
         case BK_BEZEL: {
             auto* bezel = replaceRecord<BezelRecord>(copy, node);
             bezel->bezelWindow = nullptr;
             bezel->brush = nullptr;
             break;
         }
-        case BK_HISTOGRAM: copyHistogram(copy, node); break;
+        case BK_HISTOGRAM:
+            copyHistogram(copy, node);
+            break;
         case BK_IMPORT:
         case BK_EXPORT:
-        case BK_MAP: copyDataFile(copy, node); break;
-        case BK_COMPOUND: copyCompound(copy, node, wire); break;
+        case BK_MAP:
+            copyDataFile(copy, node);
+            break;
+        case BK_COMPOUND:
+            copyCompound(copy, node, wire);
+            break;
         case BK_EMBED: {
             auto* embed = static_cast<EmbedRecord*>(copy->aux);
-            std::memcpy(embed->fileName, static_cast<EmbedRecord*>(node->aux)->fileName, sizeof embed->fileName);
+            std::memcpy(embed->fileName, static_cast<EmbedRecord*>(node->aux)->fileName,
+                        sizeof embed->fileName);
             if (wire && embed->fileName[0]) loadEmbeddedDiagram(copy);
             break;
         }
@@ -232,21 +251,36 @@ void copyRecord(Node* copy, Node* node, bool wire) {
             label->printFont = nullptr;
             break;
         }
-        case BK_DISPLAY: replaceRecord<DisplayRecord>(copy, node); break;
-        case BK_LIGHT: copyLight(copy, node); break;
+        case BK_DISPLAY:
+            replaceRecord<DisplayRecord>(copy, node);
+            break;
+        case BK_LIGHT:
+            copyLight(copy, node);
+            break;
         case BK_ANIMATE:
             static_cast<AnimateRecord*>(copy->aux)->trail = static_cast<AnimateRecord*>(node->aux)->trail;
             break;
         case BK_RT_DATA_IN:
-        case BK_RT_DATA_OUT: replaceRecord<RtChannel>(copy, node)->name = copy->name; break;
-        case BK_BUTTON: copyMemory(copy->aux, node->aux, sizeof(ButtonRecord)); break;
-        case BK_USER_FUNCTION: copyUserBlock(copy, node); break;
+        case BK_RT_DATA_OUT:
+            replaceRecord<RtChannel>(copy, node)->name = copy->name;
+            break;
+        case BK_BUTTON:
+            copyMemory(copy->aux, node->aux, sizeof(ButtonRecord));
+            break;
+        case BK_USER_FUNCTION:
+            copyUserBlock(copy, node);
+            break;
         case BK_DDE:
         case BK_DDE_RECEIVE:
-        case BK_DDE_SEND: copyDde(copy, node); break;
+        case BK_DDE_SEND:
+            copyDde(copy, node);
+            break;
         case BK_TRANSFER_FUNCTION:
-        case BK_STATE_SPACE: copyLinearSystem(copy, node); break;
-        default: break;
+        case BK_STATE_SPACE:
+            copyLinearSystem(copy, node);
+            break;
+        default:
+            break;
         }
     if (node->nodeType == BK_VARIABLE && treeDepth > 0 && node->name && node->name[0] != ':' &&
         node->name[0] != '$' && variableHasWriter(node) && variableHasWriter(copy))
@@ -321,7 +355,9 @@ void rewireThroughPassThrough(Wart* p, Wart* w) {
     linkWarts(w, p);
 }
 
-bool isOutside(const Wart* source) { return !source || !source->owner->selected; }
+bool isOutside(const Wart* source) {
+    return !source || !source->owner->selected;
+}
 
 void routeInputs(Node* compound, Node* node) {
     for (unsigned i = 0; i < node->inputs.curSize; i++) {
@@ -362,8 +398,8 @@ Node* newCompoundForSelection(const List* selection) {
 
 void linkWarts(Wart* w1, Wart* w2) {
     if (!((w2->isInput || w2->isIndirectConnect) && (!w1->isInput || w1->isIndirectConnect)))
-        assertFail("( w2->isInput || w2->isIndirectConnect) && (!w1->isInput || w1->isIndirectConnect)", "UTIL",
-                   __LINE__);
+        assertFail("( w2->isInput || w2->isIndirectConnect) && (!w1->isInput || w1->isIndirectConnect)",
+                   "UTIL", __LINE__);
     w2->source = w1;
     Node* owner = w2->owner;
     if (owner->sharedValue && owner->value.v.shared) {
@@ -373,7 +409,8 @@ void linkWarts(Wart* w1, Wart* w2) {
     addListMember(&w1->fedInputs, w2);
 }
 
-void nodeConnect(Node* source, int sourcePort, int sourceIsInput, Node* target, int targetPort, int targetIsInput) {
+void nodeConnect(Node* source, int sourcePort, int sourceIsInput, Node* target, int targetPort,
+                 int targetIsInput) {
     Wart* w1 = getWart(source, sourcePort, sourceIsInput ? CON_INPUT : 0);
     Wart* w2 = getWart(target, targetPort, targetIsInput ? CON_INPUT : 0);
     if (!w1 || !w2) {
@@ -386,7 +423,9 @@ void nodeConnect(Node* source, int sourcePort, int sourceIsInput, Node* target, 
     linkWarts(w1, w2);
 }
 
-Node* duplicateNode(Node* node, bool wire) { return cloneNode(node, wire); }
+Node* duplicateNode(Node* node, bool wire) {
+    return cloneNode(node, wire);
+}
 
 Node* duplicateNodeWired(Node* node) {
     List* group = getCurrentGroup();
@@ -403,7 +442,8 @@ Node* duplicateNodeWired(Node* node) {
 
 Node* cloneNode(Node* node, bool wire) {
     NodeGenInfo* row = node->nodeType == BK_COMPOUND ? &compoundNodeGenInfo : node->nodeGenInfo;
-    Node* copy = makeNode(row, node->rect.left, node->rect.top, int(node->inputs.curSize), int(node->outputs.curSize));
+    Node* copy =
+        makeNode(row, node->rect.left, node->rect.top, int(node->inputs.curSize), int(node->outputs.curSize));
     node->clone = copy;
     copy->rect = node->rect;
     copy->skip = !wire;
@@ -445,10 +485,13 @@ void connectClone(Node* node, bool onlyMarked) {
         }
         nodeConnect(n2->clone, inner->port, inner->isInput, clone, int(i) + 1, 0);
     }
-    for (unsigned i = 0; i < members->curSize; i++) connectClone(static_cast<Node*>(members->items[i]), false);
+    for (unsigned i = 0; i < members->curSize; i++)
+        connectClone(static_cast<Node*>(members->items[i]), false);
 }
 
-void resetCloneRoot() { cloneRoot = nullptr; }
+void resetCloneRoot() {
+    cloneRoot = nullptr;
+}
 
 void copyParams(Node* target, const Node* source) {
     int count = getNodeParamCount(source);
@@ -463,9 +506,13 @@ void copyPolynomial(Polynomial* target, const Polynomial* source) {
     target->coefficients = dupDoubles(source->coefficients, source->count);
 }
 
-void copyMemory(void* target, const void* source, size_t n) { std::memcpy(target, source, n); }
+void copyMemory(void* target, const void* source, size_t n) {
+    std::memcpy(target, source, n);
+}
 
-void zeroDList(DList* list) { *list = DList{0, 0, nullptr}; }
+void zeroDList(DList* list) {
+    *list = DList{0, 0, nullptr};
+}
 
 Node* getVariableSourceNode(Node* node) {
     if (!isVariableKind(node->nodeType) || node->skip) return nullptr;
@@ -478,10 +525,13 @@ bool variableHasWriter(const Node* node) {
 }
 
 void renumberPorts(List* warts) {
-    for (unsigned i = 0; i < warts->curSize; i++) wartAt(*warts, i)->port = static_cast<signed char>(i + 1);
+    for (unsigned i = 0; i < warts->curSize; i++)
+        wartAt(*warts, i)->port = static_cast<signed char>(i + 1);
 }
 
-void setParentField(Node* node, Node* compound) { node->parent = compound; }
+void setParentField(Node* node, Node* compound) {
+    node->parent = compound;
+}
 
 void isCompoundCallback(Node* node, int* out) {
     if (node->nodeType == BK_COMPOUND) *out = 1;
@@ -521,7 +571,8 @@ Node* createCompoundFromSelection(Node* compound) {
     }
     rec->members = selection;
     setSelection(nullptr);
-    for (unsigned i = 0; i < selection->curSize; i++) bindVariableNode(static_cast<Node*>(selection->items[i]));
+    for (unsigned i = 0; i < selection->curSize; i++)
+        bindVariableNode(static_cast<Node*>(selection->items[i]));
     layoutNode(compound);
     showNode(compound);
     invalidateCanvas();

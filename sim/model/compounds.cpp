@@ -46,16 +46,21 @@ char titleBuffer[TITLE_SIZE] = "Dravel:";
 constexpr const char* TITLE_BASE = "Dravel/Tamsel32 ";
 constexpr const char* READ_ONLY_TEXT = " (Read Only)";
 
-List* newList() { return static_cast<List*>(galloc(sizeof(List))); }
+List* newList() {
+    return static_cast<List*>(galloc(sizeof(List)));
+}
 
-Wart* wartAt(const List& warts, unsigned i) { return static_cast<Wart*>(warts.items[i]); }
+Wart* wartAt(const List& warts, unsigned i) {
+    return static_cast<Wart*>(warts.items[i]);
+}
 
 // The enclosing compounds of a block from the top down, in a heap List the
 // caller releases; bounded, so a looping chain yields a finite path.
 List ancestry(Node* node) {
     List chain{};
     size_t steps = parentWalkLimit();
-    for (Node* n = node; n && steps; n = n->parent, steps--) insertListMember(&chain, n, 0);
+    for (Node* n = node; n && steps; n = n->parent, steps--)
+        insertListMember(&chain, n, 0);
     return chain;
 }
 
@@ -95,22 +100,30 @@ Node* findFlaggedCompound(Node* node, bool (*test)(Node*)) {
     return nullptr;
 }
 
-bool isLocked(Node* n) { return n->nodeType == BK_COMPOUND && isCompoundLocked(n); }
-bool isReadOnly(Node* n) { return compoundFlags(n) & CF_READ_ONLY; }
+bool isLocked(Node* n) {
+    return n->nodeType == BK_COMPOUND && isCompoundLocked(n);
+}
+bool isReadOnly(Node* n) {
+    return compoundFlags(n) & CF_READ_ONLY;
+}
 
-void moveMemberDown(Node* node, int offset) { offsetNode(node, 0, offset); }
+void moveMemberDown(Node* node, int offset) {
+    offsetNode(node, 0, offset);
+}
 
 void rejoinAround(Wart* pass) {
     Wart* source = pass->source;
     if (!source) return;
     removeListMember(&source->fedInputs, pass);
-    for (unsigned i = 0; i < pass->fedInputs.curSize; i++) linkWarts(source, wartAt(pass->fedInputs, i));
+    for (unsigned i = 0; i < pass->fedInputs.curSize; i++)
+        linkWarts(source, wartAt(pass->fedInputs, i));
     pass->source = nullptr;
     pass->fedInputs.curSize = 0;
 }
 
 void rejoinAll(const List& warts) {
-    for (unsigned i = 0; i < warts.curSize; i++) rejoinAround(wartAt(warts, i));
+    for (unsigned i = 0; i < warts.curSize; i++)
+        rejoinAround(wartAt(warts, i));
 }
 
 void shiftNode(Node* node, void* data) {
@@ -120,20 +133,24 @@ void shiftNode(Node* node, void* data) {
 
 void leaveLevel(Node* left) {
     if (!left) return;
-    if (CompoundRecord* rec = compoundRecord(left)) std::memcpy(rec->viewState, getCanvasScroll(), sizeof rec->viewState);
+    if (CompoundRecord* rec = compoundRecord(left))
+        std::memcpy(rec->viewState, getCanvasScroll(), sizeof rec->viewState);
     left->isExploded = 0;
     if (left->flipped) {
         left->flipped = 0;
         flipNode(left);
     }
     if (List* members = compoundMembers(left))
-        for (unsigned i = 0; i < members->curSize; i++) releaseNodeWindow(static_cast<Node*>(members->items[i]));
+        for (unsigned i = 0; i < members->curSize; i++)
+            releaseNodeWindow(static_cast<Node*>(members->items[i]));
     hideNodeWarts(left);
 }
 
 } // namespace
 
-size_t parentWalkLimit() { return size_t(globalNodes.curSize) + 2; }
+size_t parentWalkLimit() {
+    return size_t(globalNodes.curSize) + 2;
+}
 
 CompoundRecord* compoundRecord(const Node* node) {
     return node && node->nodeType == BK_COMPOUND ? static_cast<CompoundRecord*>(node->aux) : nullptr;
@@ -173,25 +190,47 @@ void makeTopCompound() {
     currentCompound = simSettings.topCompound;
 }
 
-Node* getTopCompound() { return simSettings.topCompound; }
-Node* getCurrentCompound() { return currentCompound; }
-Node* getShownCompound() { return currentCompound; }
+Node* getTopCompound() {
+    return simSettings.topCompound;
+}
+Node* getCurrentCompound() {
+    return currentCompound;
+}
+Node* getShownCompound() {
+    return currentCompound;
+}
 
 void applyToCurrentCompound(void (*fn)(Node*, void*), void* data) {
     if (currentCompound) fn(currentCompound, data);
 }
 
-bool isTopLevelShown() { return !currentCompound || currentCompound == simSettings.topCompound; }
+bool isTopLevelShown() {
+    return !currentCompound || currentCompound == simSettings.topCompound;
+}
 
-List* getCurrentGroup() { return currentGroup; }
-void setCurrentGroup(List* group) { currentGroup = group; }
-List* getClipboardGroup() { return clipboardGroup; }
-void setClipboardGroup(List* group) { clipboardGroup = group; }
-bool hasClipboardNodes() { return clipboardGroup && clipboardGroup->curSize; }
+List* getCurrentGroup() {
+    return currentGroup;
+}
+void setCurrentGroup(List* group) {
+    currentGroup = group;
+}
+List* getClipboardGroup() {
+    return clipboardGroup;
+}
+void setClipboardGroup(List* group) {
+    clipboardGroup = group;
+}
+bool hasClipboardNodes() {
+    return clipboardGroup && clipboardGroup->curSize;
+}
 
-void resetCompoundGroup() { clearListAlloc(&compoundGroup); }
+void resetCompoundGroup() {
+    clearListAlloc(&compoundGroup);
+}
 
-void addToCompoundGroup(Node* node) { addListMemberAlloc(&compoundGroup, node); }
+void addToCompoundGroup(Node* node) {
+    addListMemberAlloc(&compoundGroup, node);
+}
 
 void setCompoundGroup(Node* compound) {
     CompoundRecord* rec = compoundRecord(compound);
@@ -205,7 +244,8 @@ void setCompoundGroup(Node* compound) {
     rec->members = group;
     if (rec->viewState[5] < 0) {
         int offset = -rec->viewState[5];
-        for (unsigned i = 0; i < group->curSize; i++) moveMemberDown(static_cast<Node*>(group->items[i]), offset);
+        for (unsigned i = 0; i < group->curSize; i++)
+            moveMemberDown(static_cast<Node*>(group->items[i]), offset);
         rec->viewState[3] = 0;
         rec->viewState[5] = 0;
     }
@@ -218,8 +258,12 @@ void setParent(Node* node, Node* compound) {
     node->groupMember = 1;
 }
 
-List* getSelection() { return selection; }
-void setSelection(List* list) { selection = list; }
+List* getSelection() {
+    return selection;
+}
+void setSelection(List* list) {
+    selection = list;
+}
 
 void addToSelection(Node* node) {
     if (addListMemberAlloc(&selection, node) == 1) updateEditMenu();
@@ -241,8 +285,12 @@ Node* getSelectedCompound() {
     return nullptr;
 }
 
-void setTraceStopCompound(Node* compound) { traceStopCompound = compound; }
-Node* getTraceStopCompound() { return traceStopCompound; }
+void setTraceStopCompound(Node* compound) {
+    traceStopCompound = compound;
+}
+Node* getTraceStopCompound() {
+    return traceStopCompound;
+}
 
 void markCompoundInputSources() {
     Node* compound = getSelectedCompound();
@@ -279,10 +327,12 @@ void enterCompound(Node* node) {
         flipNode(node);
     }
     destroyNodeWindow(node);
-    iterateNodeWarts(node, [](Wart* wart, void*) { createWartWindow(wart); }, nullptr);
+    iterateNodeWarts(
+        node, [](Wart* wart, void*) { createWartWindow(wart); }, nullptr);
     currentCompound = node;
     if (currentGroup)
-        for (unsigned i = 0; i < currentGroup->curSize; i++) showNode(static_cast<Node*>(currentGroup->items[i]));
+        for (unsigned i = 0; i < currentGroup->curSize; i++)
+            showNode(static_cast<Node*>(currentGroup->items[i]));
     invalidateCanvas();
 }
 
@@ -317,9 +367,13 @@ void dissolveCompound(Node* node) {
     updateEditMenu();
 }
 
-Node* findLockedCompound(Node* node) { return findFlaggedCompound(node, isLocked); }
+Node* findLockedCompound(Node* node) {
+    return findFlaggedCompound(node, isLocked);
+}
 
-bool isReadOnlyCompound(Node* node) { return findFlaggedCompound(node, isReadOnly) != nullptr; }
+bool isReadOnlyCompound(Node* node) {
+    return findFlaggedCompound(node, isReadOnly) != nullptr;
+}
 
 int deleteNode(Node* node, int unlink) {
     if (unlink) {
@@ -409,6 +463,8 @@ void setMainWindowTitle(Node* compound) {
     setFrameTitle(titleBuffer);
 }
 
-const char* getTitlePrefix() { return titleBuffer; }
+const char* getTitlePrefix() {
+    return titleBuffer;
+}
 
 void invalidateCanvas() {}

@@ -32,7 +32,7 @@ List* compoundMembers(const Node* node);          // null without members
 // holds until its dialog first opens is never a password.
 const char* compoundPassword(const Node* node);
 unsigned char compoundFlags(const Node* node); // 0 for any other kind
-void unlockCompound(Node* node);              // the right password was entered
+void unlockCompound(Node* node);               // the right password was entered
 
 // The top compound, the shown compound and the current group.
 void makeTopCompound();
@@ -82,7 +82,7 @@ constexpr size_t TITLE_SIZE = 128;
 void setMainWindowTitle(Node* compound);
 void buildWindowTitle(Node* compound, char* buffer, size_t size);
 void buildCompoundPath(Node* compound, char* buffer, size_t size); // "A.B", empty at the top
-const char* getTitlePrefix(); // "Dravel:" until the first title is built
+const char* getTitlePrefix();                                      // "Dravel:" until the first title is built
 
 void invalidateCanvas();
 

@@ -24,7 +24,9 @@ namespace {
 
 int detachedMode = DETACH_NONE;
 
-Node* nodeAt(unsigned index) { return static_cast<Node*>(globalNodes.items[index]); }
+Node* nodeAt(unsigned index) {
+    return static_cast<Node*>(globalNodes.items[index]);
+}
 
 void renumberFrom(unsigned index) {
     for (unsigned i = index; i < globalNodes.curSize; i++)
@@ -68,9 +70,13 @@ void RmGlbNd(Node* node) {
     if (List* group = getCurrentGroup()) removeListMember(group, node);
 }
 
-Node* getNodeFromID(int id) { return static_cast<Node*>(getListMember(&globalNodes, unsigned(id - 1))); }
+Node* getNodeFromID(int id) {
+    return static_cast<Node*>(getListMember(&globalNodes, unsigned(id - 1)));
+}
 
-int getCurrentNodeCount() { return int(globalNodes.curSize); }
+int getCurrentNodeCount() {
+    return int(globalNodes.curSize);
+}
 
 int setDetachedNodeMode(int mode) {
     int previous = detachedMode;
@@ -78,17 +84,21 @@ int setDetachedNodeMode(int mode) {
     return previous;
 }
 
-int getDetachedNodeMode() { return detachedMode; }
+int getDetachedNodeMode() {
+    return detachedMode;
+}
 
 void moveNodeToID(Node* node, int id) {
     unsigned index = unsigned(id - 1);
     if (globalNodes.curSize < unsigned(id)) {
         reserveGlobalNodes(unsigned(id));
-        for (unsigned i = globalNodes.curSize; i < unsigned(id); i++) globalNodes.items[i] = nullptr;
+        for (unsigned i = globalNodes.curSize; i < unsigned(id); i++)
+            globalNodes.items[i] = nullptr;
         globalNodes.curSize = unsigned(id);
     }
     unsigned previous = unsigned(node->id - 1);
-    if (node->id > 0 && previous < globalNodes.curSize && nodeAt(previous) == node) globalNodes.items[previous] = nullptr;
+    if (node->id > 0 && previous < globalNodes.curSize && nodeAt(previous) == node)
+        globalNodes.items[previous] = nullptr;
     globalNodes.items[index] = node;
     node->id = id;
 }
@@ -102,7 +112,8 @@ void compactGlobalNodes(int firstId) {
         node->id = int(to) + 1;
         to++;
     }
-    for (unsigned i = to; i < globalNodes.curSize; i++) globalNodes.items[i] = nullptr;
+    for (unsigned i = to; i < globalNodes.curSize; i++)
+        globalNodes.items[i] = nullptr;
     globalNodes.curSize = to;
 }
 
@@ -112,8 +123,10 @@ void moveEmbeddedBlocksToEnd() {
     int back = int(globalNodes.curSize) - 1;
     bool swapped = false;
     for (;;) {
-        while (front < back && !nodeAt(unsigned(front))->fromEmbedFile) front++;
-        while (back > front && nodeAt(unsigned(back))->fromEmbedFile) back--;
+        while (front < back && !nodeAt(unsigned(front))->fromEmbedFile)
+            front++;
+        while (back > front && nodeAt(unsigned(back))->fromEmbedFile)
+            back--;
         if (front >= back) break;
         std::swap(globalNodes.items[front], globalNodes.items[back]);
         swapped = true;

@@ -52,7 +52,9 @@ Wart* input1Source(const Node* node) {
     return in ? in->source : nullptr;
 }
 
-SharedValue* recordOf(const Node* node) { return node->sharedValue ? node->value.v.shared : nullptr; }
+SharedValue* recordOf(const Node* node) {
+    return node->sharedValue ? node->value.v.shared : nullptr;
+}
 
 // Takes the wire off an input: its source forgets it and it forgets its source.
 void unwire(Wart* in) {
@@ -61,12 +63,15 @@ void unwire(Wart* in) {
     clearWartSource(in);
 }
 
-bool sameName(const Node* a, const Node* b) { return a->name && b->name && std::strcmp(a->name, b->name) == 0; }
+bool sameName(const Node* a, const Node* b) {
+    return a->name && b->name && std::strcmp(a->name, b->name) == 0;
+}
 
 // Tries one candidate; true when the block is bound (or must wait) and the
 // search ends.
 bool bindTo(Node* node, Node* candidate) {
-    if (candidate == node || candidate->nodeType != node->nodeType || !sameName(node, candidate)) return false;
+    if (candidate == node || candidate->nodeType != node->nodeType || !sameName(node, candidate))
+        return false;
     SharedValue* rec = recordOf(candidate);
     if (!rec) return false;
     if (rec == recordOf(node)) return true;
@@ -153,7 +158,8 @@ void makeConnectorLabelNode(Node* node, Wart* wart, unsigned count) {
 void labelConnectors(Node* node, const List& warts) {
     for (unsigned i = 0; i < warts.curSize; i++) {
         auto* wart = static_cast<Wart*>(warts.items[i]);
-        if (wart->label && wart->label[0] && wart->labelWanted) makeConnectorLabelNode(node, wart, warts.curSize);
+        if (wart->label && wart->label[0] && wart->labelWanted)
+            makeConnectorLabelNode(node, wart, warts.curSize);
     }
 }
 
@@ -168,7 +174,9 @@ char* setString(const char* text, char** slot) {
     return *slot;
 }
 
-void setNodeName(Node* node, const char* text) { setString(text, &node->name); }
+void setNodeName(Node* node, const char* text) {
+    setString(text, &node->name);
+}
 
 void setDllName(Node* node, const char* text) {
     auto* aux = node->nodeType == BK_USER_FUNCTION ? static_cast<UserBlockAux*>(node->aux) : nullptr;
@@ -207,7 +215,8 @@ void allocSharedValue(Node* node) {
     rec->refCount = 1;
     rec->source = input1Source(node);
     rec->slotCount = slots;
-    for (int i = 0; i < slots; i++) rec->values[i].type = node->signalType;
+    for (int i = 0; i < slots; i++)
+        rec->values[i].type = node->signalType;
     node->value.v.shared = rec;
 }
 
@@ -231,7 +240,9 @@ void rebindVariable(Node* node) {
     bindVariableNode(node);
 }
 
-bool isVariableKind(int kind) { return kind == BK_VARIABLE || kind == BK_VARIABLE_LIKE; }
+bool isVariableKind(int kind) {
+    return kind == BK_VARIABLE || kind == BK_VARIABLE_LIKE;
+}
 
 bool isLocalVariable(const Node* node) {
     return node->nodeType == BK_VARIABLE && node->name && node->name[0] == ':';
@@ -262,10 +273,16 @@ void setVariableBindingMode(bool defer, int fileKind) {
     bindingFileKind = fileKind;
 }
 
-bool getVariableBindingDefer() { return deferBinding; }
-int getVariableBindingFileKind() { return bindingFileKind; }
+bool getVariableBindingDefer() {
+    return deferBinding;
+}
+int getVariableBindingFileKind() {
+    return bindingFileKind;
+}
 
-void addPendingVariable(Node* node) { addListMember(&pendingVariables, node); }
+void addPendingVariable(Node* node) {
+    addListMember(&pendingVariables, node);
+}
 
 void bindPendingVariables(unsigned firstId, unsigned endId) {
     for (unsigned p = 0; p < pendingVariables.curSize; p++) {
@@ -279,7 +296,8 @@ void bindPendingVariables(unsigned firstId, unsigned endId) {
         unsigned end = endId < globalNodes.curSize ? endId : globalNodes.curSize;
         for (unsigned i = firstId; i < end; i++) {
             auto* other = static_cast<Node*>(globalNodes.items[i]);
-            if (other == pending || other->nodeType != BK_VARIABLE || !other->name || std::strcmp(other->name, oldName))
+            if (other == pending || other->nodeType != BK_VARIABLE || !other->name ||
+                std::strcmp(other->name, oldName))
                 continue;
             setNodeName(other, pending->name);
             layoutNode(other);
@@ -309,7 +327,9 @@ const char* makeUniqueVariableName(Node* node) {
     }
 }
 
-void resetNodeSearch() { searchPosition = 0; }
+void resetNodeSearch() {
+    searchPosition = 0;
+}
 
 void setFindOptions(bool variablesOnly, bool connectedOnly) {
     findVariablesOnly = variablesOnly;
@@ -348,29 +368,45 @@ const char* getNodeLabel(Node* node) {
         auto* rec = static_cast<EmbedRecord*>(node->aux);
         return rec && rec->fileName[0] ? rec->fileName : shownName(node);
     }
-    case BK_UNIT_DELAY: return "1/Z";
-    case BK_TIME_DELAY: return "e-sTd";
-    case BK_SAMPLE_HOLD: return "S&H";
-    case BK_SUMMING_JUNCTION: return "+";
-    case BK_DISPLAY: return node->param ? formatDisplayValue(node, node->param[0]) : shownName(node);
-    case BK_DATE: return getCurrentTimeString();
+    case BK_UNIT_DELAY:
+        return "1/Z";
+    case BK_TIME_DELAY:
+        return "e-sTd";
+    case BK_SAMPLE_HOLD:
+        return "S&H";
+    case BK_SUMMING_JUNCTION:
+        return "+";
+    case BK_DISPLAY:
+        return node->param ? formatDisplayValue(node, node->param[0]) : shownName(node);
+    case BK_DATE:
+        return getCurrentTimeString();
     case BK_CONST:
-    case BK_GAIN: return node->param ? formatNumber(node->param[1]) : shownName(node);
-    case BK_SLIDER: return node->param ? formatNumber(node->param[0]) : shownName(node);
-    case BK_USER_FUNCTION: return userFunctionLabel(node);
+    case BK_GAIN:
+        return node->param ? formatNumber(node->param[1]) : shownName(node);
+    case BK_SLIDER:
+        return node->param ? formatNumber(node->param[0]) : shownName(node);
+    case BK_USER_FUNCTION:
+        return userFunctionLabel(node);
     case BK_DDE:
     case BK_DDE_RECEIVE:
     case BK_DDE_SEND: {
         auto* link = static_cast<DdeLink*>(node->aux);
         return link && link->link[0] ? link->link : shownName(node);
     }
-    case BK_VEC_TO_SCALAR: return "V->S";
-    case BK_SCALAR_TO_VEC: return "S->V";
-    case BK_MAT_MULTIPLY: return "[ ]X[ ]";
-    case BK_MAT_DOT: return "[ ].[ ]";
-    case BK_MAT_INVERSE: return "[]-1";
-    case BK_MAT_TRANSPOSE: return "[]T";
-    default: return shownName(node);
+    case BK_VEC_TO_SCALAR:
+        return "V->S";
+    case BK_SCALAR_TO_VEC:
+        return "S->V";
+    case BK_MAT_MULTIPLY:
+        return "[ ]X[ ]";
+    case BK_MAT_DOT:
+        return "[ ].[ ]";
+    case BK_MAT_INVERSE:
+        return "[]-1";
+    case BK_MAT_TRANSPOSE:
+        return "[]T";
+    default:
+        return shownName(node);
     }
 }
 
@@ -390,7 +426,9 @@ const char* formatDisplayValue(Node* node, double value) {
     return text;
 }
 
-const char* getNumberFormat() { return highPrecisionDisplay ? "%.14g" : "%.6g"; }
+const char* getNumberFormat() {
+    return highPrecisionDisplay ? "%.14g" : "%.6g";
+}
 
 const char* getTimeString(const time_t* when) {
     static char text[32];

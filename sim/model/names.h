@@ -17,10 +17,10 @@
 struct Wart;
 
 struct SharedValue {
-    int refCount;      // blocks whose value word points here
-    Wart* source;      // output writing the value (the writer's input 1 source), null when none
-    int slotCount;     // value slots: the outputs of the allocating block plus one
-    Signal values[];   // slot of output p at p - 1
+    int refCount;    // blocks whose value word points here
+    Wart* source;    // output writing the value (the writer's input 1 source), null when none
+    int slotCount;   // value slots: the outputs of the allocating block plus one
+    Signal values[]; // slot of output p at p - 1
 };
 
 // Name strings: a heap copy of at least 65 bytes, reusing the old block when
@@ -35,15 +35,15 @@ DRAVEL_EXPORT const char* getConnectorLabel(Wart* wart, int unused, int* out);
 DRAVEL_EXPORT int makeAuxiliaryNodes(Node* node);
 
 // Shared values.
-void allocSharedValue(Node* node);   // a record of the block's own (keeps one it holds alone)
-void releaseSharedValue(Node* node); // gives up the block's record
+void allocSharedValue(Node* node);                   // a record of the block's own (keeps one it holds alone)
+void releaseSharedValue(Node* node);                 // gives up the block's record
 Signal* sharedValueSlot(const Node* node, int port); // null without a record or past its slots
 
 // Binding variables by name.
 void rebindVariable(Node* node);   // after a rename or a paste
 void bindVariableNode(Node* node); // kinds 71 and 60 only
 bool isLocalVariable(const Node* node);
-bool isVariableKind(int kind);     // 71 or 60
+bool isVariableKind(int kind); // 71 or 60
 // While deferring (a merge or paste), a second writer of a name waits on the
 // pending list instead of losing its wire.
 void setVariableBindingMode(bool defer, int fileKind);
@@ -65,7 +65,7 @@ int getNamedValuePtr(const char* name, void** out);
 // Face text and value texts (shared buffers, overwritten by the next call).
 const char* getNodeLabel(Node* node);
 const char* formatDisplayValue(Node* node, double value);
-const char* getNumberFormat(); // "%.14g" with the high-precision option, else "%.6g"
-extern bool highPrecisionDisplay; // the Preferences option
+const char* getNumberFormat();                 // "%.14g" with the high-precision option, else "%.6g"
+extern bool highPrecisionDisplay;              // the Preferences option
 const char* getTimeString(const time_t* when); // ctime text without its newline; now for null
 const char* getCurrentTimeString();

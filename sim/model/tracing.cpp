@@ -42,10 +42,14 @@ Wart* sharedSource(const Node* node) {
     return rec ? rec->source : nullptr;
 }
 
-bool hasSharedRecord(const Node* node) { return node->sharedValue && node->value.v.shared; }
+bool hasSharedRecord(const Node* node) {
+    return node->sharedValue && node->value.v.shared;
+}
 
 // The output that feeds a variable's input 1 through pass-throughs.
-Wart* realInputSource(const Node* variable) { return followPassThroughs(input1Source(variable)); }
+Wart* realInputSource(const Node* variable) {
+    return followPassThroughs(input1Source(variable));
+}
 
 void reportLoop(Node* node) {
     if (!node->errorMark) debMsg(LOOP_MESSAGE);
@@ -57,7 +61,8 @@ Wart* indirectStep(Wart* w, bool* done) {
     Node* q = w->owner;
     if (w->isIndirectConnect) return w->source;
     switch (q->nodeType) {
-    case BK_WIRE_POSITIONER: return input1Source(q);
+    case BK_WIRE_POSITIONER:
+        return input1Source(q);
     case BK_VARIABLE:
     case BK_VARIABLE_LIKE:
         if (!traceThroughVariables && (!realInputSource(q) || !realInputSource(q)->isVector)) break;
@@ -67,7 +72,8 @@ Wart* indirectStep(Wart* w, bool* done) {
         if (v && v->isVector) break;
         return v;
     }
-    default: break;
+    default:
+        break;
     }
     *done = true;
     return w;
@@ -116,7 +122,9 @@ Wart* vecWalk(Wart* w, int index, bool outermost) {
         }
         Node* q = w->owner;
         switch (q->nodeType) {
-        case BK_WIRE_POSITIONER: w = input1Source(q); continue;
+        case BK_WIRE_POSITIONER:
+            w = input1Source(q);
+            continue;
         case BK_VARIABLE:
         case BK_VARIABLE_LIKE:
             if (!traceThroughVariables && realInputSource(q) && !realInputSource(q)->isVector) return w;
@@ -126,10 +134,12 @@ Wart* vecWalk(Wart* w, int index, bool outermost) {
             }
             w = sharedSource(q);
             continue;
-        case BK_VEC_TO_SCALAR: return splitElement(w);
+        case BK_VEC_TO_SCALAR:
+            return splitElement(w);
         case BK_SCALAR_TO_VEC:
             if (index < 1 || unsigned(index) > q->inputs.curSize) {
-                if (!q->errorMark) debMsg("Attempt to access element %d of %d long vector", index, int(q->inputs.curSize));
+                if (!q->errorMark)
+                    debMsg("Attempt to access element %d of %d long vector", index, int(q->inputs.curSize));
                 setNodeErr(q);
                 return nullptr;
             }
@@ -164,24 +174,34 @@ Wart* destWalk(Wart* w, int* steps) {
     return nullptr;
 }
 
-bool visitedMatches(const Node* node, int flag) { return (node->visited != 0) == (flag != 0); }
+bool visitedMatches(const Node* node, int flag) {
+    return (node->visited != 0) == (flag != 0);
+}
 
 } // namespace
 
 Wart* getWart(Node* node, int port, int connectType) {
     if (port <= 0) {
-        if (port != 0 || connectType != CON_INPUT) assertFail("port == 0 && connectType == CON_INPUT", "UTIL", __LINE__);
+        if (port != 0 || connectType != CON_INPUT)
+            assertFail("port == 0 && connectType == CON_INPUT", "UTIL", __LINE__);
         return node->control;
     }
     return wartAt(connectType == CON_INPUT ? node->inputs : node->outputs, port);
 }
 
-Wart* getInputWart(Node* node, int port) { return getWart(node, port, CON_INPUT); }
-Wart* getOutputWart(Node* node, int port) { return getWart(node, port, 0); }
-Wart* getWartSource(Wart* wart) { return wart ? wart->source : nullptr; }
+Wart* getInputWart(Node* node, int port) {
+    return getWart(node, port, CON_INPUT);
+}
+Wart* getOutputWart(Node* node, int port) {
+    return getWart(node, port, 0);
+}
+Wart* getWartSource(Wart* wart) {
+    return wart ? wart->source : nullptr;
+}
 
 Wart* getFedWart(Wart* wart, unsigned n) {
-    return n >= 1 && n <= wart->fedInputs.curSize ? static_cast<Wart*>(wart->fedInputs.items[n - 1]) : nullptr;
+    return n >= 1 && n <= wart->fedInputs.curSize ? static_cast<Wart*>(wart->fedInputs.items[n - 1])
+                                                  : nullptr;
 }
 
 bool isInputConnected(Node* node, int port) {
@@ -301,7 +321,9 @@ Wart* getVisitedOutput(Node* node, int flag) {
     return nullptr;
 }
 
-int isLinInputRef(Wart* wart) { return !wart->owner->visited && getVisitedOutput(wart->owner, 1) != nullptr; }
+int isLinInputRef(Wart* wart) {
+    return !wart->owner->visited && getVisitedOutput(wart->owner, 1) != nullptr;
+}
 
 int isLinOutputRef(Wart* wart) {
     if (wart->owner->visited) return 0;
@@ -309,9 +331,15 @@ int isLinOutputRef(Wart* wart) {
     return v && v->owner->visited;
 }
 
-void setTraceThroughVariables(bool on) { traceThroughVariables = on; }
-bool getTraceThroughVariables() { return traceThroughVariables; }
-void setStopAtVectorSplit(bool on) { stopAtVectorSplit = on; }
+void setTraceThroughVariables(bool on) {
+    traceThroughVariables = on;
+}
+bool getTraceThroughVariables() {
+    return traceThroughVariables;
+}
+void setStopAtVectorSplit(bool on) {
+    stopAtVectorSplit = on;
+}
 
 void reportUnassignedVariable(Node* node) {
     if (!simSettings.checkConnections || node->errorMark) return;

@@ -14,7 +14,7 @@ struct Node;
 struct Signal;
 struct Wart;
 
-constexpr int CON_INPUT = 1;      // connect type of getWart: input; anything else is an output
+constexpr int CON_INPUT = 1; // connect type of getWart: input; anything else is an output
 constexpr int WALK_STEP_LIMIT = 125;
 
 // Plain accessors.

@@ -20,7 +20,9 @@ void flipWart(Wart* wart, void*) {
     wart->side = (wart->side + 2) & 3;
 }
 
-void showLevelNode(Node* node, void*) { showNode(node); }
+void showLevelNode(Node* node, void*) {
+    showNode(node);
+}
 
 CompoundDialog compoundDialog;
 
@@ -32,7 +34,9 @@ void flipNode(Node* node) {
     layoutNode(node);
 }
 
-void showViewNodes() { iterateGroupNodes(showLevelNode, nullptr); }
+void showViewNodes() {
+    iterateGroupNodes(showLevelNode, nullptr);
+}
 
 void freezeNodeWindows() {}
 
@@ -60,7 +64,9 @@ bool checkCompoundPassword(Node* node) {
     return false;
 }
 
-void setCompoundDialog(CompoundDialog dialog) { compoundDialog = dialog; }
+void setCompoundDialog(CompoundDialog dialog) {
+    compoundDialog = dialog;
+}
 
 bool showCompoundDialog(Node* compound) {
     if (compoundDialog) return compoundDialog(compound);

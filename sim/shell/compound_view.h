@@ -6,9 +6,9 @@
 
 struct Node;
 
-void flipNode(Node* node);   // toggles the flipped flag and moves every connector to the opposite side
-void showViewNodes();        // windows for the blocks of the shown level
-void freezeNodeWindows();    // block windows stop redrawing
+void flipNode(Node* node); // toggles the flipped flag and moves every connector to the opposite side
+void showViewNodes();      // windows for the blocks of the shown level
+void freezeNodeWindows();  // block windows stop redrawing
 void eraseNodeLabel(Node* node, int flag);
 void discardUndoState();
 

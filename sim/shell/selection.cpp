@@ -16,7 +16,8 @@ bool isInSelection(const Node* node) {
 void clearSelection() {
     List* selection = getSelection();
     if (!selection) return;
-    for (unsigned i = 0; i < selection->curSize; i++) static_cast<Node*>(selection->items[i])->selected = 0;
+    for (unsigned i = 0; i < selection->curSize; i++)
+        static_cast<Node*>(selection->items[i])->selected = 0;
     selection->curSize = 0;
     updateEditMenu();
 }

@@ -7,6 +7,6 @@
 struct Node;
 
 bool isInSelection(const Node* node);
-void clearSelection();               // clears every selected block's flag and empties the list
+void clearSelection();                // clears every selected block's flag and empties the list
 void toggleNodeSelection(Node* node); // flag and membership together
-void updateEditMenu();               // greys or enables the Edit items (no menu yet)
+void updateEditMenu();                // greys or enables the Edit items (no menu yet)

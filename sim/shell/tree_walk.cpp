@@ -22,25 +22,29 @@ bool nameBefore(void* a, void* b) {
 
 void walkWarts(const List& warts, WartDataFn fn, void* data) {
     unsigned count = warts.curSize;
-    for (unsigned i = 0; i < count; i++) fn(static_cast<Wart*>(warts.items[i]), data);
+    for (unsigned i = 0; i < count; i++)
+        fn(static_cast<Wart*>(warts.items[i]), data);
 }
 
 } // namespace
 
 void iterateAllNodes0(NodeFn fn) {
     unsigned count = globalNodes.curSize;
-    for (unsigned i = 0; i < count; i++) fn(static_cast<Node*>(globalNodes.items[i]));
+    for (unsigned i = 0; i < count; i++)
+        fn(static_cast<Node*>(globalNodes.items[i]));
 }
 
 int iterateAllNodes(NodeDataFn fn, void* data) {
     unsigned count = globalNodes.curSize;
-    for (unsigned i = 0; i < count; i++) fn(static_cast<Node*>(globalNodes.items[i]), data);
+    for (unsigned i = 0; i < count; i++)
+        fn(static_cast<Node*>(globalNodes.items[i]), data);
     return int(count);
 }
 
 void operateNodeTree(Node* root, NodeDataFn fn, void* data) {
     if (List* members = compoundMembers(root))
-        for (unsigned i = 0; i < members->curSize; i++) operateNodeTree(static_cast<Node*>(members->items[i]), fn, data);
+        for (unsigned i = 0; i < members->curSize; i++)
+            operateNodeTree(static_cast<Node*>(members->items[i]), fn, data);
     fn(root, data);
 }
 
@@ -54,7 +58,8 @@ void operateNodeTreeReverse(Node* root, NodeDataFn fn, void* data) {
 void iterateGroupNodes(NodeDataFn fn, void* data) {
     if (List* group = getCurrentGroup()) {
         unsigned count = group->curSize;
-        for (unsigned i = 0; i < count; i++) fn(static_cast<Node*>(group->items[i]), data);
+        for (unsigned i = 0; i < count; i++)
+            fn(static_cast<Node*>(group->items[i]), data);
         return;
     }
     unsigned count = globalNodes.curSize;
@@ -72,7 +77,8 @@ void iterateNodeWarts(Node* node, WartDataFn fn, void* data) {
 
 void deleteListNodes(List* list) {
     if (!list) return;
-    while (list->curSize) deleteNode(static_cast<Node*>(list->items[--list->curSize]), 1);
+    while (list->curSize)
+        deleteNode(static_cast<Node*>(list->items[--list->curSize]), 1);
 }
 
 void discardNodeList(List** list) {
@@ -90,15 +96,20 @@ void buildVariableIndex(int count) {
         auto* node = static_cast<Node*>(globalNodes.items[i]);
         if (node && isVariableKind(node->nodeType) && node->name) addListMember(&variableIndex, node);
     }
-    if (variableIndex.curSize) std::stable_sort(variableIndex.items, variableIndex.items + variableIndex.curSize, nameBefore);
+    if (variableIndex.curSize)
+        std::stable_sort(variableIndex.items, variableIndex.items + variableIndex.curSize, nameBefore);
 }
 
 Node* findIndexedVariable(const char* name) {
     void** begin = variableIndex.items;
     void** end = begin + (begin ? variableIndex.curSize : 0);
-    void** at = std::lower_bound(begin, end, name,
-                                 [](void* node, const char* text) { return std::strcmp(static_cast<Node*>(node)->name, text) < 0; });
-    return at != end && std::strcmp(static_cast<Node*>(*at)->name, name) == 0 ? static_cast<Node*>(*at) : nullptr;
+    void** at = std::lower_bound(begin, end, name, [](void* node, const char* text) {
+        return std::strcmp(static_cast<Node*>(node)->name, text) < 0;
+    });
+    return at != end && std::strcmp(static_cast<Node*>(*at)->name, name) == 0 ? static_cast<Node*>(*at)
+                                                                              : nullptr;
 }
 
-void clearVariableIndex() { releaseList(&variableIndex); }
+void clearVariableIndex() {
+    releaseList(&variableIndex);
+}

@@ -15,8 +15,8 @@ using NodeFn = void (*)(Node*);
 using NodeDataFn = void (*)(Node*, void*);
 using WartDataFn = void (*)(Wart*, void*);
 
-DRAVEL_EXPORT void iterateAllNodes0(NodeFn fn);                   // table order
-DRAVEL_EXPORT int iterateAllNodes(NodeDataFn fn, void* data);     // returns the block count
+DRAVEL_EXPORT void iterateAllNodes0(NodeFn fn);               // table order
+DRAVEL_EXPORT int iterateAllNodes(NodeDataFn fn, void* data); // returns the block count
 // Members before their compound, recursively, the root last; the reverse
 // form visits each compound before its members.
 DRAVEL_EXPORT void operateNodeTree(Node* root, NodeDataFn fn, void* data);
@@ -25,7 +25,7 @@ DRAVEL_EXPORT void operateNodeTreeReverse(Node* root, NodeDataFn fn, void* data)
 void iterateGroupNodes(NodeDataFn fn, void* data);
 void iterateNodeWarts(Node* node, WartDataFn fn, void* data); // inputs, outputs, control
 
-void deleteListNodes(List* list); // from its end; the list is left empty
+void deleteListNodes(List* list);  // from its end; the list is left empty
 void discardNodeList(List** list); // deletes the blocks, frees the list, clears the pointer
 
 // The variable name index over the first `count` blocks of the table (all of

@@ -7,6 +7,10 @@ namespace {
 char frameTitle[256];
 }
 
-void setFrameTitle(const char* text) { std::snprintf(frameTitle, sizeof frameTitle, "%s", text); }
+void setFrameTitle(const char* text) {
+    std::snprintf(frameTitle, sizeof frameTitle, "%s", text);
+}
 
-const char* getFrameTitle() { return frameTitle; }
+const char* getFrameTitle() {
+    return frameTitle;
+}

@@ -49,13 +49,16 @@ TEST_F(Cloning, ACopyWithoutWireIsSkipped) {
 }
 
 TEST_F(Cloning, CopiesKeepTheirOriginalsParameters) {
-    for (const char* type : {"meter", "histogram", "display", "button", "light", "gain", "limit", "integrator"}) {
+    for (const char* type :
+         {"meter", "histogram", "display", "button", "light", "gain", "limit", "integrator"}) {
         Node* node = make(type);
         int count = getNodeParamCount(node);
         ASSERT_GT(count, 0) << type;
-        for (int i = 0; i < 2 * count; i++) node->param[i] = 40.0 + i;
+        for (int i = 0; i < 2 * count; i++)
+            node->param[i] = 40.0 + i;
         Node* copy = cloneNode(node, true);
-        for (int i = 0; i < 2 * count; i++) EXPECT_EQ(copy->param[i], 40.0 + i) << type << " parameter " << i;
+        for (int i = 0; i < 2 * count; i++)
+            EXPECT_EQ(copy->param[i], 40.0 + i) << type << " parameter " << i;
     }
 }
 
@@ -87,22 +90,36 @@ std::vector<NodeGenInfo*> blockRows() {
 // Gives a block's record heap memory of its own, where its kind keeps some.
 void dress(Node* node) {
     switch (node->nodeType) {
-    case BK_PLOT: addDListMember(&static_cast<PlotRecord*>(node->aux)->traces[1].samples, 2.5); break;
-    case BK_HISTOGRAM: addDListMember(&static_cast<HistogramRecord*>(node->aux)->counts, 4.0); break;
-    case BK_COMMENT: setString("a note", &static_cast<CommentRecord*>(node->aux)->text); break;
-    case BK_IMPORT: addDListMember(&static_cast<DataFileRecord*>(node->aux)->times, 1.0); break;
-    default: break;
+    case BK_PLOT:
+        addDListMember(&static_cast<PlotRecord*>(node->aux)->traces[1].samples, 2.5);
+        break;
+    case BK_HISTOGRAM:
+        addDListMember(&static_cast<HistogramRecord*>(node->aux)->counts, 4.0);
+        break;
+    case BK_COMMENT:
+        setString("a note", &static_cast<CommentRecord*>(node->aux)->text);
+        break;
+    case BK_IMPORT:
+        addDListMember(&static_cast<DataFileRecord*>(node->aux)->times, 1.0);
+        break;
+    default:
+        break;
     }
 }
 
 // The heap block dress gave the record (or the record's own), null for others.
 const void* ownedBlock(const Node* node) {
     switch (node->nodeType) {
-    case BK_PLOT: return static_cast<PlotRecord*>(node->aux)->traces[1].samples.items;
-    case BK_HISTOGRAM: return static_cast<HistogramRecord*>(node->aux)->counts.items;
-    case BK_COMMENT: return static_cast<CommentRecord*>(node->aux)->text;
-    case BK_TRANSFER_FUNCTION: return static_cast<LinearSystemAux*>(node->aux)->numerator.coefficients;
-    default: return nullptr;
+    case BK_PLOT:
+        return static_cast<PlotRecord*>(node->aux)->traces[1].samples.items;
+    case BK_HISTOGRAM:
+        return static_cast<HistogramRecord*>(node->aux)->counts.items;
+    case BK_COMMENT:
+        return static_cast<CommentRecord*>(node->aux)->text;
+    case BK_TRANSFER_FUNCTION:
+        return static_cast<LinearSystemAux*>(node->aux)->numerator.coefficients;
+    default:
+        return nullptr;
     }
 }
 
@@ -145,7 +162,8 @@ TEST_F(Cloning, AWiredDuplicateRemakesWiresFromMarkedBlocks) {
     wire(a, 1, b, 1);
     wire(outside, 1, m, 2);
     wire(b, 1, m, 1);
-    for (Node* node : {a, b, m}) node->clipMark = 1;
+    for (Node* node : {a, b, m})
+        node->clipMark = 1;
     resetCloneRoot();
     Node* a2 = duplicateNodeWired(a);
     Node* b2 = duplicateNodeWired(b);
@@ -154,7 +172,8 @@ TEST_F(Cloning, AWiredDuplicateRemakesWiresFromMarkedBlocks) {
     EXPECT_EQ(in(m2, 1)->source, out(b2, 1));
     EXPECT_EQ(in(m2, 2)->source, nullptr);
     EXPECT_NE(findListMember(getCurrentGroup(), m2), -1);
-    for (Node* node : {a, b, m}) node->clipMark = 0;
+    for (Node* node : {a, b, m})
+        node->clipMark = 0;
 }
 
 TEST_F(Cloning, ACopiedVariableReadsItsNamesValue) {

@@ -8,6 +8,7 @@
 #include "sim/model/diagram_file.h"
 #include "sim/shell/compound_view.h"
 #include "sim/shell/diagram_state.h"
+#include "sim/shell/tree_walk.h"
 #include "sim/shell/window_title.h"
 
 #include <cstring>
@@ -34,7 +35,8 @@ protected:
     }
 
     static void select(std::vector<Node*> nodes) {
-        for (Node* node : nodes) toggleNodeSelection(node);
+        for (Node* node : nodes)
+            toggleNodeSelection(node);
     }
 };
 
@@ -157,7 +159,8 @@ TEST_F(Compounds, DeletingACompoundDeletesItsMembers) {
     int count = getCurrentNodeCount();
     deleteNode(a, 1);
     EXPECT_EQ(getCurrentNodeCount(), count - 3);
-    for (unsigned i = 0; i < globalNodes.curSize; i++) EXPECT_EQ(static_cast<Node*>(globalNodes.items[i])->id, int(i) + 1);
+    for (unsigned i = 0; i < globalNodes.curSize; i++)
+        EXPECT_EQ(static_cast<Node*>(globalNodes.items[i])->id, int(i) + 1);
 }
 
 TEST_F(Compounds, TheSelectedCompoundIsTheOnlySelectedBlock) {
@@ -236,7 +239,8 @@ TEST_F(Compounds, AnUnconnectedInputAddsACompoundInputSortedByHeight) {
     EXPECT_EQ(getFedWart(in(c, 1), 1)->owner, a);
     EXPECT_EQ(getFedWart(in(c, 2), 1)->owner, a);
     EXPECT_EQ(getFedWart(in(c, 3), 1)->owner, lower);
-    for (int port = 1; port <= 3; port++) EXPECT_EQ(in(c, port)->port, port);
+    for (int port = 1; port <= 3; port++)
+        EXPECT_EQ(in(c, port)->port, port);
     // Outputs: b and lower feed nothing; b is higher.
     ASSERT_EQ(c->outputs.curSize, 2u);
     EXPECT_EQ(out(c, 1)->source, out(b, 1));
@@ -298,6 +302,24 @@ TEST_F(Compounds, ALoopingChainReadFromAFileEndsEveryUpwardWalk) {
     setNodeErr(gain);
     EXPECT_TRUE(a->errorMark && b->errorMark);
     a->parent = b->parent = getTopCompound();
+}
+
+TEST_F(Compounds, TreeWalksVisitMembersAroundTheirCompound) {
+    Node* b = nullptr;
+    Node* a = nested("A", "B", &b);
+    Node* gain = static_cast<Node*>(compoundMembers(b)->items[0]);
+    std::vector<Node*> order;
+    auto collect = [](Node* node, void* data) { static_cast<std::vector<Node*>*>(data)->push_back(node); };
+    operateNodeTree(a, collect, &order);
+    EXPECT_EQ(order, (std::vector<Node*>{gain, b, a}));
+    order.clear();
+    operateNodeTreeReverse(a, collect, &order);
+    EXPECT_EQ(order, (std::vector<Node*>{a, b, gain}));
+    order.clear();
+    Node* loose = make("abs");
+    iterateGroupNodes(collect, &order);
+    EXPECT_EQ(order, (std::vector<Node*>{a, loose}));
+    EXPECT_EQ(iterateAllNodes(collect, &order), 4);
 }
 
 TEST_F(Compounds, ClearingTheDiagramFreesEveryBlock) {

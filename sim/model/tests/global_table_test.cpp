@@ -11,7 +11,8 @@ using GlobalTable = TreeTest;
 
 std::vector<Node*> makeGains(int n) {
     std::vector<Node*> nodes;
-    for (int i = 0; i < n; i++) nodes.push_back(makeNode(getNodeGenInfoFromName("gain"), 0, 0, -1, -1));
+    for (int i = 0; i < n; i++)
+        nodes.push_back(makeNode(getNodeGenInfoFromName("gain"), 0, 0, -1, -1));
     return nodes;
 }
 
@@ -52,7 +53,8 @@ TEST_F(GlobalTable, FilePlacementLeavesHolesUntilCompacted) {
     moveNodeToID(nodes[3], 10);
     EXPECT_EQ(getCurrentNodeCount(), 10);
     EXPECT_EQ(nodes[3]->id, 10);
-    for (unsigned i = 3; i < 9; i++) EXPECT_EQ(globalNodes.items[i], nullptr) << "position " << i;
+    for (unsigned i = 3; i < 9; i++)
+        EXPECT_EQ(globalNodes.items[i], nullptr) << "position " << i;
     compactGlobalNodes(0);
     EXPECT_EQ(getCurrentNodeCount(), 4);
     EXPECT_EQ(nodes[3]->id, 4);
@@ -74,7 +76,8 @@ TEST_F(GlobalTable, TheBlockBeyondTheLimitIsRefused) {
     // Fill the table with one block standing in every position.
     Node* filler = makeNode(getNodeGenInfoFromName("gain"), 0, 0, -1, -1);
     reserveGlobalNodes(MAX_BLOCK_COUNT);
-    for (unsigned i = 0; i < MAX_BLOCK_COUNT; i++) globalNodes.items[i] = filler;
+    for (unsigned i = 0; i < MAX_BLOCK_COUNT; i++)
+        globalNodes.items[i] = filler;
     globalNodes.curSize = MAX_BLOCK_COUNT;
     HeapUsage before = heapUsage();
     queueMessageBoxAnswers({IDOK});
@@ -84,7 +87,8 @@ TEST_F(GlobalTable, TheBlockBeyondTheLimitIsRefused) {
     } catch (const PanicError& error) {
         EXPECT_EQ(error.code, 7);
     }
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded."});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded."});
     EXPECT_EQ(getCurrentNodeCount(), int(MAX_BLOCK_COUNT));
     EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
     globalNodes.curSize = 1;
@@ -134,11 +138,14 @@ TEST_F(GlobalTable, BlocksWithoutOutputsFollowTheSinkList) {
 
 TEST_F(GlobalTable, EmbeddedBlocksMoveBehindTheOthers) {
     std::vector<Node*> nodes = makeGains(6);
-    for (int i : {0, 2, 3}) nodes[i]->fromEmbedFile = 1;
+    for (int i : {0, 2, 3})
+        nodes[i]->fromEmbedFile = 1;
     moveEmbeddedBlocksToEnd();
     expectIdsArePositions();
-    for (unsigned i = 0; i < 3; i++) EXPECT_FALSE(static_cast<Node*>(globalNodes.items[i])->fromEmbedFile);
-    for (unsigned i = 3; i < 6; i++) EXPECT_TRUE(static_cast<Node*>(globalNodes.items[i])->fromEmbedFile);
+    for (unsigned i = 0; i < 3; i++)
+        EXPECT_FALSE(static_cast<Node*>(globalNodes.items[i])->fromEmbedFile);
+    for (unsigned i = 3; i < 6; i++)
+        EXPECT_TRUE(static_cast<Node*>(globalNodes.items[i])->fromEmbedFile);
 }
 
 } // namespace

@@ -11,7 +11,9 @@ namespace {
 
 using Names = TreeTest;
 
-SharedValue* shared(const Node* node) { return node->value.v.shared; }
+SharedValue* shared(const Node* node) {
+    return node->value.v.shared;
+}
 
 TEST_F(Names, NameSlotsHoldAtLeast65Bytes) {
     Node* node = make("abs");
@@ -74,7 +76,8 @@ TEST_F(Names, LocalVariablesShareOnlyWithinTheirCompound) {
     Node* b1 = named("variable", ":x");
     compoundOf({a1, a2}, 0, 0, "A");
     compoundOf({b1}, 0, 0, "B");
-    for (Node* node : {a1, a2, b1}) bindVariableNode(node);
+    for (Node* node : {a1, a2, b1})
+        bindVariableNode(node);
     EXPECT_TRUE(isLocalVariable(a1));
     EXPECT_EQ(shared(a1), shared(a2));
     EXPECT_NE(shared(a1), shared(b1));
@@ -181,11 +184,12 @@ struct FaceCase {
 
 TEST_F(Names, FaceTexts) {
     const FaceCase cases[] = {
-        {"abs", "abs"},       {"gain", "1"},           {"integrator", "1/S"}, {"unitDelay", "1/Z"},
-        {"timeDelay", "e-sTd"}, {"sampleHold", "S&H"}, {"summingJunction", "+"}, {"vecToScalar", "V->S"},
+        {"abs", "abs"},          {"gain", "1"},         {"integrator", "1/S"},    {"unitDelay", "1/Z"},
+        {"timeDelay", "e-sTd"},  {"sampleHold", "S&H"}, {"summingJunction", "+"}, {"vecToScalar", "V->S"},
         {"scalarToVec", "S->V"}, {"pow", "pow"},
     };
-    for (const FaceCase& c : cases) EXPECT_STREQ(getNodeLabel(make(c.type)), c.face) << c.type;
+    for (const FaceCase& c : cases)
+        EXPECT_STREQ(getNodeLabel(make(c.type)), c.face) << c.type;
     Node* gain = make("gain");
     gain->param[1] = 2.5;
     EXPECT_STREQ(getNodeLabel(gain), "2.5");

@@ -147,7 +147,9 @@ TEST_F(Tracing, Accessors) {
     queueMessageBoxAnswers({IDIGNORE});
     EXPECT_EQ(getWart(gain, 0, 0), gain->control);
     ASSERT_EQ(messageBoxLog().size(), 1u);
-    EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(port == 0 && connectType == CON_INPUT), file UTIL", 0), 0u);
+    EXPECT_EQ(
+        messageBoxLog()[0].text.rfind("Assert fail(port == 0 && connectType == CON_INPUT), file UTIL", 0),
+        0u);
 }
 
 TEST_F(Tracing, VisitedReferencePoints) {

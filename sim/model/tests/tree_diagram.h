@@ -37,7 +37,8 @@ protected:
     }
 
     static Node* make(const char* type, int x = 0, int y = 0, int in = -1, int out = -1) {
-        NodeGenInfo* row = std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
+        NodeGenInfo* row =
+            std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
         return makeNode(row, x, y, in, out);
     }
 
@@ -48,7 +49,8 @@ protected:
     }
 
     // A compound with the given pass-throughs holding the given blocks.
-    static Node* compoundOf(std::vector<Node*> members, int inputs = 0, int outputs = 0, const char* name = "") {
+    static Node* compoundOf(std::vector<Node*> members, int inputs = 0, int outputs = 0,
+                            const char* name = "") {
         Node* compound = make("Compound", 0, 0, inputs, outputs);
         setNodeName(compound, name);
         for (Node* member : members) {
@@ -60,11 +62,14 @@ protected:
 
     static Wart* in(Node* node, int port) { return getInputWart(node, port); }
     static Wart* out(Node* node, int port) { return getOutputWart(node, port); }
-    static void wire(Node* from, int port, Node* to, int toPort) { nodeConnect(from, port, 0, to, toPort, 1); }
+    static void wire(Node* from, int port, Node* to, int toPort) {
+        nodeConnect(from, port, 0, to, toPort, 1);
+    }
 
     static std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;
-        for (const MessageBoxEntry& entry : messageBoxLog()) texts.push_back(entry.text);
+        for (const MessageBoxEntry& entry : messageBoxLog())
+            texts.push_back(entry.text);
         return texts;
     }
 };
