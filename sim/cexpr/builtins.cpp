@@ -2,8 +2,7 @@
 // the first lowest, a double in two 32-bit words (low word first) and an int
 // or pointer in one. A double builtin reads its parameters from there as
 // doubles, an int builtin reads the first two words: so exit(1) sees the low
-// word of 1.0, which is 0, as it always has. Words beyond the memory read
-// as 0.
+// word of 1.0, which is 0. Words beyond the memory read as 0.
 //
 // The builtins that take addresses take interpreter offsets and stay inside
 // interpreter memory: the string functions check both ends of every string

@@ -10,8 +10,8 @@
 // the rest of them is skipped.
 //
 // Numbers are accumulated in double arithmetic digit by digit, not rounded
-// correctly: 0.3 reads as 3 x 0.1, one unit off in the last place, as the
-// fields have always read it.
+// correctly: 0.3 reads as 3 x 0.1, one unit off in the last place, and
+// fields must keep reading the values they were written for.
 #include "sim/cexpr/cexpr_internal.h"
 #include "sim/model/numeric_cast.h"
 #include "sim/model/streams.h"
