@@ -14,7 +14,8 @@ static void MakeAndFreeBlocks(benchmark::State& state) {
     NodeGenInfo* row = getNodeGenInfoFromName("gain");
     std::vector<Node*> nodes(state.range(0));
     for (auto _ : state) {
-        for (Node*& node : nodes) node = makeNode(row, 0, 0, -1, -1);
+        for (Node*& node : nodes)
+            node = makeNode(row, 0, 0, -1, -1);
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             RmGlbNd(*it);
             freeNode(*it);
@@ -23,4 +24,8 @@ static void MakeAndFreeBlocks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(MakeAndFreeBlocks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(MakeAndFreeBlocks)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

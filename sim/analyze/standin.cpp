@@ -7,7 +7,9 @@
 
 struct MATRIX;
 
-DRAVEL_EXPORT int analyzeEvent(int, void*, int) { return 0; }
+DRAVEL_EXPORT int analyzeEvent(int, void*, int) {
+    return 0;
+}
 
 DRAVEL_EXPORT int stateToXferFunc(MATRIX*, MATRIX*, MATRIX*, MATRIX*, double** numerator,
                                   double** denominator, double*, int) {

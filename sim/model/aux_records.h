@@ -75,46 +75,46 @@ enum PlotViewFlags : unsigned char {
 constexpr int PLOT_TRACES = 4;
 
 struct PlotRecord {
-    unsigned char flags;        // PlotFlags
-    unsigned char axisFlags;    // PlotAxisFlags, trace style in bits 6-7
-    unsigned char viewFlags;    // PlotViewFlags
-    int32_t markerCount;        // markers per trace over a run; 10 when created
-    PlotPoint mousePoint;       // last mouse position, plot coordinates
-    PlotPoint crossPoint;       // where the cross-hair or zoom anchor was drawn
-    AxisRange dataRange;        // x extent of the stored data
-    AxisRange altXBounds;       // x bounds of the other display mode
-    AxisRange altYBounds;       // y bounds of the other display mode
-    AxisRange xBounds;          // displayed x range
-    AxisRange yBounds;          // displayed y range
-    AxisRange zoomRectX;        // x range under the zoom rectangle
+    unsigned char flags;     // PlotFlags
+    unsigned char axisFlags; // PlotAxisFlags, trace style in bits 6-7
+    unsigned char viewFlags; // PlotViewFlags
+    int32_t markerCount;     // markers per trace over a run; 10 when created
+    PlotPoint mousePoint;    // last mouse position, plot coordinates
+    PlotPoint crossPoint;    // where the cross-hair or zoom anchor was drawn
+    AxisRange dataRange;     // x extent of the stored data
+    AxisRange altXBounds;    // x bounds of the other display mode
+    AxisRange altYBounds;    // y bounds of the other display mode
+    AxisRange xBounds;       // displayed x range
+    AxisRange yBounds;       // displayed y range
+    AxisRange zoomRectX;     // x range under the zoom rectangle
     AxisRange zoomRectY;
-    AxisRange zoomXBounds;      // xBounds before the first zoom
+    AxisRange zoomXBounds; // xBounds before the first zoom
     AxisRange zoomYBounds;
-    signed char xTrace;         // input 0-3 forming the x axis of an XY plot
+    signed char xTrace; // input 0-3 forming the x axis of an XY plot
     SampleDecimation decimation;
-    char title[180];            // empty shows "Plot"
+    char title[180]; // empty shows "Plot"
     char subtitle[180];
-    char xLabel[180];           // "Time (sec)" when created
+    char xLabel[180]; // "Time (sec)" when created
     char savedXLabel[180];
     char yLabel[180];
     PlotTrace traces[PLOT_TRACES];
-    double windowWidth;         // strip chart: visible time width
+    double windowWidth; // strip chart: visible time width
     double savedWindowWidth;
-    double scrollWidth;         // strip chart: scrollable time width
+    double scrollWidth; // strip chart: scrollable time width
     double savedScrollWidth;
-    signed char overplotIndex;  // slot of the current run; -1 before the first kept run
+    signed char overplotIndex;    // slot of the current run; -1 before the first kept run
     DList* overplot[PLOT_TRACES]; // per trace, overplotCount headers
-    int32_t overplotCount;      // runs kept; 4 for a new plot
+    int32_t overplotCount;        // runs kept; 4 for a new plot
     HWND plotWindow;
     HWND stripScrollBar;
-    void* stripGdi[5];          // strip chart painter's drawing objects
-    int32_t stripRepaint;       // non-zero asks the strip painter to rebuild
-    int32_t stripState[6];      // page step (10 when created), pending shift, position, range, applied, largest
+    void* stripGdi[5];     // strip chart painter's drawing objects
+    int32_t stripRepaint;  // non-zero asks the strip painter to rebuild
+    int32_t stripState[6]; // page step (10 when created), pending shift, position, range, applied, largest
     double stripWindowStart;
     double stripVisibleEnd;
-    int32_t timeUnit;           // x time unit index
-    double unitsPerSecond;      // 1.0 when created
-    int32_t ringStart;          // strip chart: oldest sample of every ring
+    int32_t timeUnit;      // x time unit index
+    double unitsPerSecond; // 1.0 when created
+    int32_t ringStart;     // strip chart: oldest sample of every ring
     int32_t savedRingStart;
     PlotRect plotArea;          // inside the axes, stored by every full paint
     int32_t stripPaintState[4]; // strip chart data rectangle in bitmap coordinates
@@ -122,9 +122,9 @@ struct PlotRecord {
     int32_t customColors;       // non-zero: foreColor and backColor apply
     COLORREF foreColor;
     COLORREF backColor;
-    unsigned char xDivisions;   // 0 automatic
+    unsigned char xDivisions; // 0 automatic
     unsigned char yDivisions;
-    double retraceInterval;     // 1.0 when created
+    double retraceInterval; // 1.0 when created
     double runStart;
     double runEnd;
     DList timeSamples[PLOT_TRACES]; // time samples parked during the spectrum view
@@ -137,26 +137,26 @@ struct PlotRecord {
 constexpr int METER_CHANNELS = 8;
 
 struct MeterChannel {
-    double value;          // input value, clamped to the bounds
-    double shownValue;     // value the face shows
-    double lower;          // 0 when created
-    double upper;          // 1.0 when created
-    double pixelsPerUnit;  // gauge scale, stored by each full paint
-    int32_t divisions;     // 0 automatic
-    char label[180];       // "Meter 1" ... "Meter 8" when created
+    double value;         // input value, clamped to the bounds
+    double shownValue;    // value the face shows
+    double lower;         // 0 when created
+    double upper;         // 1.0 when created
+    double pixelsPerUnit; // gauge scale, stored by each full paint
+    int32_t divisions;    // 0 automatic
+    char label[180];      // "Meter 1" ... "Meter 8" when created
     int32_t labelHalfWidth;
-    COLORREF color;        // red, blue, green, magenta, then black when created
-    void* brush;           // solid brush of color, made on first paint
+    COLORREF color; // red, blue, green, magenta, then black when created
+    void* brush;    // solid brush of color, made on first paint
 };
 
 struct MeterRecord {
-    unsigned char style;   // 0 gauges, 1 bars
+    unsigned char style; // 0 gauges, 1 bars
     HWND meterWindow;
     int32_t customColors;
     COLORREF foreColor;
     COLORREF backColor;
     MeterChannel channels[METER_CHANNELS];
-    int32_t faceTop;       // y where the faces start, stored by each full paint
+    int32_t faceTop; // y where the faces start, stored by each full paint
 };
 
 // ---- Annotation and display blocks ----
@@ -165,27 +165,27 @@ struct CommentRecord { // kind 4
     char* text;        // heap text, null when empty
 };
 
-struct BezelRecord {   // kind 5
-    HWND bezelWindow;  // its own window in display mode
+struct BezelRecord {    // kind 5
+    HWND bezelWindow;   // its own window in display mode
     int32_t solidColor; // use-solid-colour flag
     COLORREF color;
-    void* brush;       // made from color
+    void* brush;                   // made from color
     int32_t cellWidth, cellHeight; // the grid cell when created
     int32_t width2, height2;       // 100, 100 when created
 };
 
-struct LineRecord {    // kind 18
+struct LineRecord { // kind 18
     int32_t x1, y1, x2, y2;
-    int32_t style;     // pen style 0 solid to 4 dash-dot-dot; 1 when created
+    int32_t style; // pen style 0 solid to 4 dash-dot-dot; 1 when created
     void* pen;
-    int32_t penStyle;  // pen description: style, thickness in pixels, colour
+    int32_t penStyle; // pen description: style, thickness in pixels, colour
     int32_t penWidth;
     COLORREF penColor;
-    int32_t drawn;     // the line has been drawn
+    int32_t drawn;      // the line has been drawn
     int32_t dpiX, dpiY; // screen resolution when created
 };
 
-struct LabelFont {     // the font description a label keeps
+struct LabelFont { // the font description a label keeps
     int32_t height;
     int32_t width;
     int32_t weight;
@@ -196,7 +196,7 @@ struct LabelFont {     // the font description a label keeps
     char faceName[32];
 };
 
-struct LabelRecord {   // kind 21
+struct LabelRecord { // kind 21
     int32_t overrideColors;
     COLORREF textColor;
     COLORREF backColor;
@@ -204,10 +204,10 @@ struct LabelRecord {   // kind 21
     void* backBrush;
     int32_t avgCharWidth; // pixels
     LabelFont fontDesc;
-    int32_t pointSize;    // negative: points
+    int32_t pointSize; // negative: points
     void* font;
     void* printFont;
-    int32_t attached;     // 1: the label of a connector
+    int32_t attached; // 1: the label of a connector
 };
 
 struct DisplayColors { // colour record of the colour setup dialog
@@ -217,29 +217,29 @@ struct DisplayColors { // colour record of the colour setup dialog
 };
 
 struct DisplayRecord { // kind 46
-    int32_t digits;       // 14 with the high-precision option, else 6
+    int32_t digits;    // 14 with the high-precision option, else 6
     DisplayColors colors;
     int32_t allowExponent; // 1 when created
-    int32_t digitsSet;    // 0 until the user confirmed a digit count
-    unsigned char shape;  // bit 0: a matrix input, shown rows x columns
+    int32_t digitsSet;     // 0 until the user confirmed a digit count
+    unsigned char shape;   // bit 0: a matrix input, shown rows x columns
     int32_t rows;
     int32_t columns;
 };
 
-struct LightRecord {   // kind 47
-    int32_t beep;         // "&Beep if Value Exceeds"
-    COLORREF colors[3];   // states lower, safe, upper
+struct LightRecord {    // kind 47
+    int32_t beep;       // "&Beep if Value Exceeds"
+    COLORREF colors[3]; // states lower, safe, upper
     void* brushes[3];
-    char sounds[3][64];   // sound file per state
+    char sounds[3][64]; // sound file per state
 };
 
-struct AnimateRecord { // kind 48
+struct AnimateRecord {        // kind 48
     int32_t originX, originY; // the block's left and top
     int32_t trail;            // "&Leave Trail on Motion"
 };
 
-struct ButtonRecord {  // kind 57
-    int32_t hitMode;   // 0 cycle, 1 pie, 2 vertical, 3 horizontal, 4 push button
+struct ButtonRecord { // kind 57
+    int32_t hitMode;  // 0 cycle, 1 pie, 2 vertical, 3 horizontal, 4 push button
 };
 
 // ---- Histogram (kind 6) ----
@@ -247,12 +247,12 @@ struct ButtonRecord {  // kind 57
 struct HistogramRecord {
     int32_t autoscale;
     HWND window;
-    int32_t bins;          // 10 when created
-    int32_t axisWidth;     // pixels, set by the painter
+    int32_t bins;      // 10 when created
+    int32_t axisWidth; // pixels, set by the painter
     double minBin, maxBin;
-    double scale;          // bins / (maxBin - minBin)
+    double scale;                         // bins / (maxBin - minBin)
     double countMin, countMax, countStep; // 1.0 and 10.0 when created
-    DList counts;          // bins + 2: below, bins, above
+    DList counts;                         // bins + 2: below, bins, above
     DList previousCounts;
     int32_t customColor;
     COLORREF color;
@@ -270,43 +270,43 @@ struct DataColumn {
 };
 
 struct DataFileRecord {
-    unsigned char flags;       // bit 1 binary, 2 time column, 3 one MATRIX, 4 3-D map, 5 periodic flush, 7 trigger
-    unsigned char options;     // bit 0: map without interpolation
-    unsigned char digits;      // export digits (15 when created); ".wav" bits per sample
-    int32_t flushInterval;     // seconds
-    int32_t nextFlush;         // clock second
+    unsigned char flags; // bit 1 binary, 2 time column, 3 one MATRIX, 4 3-D map, 5 periodic flush, 7 trigger
+    unsigned char options; // bit 0: map without interpolation
+    unsigned char digits;  // export digits (15 when created); ".wav" bits per sample
+    int32_t flushInterval; // seconds
+    int32_t nextFlush;     // clock second
     int32_t exportState;
-    unsigned char timeColumn;  // 1-based
+    unsigned char timeColumn; // 1-based
     unsigned char columnCount;
     unsigned char startColumn;
-    int32_t fileTime;          // last-write time when read
+    int32_t fileTime; // last-write time when read
     int32_t rowCounter;
-    int32_t searchHints[3];    // last interval found for x, y, z
+    int32_t searchHints[3]; // last interval found for x, y, z
     double startTime;
     double endTime;
     double interval;
     int32_t exportDecimation;
     int32_t exportCountdown;
-    int32_t pointCount;        // 512 when created
-    char separator;            // tab when created
-    int32_t outputMode;        // 1 scalars per column, 2 row vector, 3 whole matrix
+    int32_t pointCount; // 512 when created
+    char separator;     // tab when created
+    int32_t outputMode; // 1 scalars per column, 2 row vector, 3 whole matrix
     MATRIX* data;
     MATRIX* row;
-    DList breakpoints[3];      // 3-D map x, y, z
+    DList breakpoints[3]; // 3-D map x, y, z
     DList times;
     DataColumn columns[DATA_FILE_COLUMNS];
 };
 
 // ---- States and delays ----
 
-struct IntegratorAux {     // kinds 9, 10, 11
-    double k[4];           // stage values; k[0] is also the previous derivative
+struct IntegratorAux { // kinds 9, 10, 11
+    double k[4];       // stage values; k[0] is also the previous derivative
     double work[4];
-    double x0;             // state at the start of the step
+    double x0; // state at the start of the step
 };
 
-struct UnitDelayAux {      // kind 23
-    unsigned char flags;   // bit 0 latch pending, bit 1 saved copy of bit 0
+struct UnitDelayAux {    // kind 23
+    unsigned char flags; // bit 0 latch pending, bit 1 saved copy of bit 0
     double held;
     double sampleTime;
     double savedHeld;
@@ -315,8 +315,8 @@ struct UnitDelayAux {      // kind 23
 
 constexpr int TIME_DELAY_INITIAL_BYTES = 16;
 
-struct TimeDelayAux {      // kind 24
-    unsigned char flags;   // bit 2: latched for the current sample
+struct TimeDelayAux {    // kind 24
+    unsigned char flags; // bit 2: latched for the current sample
     double lastDelay;
     double lastSampleTime; // -1e50 at start
     double pending;
@@ -324,16 +324,16 @@ struct TimeDelayAux {      // kind 24
     int32_t ringPos;
     int32_t slotCount;
     int32_t allocSlots;
-    double* ring;          // heap block, 16 bytes when created
+    double* ring; // heap block, 16 bytes when created
 };
 
-struct SampleAux {         // kinds 25 (sampleHold) and 39 (pulseTrain)
-    double saved;          // sampleHold: saved output
-    double time;           // pulseTrain: time of the last pulse
+struct SampleAux { // kinds 25 (sampleHold) and 39 (pulseTrain)
+    double saved;  // sampleHold: saved output
+    double time;   // pulseTrain: time of the last pulse
     double savedTime;
 };
 
-struct CrossingAux {       // kind 72
+struct CrossingAux { // kind 72
     double lastInput;
     double previousInput;
     double lastTime;
@@ -343,41 +343,42 @@ struct CrossingAux {       // kind 72
 
 // ---- Compound and embed (kinds 16, 17) ----
 
-constexpr int PASSWORD_SIZE = 11; // up to 10 letters or digits and a terminator
+constexpr int PASSWORD_SIZE = 11;                   // up to 10 letters or digits and a terminator
 extern const char* const newCompoundPasswordMarker; // "creating"
 
 struct CompoundRecord {
-    unsigned char flags;   // bit 0 locked, 1 unlocked this session, 2 read only, 3 hidden in display mode, 4 connectors hidden
-    List* members;         // member blocks, null when none
-    int16_t viewState[6];  // scroll state: h pos, max, min, v pos, max, min
+    unsigned char flags;  // bit 0 locked, 1 unlocked this session, 2 read only, 3 hidden in display mode, 4
+                          // connectors hidden
+    List* members;        // member blocks, null when none
+    int16_t viewState[6]; // scroll state: h pos, max, min, v pos, max, min
     char password[PASSWORD_SIZE];
 };
 
 struct EmbedRecord {
-    unsigned char flags;   // bit 0 locked, bit 1 read only (set when created), bit 2 password pending
-    char fileName[256];    // the embedded diagram
+    unsigned char flags; // bit 0 locked, bit 1 read only (set when created), bit 2 password pending
+    char fileName[256];  // the embedded diagram
     char password[PASSWORD_SIZE];
-    Node* compound;        // loaded top compound, null until read
+    Node* compound; // loaded top compound, null until read
 };
 
 // ---- Real-time I/O (kinds 50, 51) ----
 
-struct RtChannel {         // the 32-byte record the real-time library fills
-    unsigned char flags;   // bit 0: input block
-    char* name;            // the block's 64-byte name buffer
+struct RtChannel {             // the 32-byte record the real-time library fills
+    unsigned char flags;       // bit 0: input block
+    char* name;                // the block's 64-byte name buffer
     unsigned char library[16]; // the library's own part
 };
 static_assert(sizeof(RtChannel) == 32, "the real-time library expects 32 bytes");
 
 // ---- Small records of the kinds without a row ----
 
-struct SmallRecord {       // kinds 52, 53, 103, 104, 105
+struct SmallRecord { // kinds 52, 53, 103, 104, 105
     int32_t words[4];
 };
 
-struct StepRecord {        // kind 102
-    int32_t word;          // 16 when created
-    double step;           // simulation step size when created
+struct StepRecord { // kind 102
+    int32_t word;   // 16 when created
+    double step;    // simulation step size when created
 };
 
 // ---- Neural net (kind 73) ----
@@ -386,16 +387,16 @@ struct NeuralNetRecord {
     unsigned char readAtStart;
     unsigned char learn;
     unsigned char saveAtEnd;
-    int16_t inputs;          // 1 when created
-    int16_t outputs;         // 1 when created
+    int16_t inputs;  // 1 when created
+    int16_t outputs; // 1 when created
     int16_t categories;
     int16_t hiddenLayers;
-    int16_t learnMethod;     // 0 BP, 1 BP/momentum, 2 Kohonen/LVQ, 3 probabilistic, 4 general regression
+    int16_t learnMethod; // 0 BP, 1 BP/momentum, 2 Kohonen/LVQ, 3 probabilistic, 4 general regression
     int16_t neuronsPerLayer;
-    int16_t network;         // -1 when none
-    double learnRate;        // 0.5 when created
+    int16_t network;  // -1 when none
+    double learnRate; // 0.5 when created
     double momentum;
-    double weightRange;      // 0.5 when created
+    double weightRange; // 0.5 when created
     int32_t patternCount;
     int32_t maxEpochs;
 };
@@ -403,15 +404,15 @@ struct NeuralNetRecord {
 // ---- User-library blocks (kinds 75, 76) ----
 
 struct UserBlockAux {
-    unsigned char flags;     // bit 1 registered row, 2 cap 1, 3 cap 2, 5 cap 4, 6 cap 8
-    HMODULE module;          // null until the first load
-    void* function;          // block function, null until bound
-    void* eventFunction;     // "Event" entry, null when none
-    int32_t paramCount;      // from the "PA" entry
-    int32_t paramBytes;      // size of the parameter block
-    char* label;             // set by setDllName, freed with the block
-    int32_t capabilities;    // raw block-init answer
-    int32_t keepModule;      // the module stays loaded with the block
+    unsigned char flags;  // bit 1 registered row, 2 cap 1, 3 cap 2, 5 cap 4, 6 cap 8
+    HMODULE module;       // null until the first load
+    void* function;       // block function, null until bound
+    void* eventFunction;  // "Event" entry, null when none
+    int32_t paramCount;   // from the "PA" entry
+    int32_t paramBytes;   // size of the parameter block
+    char* label;          // set by setDllName, freed with the block
+    int32_t capabilities; // raw block-init answer
+    int32_t keepModule;   // the module stays loaded with the block
 };
 
 // ---- DDE blocks (kinds 77, 78, 79) ----
@@ -419,12 +420,12 @@ struct UserBlockAux {
 constexpr int DDE_TEXT_SIZE = 64;
 
 struct DdeLink {
-    unsigned char flags;     // 0x08 peer connected, 0x10 synchronous, 0x20 data exchanged
+    unsigned char flags; // 0x08 peer connected, 0x10 synchronous, 0x20 data exchanged
     void* conversation;
-    void* stringHandles[6];  // service, topic, send, receive, third, fourth item
-    char link[DDE_TEXT_SIZE];    // server|topic
+    void* stringHandles[6];       // service, topic, send, receive, third, fourth item
+    char link[DDE_TEXT_SIZE];     // server|topic
     char items[4][DDE_TEXT_SIZE]; // send, receive, third, fourth item
-    char* serverPath;        // server program path, 180 characters, allocated separately
+    char* serverPath;             // server program path, 180 characters, allocated separately
     int32_t rangeFlag;
     int32_t poke;
     double timeout;          // data time-out in seconds; 2.0 when created
@@ -437,13 +438,13 @@ struct DdeLink {
 // ---- Linear systems (kinds 82, 83) ----
 
 struct Polynomial {
-    int count;               // degree + 1
-    double* coefficients;    // highest power first, heap block
+    int count;            // degree + 1
+    double* coefficients; // highest power first, heap block
 };
 
 struct StateVector {
     int count;
-    double* values;          // heap block
+    double* values; // heap block
 };
 
 enum LinearSystemFlags : unsigned char {
@@ -464,10 +465,10 @@ enum LinearSystemFlags2 : unsigned char {
 
 struct LinearSystemAux {
     int32_t firstWord;
-    unsigned char flags;     // LinearSystemFlags
-    unsigned char flags2;    // LinearSystemFlags2
-    double gain;             // 1.0 when created
-    Polynomial numerator;    // "0" when created
+    unsigned char flags;  // LinearSystemFlags
+    unsigned char flags2; // LinearSystemFlags2
+    double gain;          // 1.0 when created
+    Polynomial numerator; // "0" when created
     Polynomial denominator;
     StateVector initialState; // "0" when created
     StateVector checkpointState;
@@ -488,8 +489,8 @@ struct LinearSystemAux {
     MATRIX* matPsi;
     int32_t fileTime;
     int32_t filterMethod;
-    int32_t filterBand;      // -1 after a FIR design
-    int32_t filterSpecMode;  // 710 attenuation, 711 order
+    int32_t filterBand;     // -1 after a FIR design
+    int32_t filterSpecMode; // 710 attenuation, 711 order
     int32_t filterOrder;
     double highCutoff;
     double highStopFreq;
@@ -499,11 +500,11 @@ struct LinearSystemAux {
     double lowAttenuation;
     double filterEpsilon;
     double filterRipple;
-    int32_t rippleMode;      // 1013 ripple, 1014 epsilon
+    int32_t rippleMode; // 1013 ripple, 1014 epsilon
     unsigned char filterInDecibels;
     int32_t firKind;
     int32_t firBandCount;
-    void* firBands;          // FIR band rows, heap block
+    void* firBands; // FIR band rows, heap block
 };
 
 // The analysis add-on's target block (TF_ANALYZE_TARGET), null when none.
@@ -513,3 +514,6 @@ extern Node* analyzeTargetNode;
 void* makeAuxRecord(Node* node);
 void freeAuxRecord(Node* node);
 size_t auxRecordSize(int kind); // 0 for kinds without a record
+// A user-library block's event function hears that the block is going:
+// argument 2 before anything is freed, 0 once more as its record goes.
+void sendUserBlockFreeEvent(Node* node, int argument);

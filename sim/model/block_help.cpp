@@ -25,7 +25,8 @@ static const HelpEntry helpEntries[] = {
     {71, "Divides upper input by lower"},
     {72, "Produces the absolute value of the input"},
     {73, "Produces the product of the input and a constant gain"},
-    {74, "(1 input) Raises to the power of constant exponent, (2 inputs) raise input 1 to exponent on input 2"},
+    {74,
+     "(1 input) Raises to the power of constant exponent, (2 inputs) raise input 1 to exponent on input 2"},
     {75, "Sums the inputs.  Click right mouse over connector to toggle sign"},
     {76, "Equals 1 when input L is > input R; otherwise 0"},
     {77, "Equals 1 when input L is < input R; otherwise 0"},
@@ -55,9 +56,11 @@ static const HelpEntry helpEntries[] = {
     {117, "Simulates a bi-state relay operator"},
     {120, "Latches an input under the control of a clock signal"},
     {121, "Used by inplicit solver as per-time step cost function for unknown blocks"},
-    {123, "Used by parameter optimization to produce values that minimize cost block input for each simulation run"},
+    {123, "Used by parameter optimization to produce values that minimize cost block input for each "
+          "simulation run"},
     {124, "Cost function for parameterUnknown blocks.  Only use one per diagram."},
-    {125, "Used by implicit solver to produce values that minimize contstraint block input at each time step"},
+    {125,
+     "Used by implicit solver to produce values that minimize contstraint block input at each time step"},
     {127, "Produces uniformly-distributed, random noise"},
     {130, "Reads from an I/O real-time data card"},
     {131, "Writes to an I/O real-time data card"},
@@ -67,7 +70,8 @@ static const HelpEntry helpEntries[] = {
     {136, "Displays data in a histogram display"},
     {137, "Glows or plays .wav files based on input value"},
     {138, "Displays data in a gauge or bar display"},
-    {139, "Displays data in a plot.  Use CTRL+left mouse drag over plot area to zoom; CTRL+right mouse on plot to unzoom."},
+    {139, "Displays data in a plot.  Use CTRL+left mouse drag over plot area to zoom; CTRL+right mouse on "
+          "plot to unzoom."},
     {140, "Provides a scrolling window of the input"},
     {141, "Restarts a multi-run simulation when input = 1; halts when input = 2"},
     {142, "Produces interactive values"},
@@ -104,8 +108,10 @@ static const HelpEntry helpEntries[] = {
     {180, "Performs automatic learning and pattern recognition"},
     {181, "Equals 1 when input >= 0; otherwise -1"},
     {182, "Produces normally-distributed, random noise"},
-    {252, "Compound block, contains other blocks. Click right mouse to enter block, click right mouse on screen background to exit block."},
-    {253, "Global side constraint used to help find optimal values for parameterUnknown blocks that minimize cost block input."},
+    {252, "Compound block, contains other blocks. Click right mouse to enter block, click right mouse on "
+          "screen background to exit block."},
+    {253, "Global side constraint used to help find optimal values for parameterUnknown blocks that minimize "
+          "cost block input."},
 };
 
 const char* helpText(unsigned helpId) {

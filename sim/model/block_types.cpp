@@ -6,12 +6,12 @@
 // and isUserBlockCommand all use that one numbering.
 #include "sim/model/block_types.h"
 
+#include "sim/model/cloning.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
-#include "sim/model/cloning.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 #include "sim/shell/node_windows.h"
@@ -19,15 +19,21 @@
 #include <cstring>
 #include <strings.h>
 
-int nullBlockFunc(Node*) { return 0; }
+int nullBlockFunc(Node*) {
+    return 0;
+}
 
-int plot3DBlockFunc(Node*) { return 0; }
+int plot3DBlockFunc(Node*) {
+    return 0;
+}
 
 // Stand-in evaluation for the rows whose evaluation functions belong to the
 // block library and the display and DDE services, which are not built yet.
 // It does nothing; each row takes its real function as that code arrives.
 // The table needs a function there: a row without one is a popup title.
-static int pendingBlockFunc(Node*) { return 0; }
+static int pendingBlockFunc(Node*) {
+    return 0;
+}
 
 static const ParamDesc gainParams[] = {{"Gain", 1}};
 static const ParamDesc powParams[] = {{"Exponent", 2}};
@@ -193,7 +199,7 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
 
 NodeGenInfo compoundNodeGenInfo = {"Compound", 0, 0, 0, nullptr, nullBlockFunc, nullptr, BK_COMPOUND, 252, 0};
 NodeGenInfo convertNodeGenInfo = {"convert", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, BK_CONVERT, 0, 0};
-NodeGenInfo overflowCheckNodeGenInfo = {"overflowCheck", 1, 1, 0, nullptr, pendingBlockFunc, nullptr,
+NodeGenInfo overflowCheckNodeGenInfo = {"overflowCheck",   1, 1, 0, nullptr, pendingBlockFunc, nullptr,
                                         BK_OVERFLOW_CHECK, 0, 0};
 
 NodeGenInfo userNodeGenInfo[MAX_USER_ROWS + 1];
@@ -208,7 +214,8 @@ const char* userDllShortName(int dllIndex) {
 
 void setUserDllShortName(int dllIndex, const char* shortName) {
     unsigned index = dllIndex & 0xFFFF;
-    while (userDllNames.curSize <= index) addListMember(&userDllNames, nullptr);
+    while (userDllNames.curSize <= index)
+        addListMember(&userDllNames, nullptr);
     gfree(userDllNames.items[index]);
     userDllNames.items[index] = nullptr;
     if (shortName) {
@@ -269,7 +276,8 @@ static const TypeAlias typeAliases[] = {
 
 const char* mapTypeAlias(const char* name) {
     for (const TypeAlias& alias : typeAliases)
-        if (alias.version >= diagramTypeVersion && std::strcmp(alias.oldName, name) == 0) return alias.newName;
+        if (alias.version >= diagramTypeVersion && std::strcmp(alias.oldName, name) == 0)
+            return alias.newName;
     return name;
 }
 
@@ -278,7 +286,9 @@ NodeGenInfo* getNodeGenInfoFromNameIns(const char* name, int ignoreCase) {
     return findNodeGenInfo(mapTypeAlias(name), nodeGenInfoTable, nullptr, ignoreCase != 0, true);
 }
 
-NodeGenInfo* getNodeGenInfoFromName(const char* name) { return getNodeGenInfoFromNameIns(name, 0); }
+NodeGenInfo* getNodeGenInfoFromName(const char* name) {
+    return getNodeGenInfoFromNameIns(name, 0);
+}
 
 int getTypeCommandId(const char* name) {
     int id;
@@ -389,15 +399,26 @@ struct DataTypeRow {
     const char* name;
 };
 static const DataTypeRow dataTypes[] = {
-    {T_CHAR, "char"}, {T_UCHAR, "unsigned char"}, {T_SHORT, "short"}, {T_USHORT, "unsigned short"},
-    {T_INT, "int"},   {T_LONG, "long"},           {T_ULONG, "unsigned long"}, {T_FLOAT, "float"},
-    {T_DOUBLE, "double"}, {0, nullptr},
+    {T_CHAR, "char"},
+    {T_UCHAR, "unsigned char"},
+    {T_SHORT, "short"},
+    {T_USHORT, "unsigned short"},
+    {T_INT, "int"},
+    {T_LONG, "long"},
+    {T_ULONG, "unsigned long"},
+    {T_FLOAT, "float"},
+    {T_DOUBLE, "double"},
+    {0, nullptr},
 };
 static const char* const shapeNames[] = {"Scalar", "Vector", "Matrix"};
 
-int dataTypeCount() { return static_cast<int>(sizeof dataTypes / sizeof dataTypes[0]) - 1; }
+int dataTypeCount() {
+    return static_cast<int>(sizeof dataTypes / sizeof dataTypes[0]) - 1;
+}
 
-int dataTypeCodeAt(int index) { return index >= 0 && index < dataTypeCount() ? dataTypes[index].code : 0; }
+int dataTypeCodeAt(int index) {
+    return index >= 0 && index < dataTypeCount() ? dataTypes[index].code : 0;
+}
 
 int dataTypeIndex(int code) {
     for (int i = 0; dataTypes[i].code; ++i)
@@ -416,7 +437,9 @@ int dataTypeFromName(const char* text) {
     return -1;
 }
 
-const char* shapeName(int shape) { return shape >= 0 && shape < 3 ? shapeNames[shape] : nullptr; }
+const char* shapeName(int shape) {
+    return shape >= 0 && shape < 3 ? shapeNames[shape] : nullptr;
+}
 
 int shapeFromName(const char* text) {
     for (int i = 0; i < 3; ++i)
@@ -430,9 +453,9 @@ struct DdeExecCommand {
     int commandId;
 };
 static const DdeExecCommand ddeExecCommands[] = {
-    {"File.Exit", 105},     {"File.Save", 102},         {"File.Print", 104},
-    {"Simulate.Go", 55},    {"Simulate.Stop", 56},      {"Simulate.Continue", 57},
-    {"Simulate.CodeGen", 213}, {"Simulate.Step", 53},   {"View.Status", 248},
+    {"File.Exit", 105},        {"File.Save", 102},    {"File.Print", 104},
+    {"Simulate.Go", 55},       {"Simulate.Stop", 56}, {"Simulate.Continue", 57},
+    {"Simulate.CodeGen", 213}, {"Simulate.Step", 53}, {"View.Status", 248},
 };
 
 int findDdeExecuteCommand(const char* text) {

@@ -22,9 +22,9 @@ struct ParamDesc {
 using BlockFunc = int (*)(Node*); // a block's evaluation, once per step
 
 struct NodeGenInfo {
-    const char* name;        // type name; null in a marker row
-    unsigned char inputs;    // default input count
-    unsigned char outputs;   // default output count
+    const char* name;      // type name; null in a marker row
+    unsigned char inputs;  // default input count
+    unsigned char outputs; // default output count
     int paramCount;
     const ParamDesc* params; // paramCount descriptors, or null (parameters start at 0)
     BlockFunc func;          // evaluation; null for popup titles and userFunction
@@ -34,17 +34,17 @@ struct NodeGenInfo {
     int dllIndex;            // user-library rows: index of the library (low 16 bits)
 };
 
-constexpr int FIRST_TYPE_COMMAND = 700;     // command id of row 0
-constexpr int BUILTIN_ROW_COUNT = 133;      // rows including the two end rows
-constexpr int FIRST_USER_COMMAND = 832;     // command id of user row 0
+constexpr int FIRST_TYPE_COMMAND = 700; // command id of row 0
+constexpr int BUILTIN_ROW_COUNT = 133;  // rows including the two end rows
+constexpr int FIRST_USER_COMMAND = 832; // command id of user row 0
 constexpr int MAX_USER_ROWS = 255;
 constexpr int MARKER_BACK = -1;
 constexpr int MARKER_SEPARATOR = 2048;
 constexpr int MARKER_END = 0;
 
 extern NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT];
-extern NodeGenInfo compoundNodeGenInfo;     // reached by name only
-extern NodeGenInfo convertNodeGenInfo;      // kind 92
+extern NodeGenInfo compoundNodeGenInfo;      // reached by name only
+extern NodeGenInfo convertNodeGenInfo;       // kind 92
 extern NodeGenInfo overflowCheckNodeGenInfo; // kind 93
 
 // User-library rows (room for 256; the user-block menu code appends them).
@@ -61,10 +61,10 @@ NodeGenInfo* findNodeGenInfo(const char* name, NodeGenInfo* table, int* commandI
                              bool skipPopupNames);
 NodeGenInfo* getNodeGenInfoFromName(const char* name);
 DRAVEL_EXPORT NodeGenInfo* getNodeGenInfoFromNameIns(const char* name, int ignoreCase);
-const char* mapTypeAlias(const char* name); // by the version of the diagram being read
-int getTypeCommandId(const char* name);     // -1 when unknown
+const char* mapTypeAlias(const char* name);            // by the version of the diagram being read
+int getTypeCommandId(const char* name);                // -1 when unknown
 NodeGenInfo* findDllNodeGenInfo(const char* typeName); // "short.function", any case
-const char* helpText(unsigned helpId);      // status-bar help text, null when none
+const char* helpText(unsigned helpId);                 // status-bar help text, null when none
 
 // The version of the diagram being read; aliases apply up to their version.
 extern float diagramTypeVersion; // 2.0 for a new diagram
@@ -88,9 +88,9 @@ int dataTypeFromName(const char* text); // -1 when unknown
 const char* dataTypeName(int code);     // "?" when unknown
 int dataTypeIndex(int code);            // row in table order, -1 when unknown
 int dataTypeCount();
-int dataTypeCodeAt(int index);          // codes in table order
-const char* shapeName(int shape);      // null outside 0-2
-int shapeFromName(const char* text);    // 0 "Scalar", 1 "Vector", 2 "Matrix", else -1
+int dataTypeCodeAt(int index);       // codes in table order
+const char* shapeName(int shape);    // null outside 0-2
+int shapeFromName(const char* text); // 0 "Scalar", 1 "Vector", 2 "Matrix", else -1
 
 int findDdeExecuteCommand(const char* text); // its command id, 0 when none (any case)
 int ddeExecuteCommand(const char* text);     // 1 when posted to the canvas as a menu command

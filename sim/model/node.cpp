@@ -43,9 +43,12 @@ static bool keepsSharedValue(const Node* node) {
     case BK_VEC_TO_SCALAR:
     case BK_SCALAR_TO_VEC:
     case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE: return true;
-    case BK_COMPOUND: return false;
-    default: return node->outputs.curSize >= 2;
+    case BK_STATE_SPACE:
+        return true;
+    case BK_COMPOUND:
+        return false;
+    default:
+        return node->outputs.curSize >= 2;
     }
 }
 
@@ -56,12 +59,15 @@ static void makeParams(Node* node, const NodeGenInfo* row) {
     node->param = static_cast<double*>(galloc(banks * count * sizeof(double)));
     if (!row->params) return;
     for (int i = 0; i < count; ++i)
-        for (int bank = 0; bank < banks; ++bank) node->param[bank * count + i] = row->params[i].defaultValue;
+        for (int bank = 0; bank < banks; ++bank)
+            node->param[bank * count + i] = row->params[i].defaultValue;
 }
 
 static void makeConnectors(Node* node, int nIn, int nOut) {
-    for (int i = 0; i < nIn; ++i) makeWart(node, true);
-    for (int i = 0; i < nOut; ++i) makeWart(node, false);
+    for (int i = 0; i < nIn; ++i)
+        makeWart(node, true);
+    for (int i = 0; i < nOut; ++i)
+        makeWart(node, false);
     // An index block's inputs learn which of them is last only now.
     if (node->nodeType == BK_INDEX) {
         for (int i = 0; i < nIn; ++i) {
@@ -138,8 +144,10 @@ static bool ownsBitmaps(int kind) {
     case BK_USER_DLL_ROW:
     case BK_DDE:
     case BK_DDE_RECEIVE:
-    case BK_DDE_SEND: return true;
-    default: return false;
+    case BK_DDE_SEND:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -147,14 +155,16 @@ static void freeBitmaps(Node* node) {
     if (!node->bitmaps) return;
     if (ownsBitmaps(node->nodeType)) {
         int count = static_cast<int>(gsize(node->bitmaps) / sizeof(StateBitmap));
-        for (int i = 0; i < count; ++i) gfree(node->bitmaps[i].bitmap);
+        for (int i = 0; i < count; ++i)
+            gfree(node->bitmaps[i].bitmap);
     }
     gfree(node->bitmaps);
     node->bitmaps = nullptr;
 }
 
 static void freeConnectorList(List* list) {
-    for (unsigned i = list->curSize; i > 0; --i) freeWart(static_cast<Wart*>(list->items[i - 1]));
+    for (unsigned i = list->curSize; i > 0; --i)
+        freeWart(static_cast<Wart*>(list->items[i - 1]));
     releaseList(list);
 }
 
@@ -166,6 +176,7 @@ void freeNode(Node* node) {
         static_cast<LinearSystemAux*>(node->aux)->flags &= ~TF_ANALYZE_TARGET;
         if (analyzeTargetNode == node) analyzeTargetNode = nullptr;
     }
+    sendUserBlockFreeEvent(node, 2);
     node->skip = 1;
     freeAuxRecord(node);
     gfree(node->param);
@@ -206,7 +217,8 @@ StateBitmap* allocNodeBitmaps(Node* node, int kind) {
     }
     int count = nodeBitmapCount(kind);
     StateBitmap* slots = static_cast<StateBitmap*>(galloc(count * sizeof(StateBitmap)));
-    for (int i = 0; i < count; ++i) defaultBitmapSize(&slots[i]);
+    for (int i = 0; i < count; ++i)
+        defaultBitmapSize(&slots[i]);
     if (node) node->bitmaps = slots;
     return slots;
 }
@@ -217,7 +229,9 @@ bool hasStateBitmap(const Node* node) {
     return node->curState < count && node->bitmaps[node->curState].bitmap;
 }
 
-int getNodeParamCount(const Node* node) { return node->nodeGenInfo ? node->nodeGenInfo->paramCount : 0; }
+int getNodeParamCount(const Node* node) {
+    return node->nodeGenInfo ? node->nodeGenInfo->paramCount : 0;
+}
 
 int countLeftWarts(const Node* node) {
     return static_cast<int>(node->flipped ? node->outputs.curSize : node->inputs.curSize);
@@ -227,11 +241,17 @@ int countRightWarts(const Node* node) {
     return static_cast<int>(node->flipped ? node->inputs.curSize : node->outputs.curSize);
 }
 
-bool isGroupMember(const Node* node) { return node->groupMember; }
+bool isGroupMember(const Node* node) {
+    return node->groupMember;
+}
 
-void setGroupMember(Node* node) { node->groupMember = 1; }
+void setGroupMember(Node* node) {
+    node->groupMember = 1;
+}
 
-int getParentNodeID(const Node* node) { return node->parent ? node->parent->id : 0; }
+int getParentNodeID(const Node* node) {
+    return node->parent ? node->parent->id : 0;
+}
 
 const char* getNodeTypeNameStr(const Node* node) {
     static char buffer[256];

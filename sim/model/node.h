@@ -54,7 +54,7 @@ static_assert(sizeof(Signal) == 16, "the value starts 8 bytes after the type cod
 
 // Block-kind codes (Node::nodeType).
 enum BlockKind : int {
-    BK_PLOT = 1, // also strip charts once made
+    BK_PLOT = 1,        // also strip charts once made
     BK_STRIP_CHART = 2, // made as BK_PLOT with the plot record's strip-chart flag
     BK_METER = 3,
     BK_COMMENT = 4,
@@ -144,9 +144,9 @@ enum BlockKind : int {
     BK_CONVERT = 92,
     BK_OVERFLOW_CHECK = 93,
     BK_MAT_INPUT_95 = 95,
-    BK_MAT_MULTIPLY = 97, // "[ ]X[ ]"
-    BK_MAT_DOT = 99,      // "[ ].[ ]"
-    BK_MAT_INVERSE = 100, // "[]-1"
+    BK_MAT_MULTIPLY = 97,   // "[ ]X[ ]"
+    BK_MAT_DOT = 99,        // "[ ].[ ]"
+    BK_MAT_INVERSE = 100,   // "[]-1"
     BK_MAT_TRANSPOSE = 101, // "[]T"
     BK_MAT_STEP = 102,      // keeps the simulation step
     BK_MAT_103 = 103,
@@ -163,9 +163,9 @@ struct NodeRect {
 
 // One display state's picture.
 struct StateBitmap {
-    char fileName[180]; // bitmap file name, empty when none
-    void* bitmap;       // loaded bitmap data (heap block), null when none
-    int width, height;  // first size pair; one grid cell by default
+    char fileName[180];  // bitmap file name, empty when none
+    void* bitmap;        // loaded bitmap data (heap block), null when none
+    int width, height;   // first size pair; one grid cell by default
     int width2, height2; // second size pair; one grid cell by default
 };
 
@@ -175,13 +175,13 @@ struct Node {
     union {
         unsigned char flagsA;
         struct {
-            unsigned char visited : 1;     // marker of the passes that walk the diagram
+            unsigned char visited : 1; // marker of the passes that walk the diagram
             unsigned char selected : 1;
-            unsigned char groupMember : 1; // entered in a group or given a parent
-            unsigned char hasMembers : 1;  // compound with a member list
+            unsigned char groupMember : 1;   // entered in a group or given a parent
+            unsigned char hasMembers : 1;    // compound with a member list
             unsigned char fromEmbedFile : 1; // read from an embedded diagram's own file
-            unsigned char isExploded : 1;  // the compound being shown
-            unsigned char flipped : 1;     // inputs on the right, outputs on the left
+            unsigned char isExploded : 1;    // the compound being shown
+            unsigned char flipped : 1;       // inputs on the right, outputs on the left
             unsigned char errorMark : 1;
         };
     };
@@ -193,17 +193,17 @@ struct Node {
             unsigned char userDll : 1;     // made from a user-library row
             unsigned char clipMark : 1;    // block of a copy or cut operation
             unsigned char : 3;
-            unsigned char sorted : 1;      // placed in execution order
+            unsigned char sorted : 1; // placed in execution order
         };
     };
     union {
         unsigned char flagsC;
         struct {
-            unsigned char skip : 1;          // takes no part in a run
-            unsigned char fixedSides : 1;    // connectors on fixed sides
+            unsigned char skip : 1;       // takes no part in a run
+            unsigned char fixedSides : 1; // connectors on fixed sides
             unsigned char straightWires : 1;
             unsigned char : 1;
-            unsigned char feedsCodegen : 1;  // feeds the compound turned into code
+            unsigned char feedsCodegen : 1; // feeds the compound turned into code
             unsigned char : 3;
         };
     };
@@ -238,13 +238,13 @@ int nodeBitmapCount(int kind); // 3 light, 16 animate and button, else 1
 bool hasStateBitmap(const Node* node);
 
 int getNodeParamCount(const Node* node);
-int countLeftWarts(const Node* node);  // inputs, or outputs when flipped
+int countLeftWarts(const Node* node); // inputs, or outputs when flipped
 int countRightWarts(const Node* node);
 bool isGroupMember(const Node* node);
 void setGroupMember(Node* node);
-int getParentNodeID(const Node* node);      // 0 without a parent
+int getParentNodeID(const Node* node);            // 0 without a parent
 const char* getNodeTypeNameStr(const Node* node); // shared buffer, overwritten by the next call
-DRAVEL_EXPORT void beep(int flag);          // always when flag, else only with the sound option
-void deleteGdiObject(void* handle);         // null allowed
+DRAVEL_EXPORT void beep(int flag);                // always when flag, else only with the sound option
+void deleteGdiObject(void* handle);               // null allowed
 void offsetNode(Node* node, int dx, int dy);
-void moveNode(Node* node, int x, int y);    // snaps to the grid when snapping is on
+void moveNode(Node* node, int x, int y); // snaps to the grid when snapping is on

@@ -43,15 +43,19 @@ static int userWartType(const Node* node, int signedPort, int fallback) {
 
 static int inputDataType(Node* node, int port) {
     switch (node->nodeType) {
-    case BK_RESET_INTEGRATOR: return port == 2 ? T_INT : T_DOUBLE;
-    case BK_BOOLEAN: return T_INT;
+    case BK_RESET_INTEGRATOR:
+        return port == 2 ? T_INT : T_DOUBLE;
+    case BK_BOOLEAN:
+        return T_INT;
     case BK_UNIT_DELAY:
     case BK_SAMPLE_HOLD:
     case BK_MERGE:
     case BK_CASE:
     case BK_BOOL_FIRST_INPUT:
-    case BK_STOP: return port == 1 ? T_INT : T_DOUBLE;
-    case BK_INDEX: return port >= int(node->inputs.curSize) ? T_MAT_DOUBLE : T_INT;
+    case BK_STOP:
+        return port == 1 ? T_INT : T_DOUBLE;
+    case BK_INDEX:
+        return port >= int(node->inputs.curSize) ? T_MAT_DOUBLE : T_INT;
     case BK_VEC_TO_SCALAR:
     case BK_MAT_INPUT_95:
     case BK_MAT_MULTIPLY:
@@ -59,25 +63,32 @@ static int inputDataType(Node* node, int port) {
     case BK_MAT_INVERSE:
     case BK_MAT_TRANSPOSE:
     case BK_MAT_103:
-    case BK_MAT_104: return T_MAT_DOUBLE;
-    case BK_USER_FUNCTION: return userWartType(node, port, T_DOUBLE);
-    default: return T_DOUBLE;
+    case BK_MAT_104:
+        return T_MAT_DOUBLE;
+    case BK_USER_FUNCTION:
+        return userWartType(node, port, T_DOUBLE);
+    default:
+        return T_DOUBLE;
     }
 }
 
 static int outputDataType(Node* node, int port) {
     switch (node->nodeType) {
     case BK_BOOLEAN:
-    case BK_RELATIONAL: return T_INT;
-    case BK_USER_FUNCTION: return userWartType(node, -port, node->signalType);
+    case BK_RELATIONAL:
+        return T_INT;
+    case BK_USER_FUNCTION:
+        return userWartType(node, -port, node->signalType);
     case BK_SCALAR_TO_VEC:
     case BK_MAT_MULTIPLY:
     case BK_MAT_INVERSE:
     case BK_MAT_TRANSPOSE:
     case BK_MAT_STEP:
     case BK_MAT_103:
-    case BK_MAT_104: return T_MAT_DOUBLE;
-    default: return node->signalType;
+    case BK_MAT_104:
+        return T_MAT_DOUBLE;
+    default:
+        return node->signalType;
     }
 }
 
@@ -90,18 +101,28 @@ char wartLabelLetter(const Node* node, bool isInput, int port) {
     if (!isInput) return node->nodeType == BK_BRANCH ? (index == 1 ? 'T' : 'F') : 0;
     switch (node->nodeType) {
     case BK_INTEGRATOR:
-    case BK_RESET_INTEGRATOR: return index == 1 ? 'b' : index == 2 ? 'r' : 0;
-    case BK_LIMITED_INTEGRATOR: return index == 1 ? 'u' : index == 2 ? 'l' : 0;
-    case BK_LINE_DRAW: return index < 0 || index > 3 ? 0 : index % 2 ? 'y' : 'x';
+    case BK_RESET_INTEGRATOR:
+        return index == 1 ? 'b' : index == 2 ? 'r' : 0;
+    case BK_LIMITED_INTEGRATOR:
+        return index == 1 ? 'u' : index == 2 ? 'l' : 0;
+    case BK_LINE_DRAW:
+        return index < 0 || index > 3 ? 0 : index % 2 ? 'y' : 'x';
     case BK_RELATIONAL:
-    case BK_DIVIDE: return index == 0 ? 'l' : 'r';
+    case BK_DIVIDE:
+        return index == 0 ? 'l' : 'r';
     case BK_UNIT_DELAY:
-    case BK_SAMPLE_HOLD: return index == 0 ? 'b' : 'x';
-    case BK_TIME_DELAY: return index == 0 ? 't' : 'x';
-    case BK_MERGE: return index >= 0 && index < 3 ? "btf"[index] : 0;
-    case BK_SUMMING_JUNCTION: return '+';
-    case BK_ANIMATE: return index >= 1 && index <= 4 ? "xywh"[index - 1] : 0;
-    default: return 0;
+    case BK_SAMPLE_HOLD:
+        return index == 0 ? 'b' : 'x';
+    case BK_TIME_DELAY:
+        return index == 0 ? 't' : 'x';
+    case BK_MERGE:
+        return index >= 0 && index < 3 ? "btf"[index] : 0;
+    case BK_SUMMING_JUNCTION:
+        return '+';
+    case BK_ANIMATE:
+        return index >= 1 && index <= 4 ? "xywh"[index - 1] : 0;
+    default:
+        return 0;
     }
 }
 
@@ -158,7 +179,8 @@ Wart* makeWart(Node* node, bool isInput) {
 
 void unlistFromSharedSource(Wart* wart) {
     const Node* owner = wart->owner;
-    if (wart->isInput && owner && owner->sharedValue && owner->value.v.shared && owner->value.v.shared->source)
+    if (wart->isInput && owner && owner->sharedValue && owner->value.v.shared &&
+        owner->value.v.shared->source)
         removeListMember(&owner->value.v.shared->source->fedInputs, wart);
 }
 
@@ -218,16 +240,25 @@ static bool userAllows(const Node* node, int code, unsigned count, int isInput) 
 static bool mayAddInput(const Node* node, unsigned n) {
     switch (node->nodeType) {
     case BK_PLOT:
-    case BK_METER: return n < 4;
-    case BK_EXPORT: return n < 50;
-    case BK_BOOLEAN: return !isNotRow(node);
+    case BK_METER:
+        return n < 4;
+    case BK_EXPORT:
+        return n < 50;
+    case BK_BOOLEAN:
+        return !isNotRow(node);
     case BK_PULSE_TRAIN:
-    case BK_POW: return n < 2;
-    case BK_ANIMATE: return n < 5;
-    case BK_INDEX: return n < 3;
-    case BK_VARIABLE: return n == 0;
-    case BK_USER_FUNCTION: return userAllows(node, EVT_ADD_CONNECTOR, n, 1);
-    case BK_CASE: return n < 127;
+    case BK_POW:
+        return n < 2;
+    case BK_ANIMATE:
+        return n < 5;
+    case BK_INDEX:
+        return n < 3;
+    case BK_VARIABLE:
+        return n == 0;
+    case BK_USER_FUNCTION:
+        return userAllows(node, EVT_ADD_CONNECTOR, n, 1);
+    case BK_CASE:
+        return n < 127;
     case BK_COMPOUND:
     case BK_EMBED:
     case BK_SUMMING_JUNCTION:
@@ -238,8 +269,10 @@ static bool mayAddInput(const Node* node, unsigned n) {
     case BK_DDE:
     case BK_DDE_SEND:
     case BK_SCALAR_TO_VEC:
-    case BK_ANY_INPUTS: return true;
-    default: return false;
+    case BK_ANY_INPUTS:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -280,9 +313,15 @@ int addOutputConnector(Node* node) {
     case BK_NEURAL_NET:
     case BK_DDE:
     case BK_DDE_RECEIVE:
-    case BK_VEC_TO_SCALAR: allowed = true; break;
-    case BK_USER_FUNCTION: allowed = userAllows(node, EVT_ADD_CONNECTOR, n, 0); break;
-    default: allowed = false; break;
+    case BK_VEC_TO_SCALAR:
+        allowed = true;
+        break;
+    case BK_USER_FUNCTION:
+        allowed = userAllows(node, EVT_ADD_CONNECTOR, n, 0);
+        break;
+    default:
+        allowed = false;
+        break;
     }
     if (!allowed) {
         refuse("Cannot add output connector to %s", node);
@@ -303,7 +342,8 @@ static bool mayRemoveInput(const Node* node, unsigned n) {
     case BK_COMPOUND:
     case BK_EMBED:
     case BK_DDE:
-    case BK_ANY_INPUTS: return !(n == 1 && node->nodeGenInfo && node->nodeGenInfo->inputs > 0);
+    case BK_ANY_INPUTS:
+        return !(n == 1 && node->nodeGenInfo && node->nodeGenInfo->inputs > 0);
     case BK_LIMITED_INTEGRATOR:
     case BK_RESET_INTEGRATOR:
     case BK_LINE_DRAW:
@@ -314,16 +354,21 @@ static bool mayRemoveInput(const Node* node, unsigned n) {
     case BK_DIVIDE:
     case BK_MAP:
     case BK_VEC_TO_SCALAR:
-    case BK_STATE_SPACE: return false;
-    case BK_BOOLEAN: return n > 2 && !isNotRow(node);
+    case BK_STATE_SPACE:
+        return false;
+    case BK_BOOLEAN:
+        return n > 2 && !isNotRow(node);
     case BK_SAMPLE_HOLD:
     case BK_SUMMING_JUNCTION:
     case BK_MULTIPLY:
     case BK_MIN:
     case BK_MAX:
-    case BK_INDEX: return n > 2;
-    case BK_USER_FUNCTION: return userAllows(node, EVT_REMOVE_CONNECTOR, n, 1);
-    default: return true;
+    case BK_INDEX:
+        return n > 2;
+    case BK_USER_FUNCTION:
+        return userAllows(node, EVT_REMOVE_CONNECTOR, n, 1);
+    default:
+        return true;
     }
 }
 
@@ -353,11 +398,19 @@ int removeOutputConnector(Node* node) {
     case BK_EMBED:
     case BK_VARIABLE_LIKE:
     case BK_DDE:
-    case BK_VEC_TO_SCALAR: allowed = n > 0; break;
+    case BK_VEC_TO_SCALAR:
+        allowed = n > 0;
+        break;
     case BK_MAP:
-    case BK_DDE_RECEIVE: allowed = n > 1; break;
-    case BK_USER_FUNCTION: allowed = n > 0 && userAllows(node, EVT_REMOVE_CONNECTOR, n, 0); break;
-    default: allowed = false; break;
+    case BK_DDE_RECEIVE:
+        allowed = n > 1;
+        break;
+    case BK_USER_FUNCTION:
+        allowed = n > 0 && userAllows(node, EVT_REMOVE_CONNECTOR, n, 0);
+        break;
+    default:
+        allowed = false;
+        break;
     }
     if (!allowed) {
         refuse(nullptr, node);
@@ -391,10 +444,12 @@ void removeConnectorAtPoint(Node* node, int x) {
 }
 
 void setConnectorCounts(Node* node, int inputs, int outputs) {
-    while (int(node->inputs.curSize) < inputs) makeWart(node, true);
+    while (int(node->inputs.curSize) < inputs)
+        makeWart(node, true);
     while (int(node->inputs.curSize) > inputs && inputs >= 0)
         freeWart(static_cast<Wart*>(removeLastMember(&node->inputs)));
-    while (int(node->outputs.curSize) < outputs) makeWart(node, false);
+    while (int(node->outputs.curSize) < outputs)
+        makeWart(node, false);
     while (int(node->outputs.curSize) > outputs && outputs >= 0)
         freeWart(static_cast<Wart*>(removeLastMember(&node->outputs)));
 }

@@ -43,15 +43,15 @@ struct Wart {
             unsigned char : 3;
         };
     };
-    signed char port;  // 1-based position; 0 for the control input
-    char labelLetter;  // letter drawn on the connector, 0 for none
-    HWND win;          // "SimWart" window, null while not shown
+    signed char port; // 1-based position; 0 for the control input
+    char labelLetter; // letter drawn on the connector, 0 for none
+    HWND win;         // "SimWart" window, null while not shown
     Node* owner;
-    Wart* source;      // input or pass-through: the output feeding it
-    List fedInputs;    // output or pass-through: the inputs it feeds
-    char* label;       // label text, null when none
-    int dataType;      // SignalType code
-    int typeIndex;     // index in the connection-type list
+    Wart* source;   // input or pass-through: the output feeding it
+    List fedInputs; // output or pass-through: the inputs it feeds
+    char* label;    // label text, null when none
+    int dataType;   // SignalType code
+    int typeIndex;  // index in the connection-type list
 };
 
 Wart* makeWart(Node* node, bool isInput); // makes and appends one connector
@@ -67,14 +67,14 @@ int addInputConnector(Node* node);
 int addOutputConnector(Node* node);
 int removeInputConnector(Node* node);
 int removeOutputConnector(Node* node);
-void addConnectorAtPoint(Node* node, int x);    // x right of centre: right side
+void addConnectorAtPoint(Node* node, int x); // x right of centre: right side
 void removeConnectorAtPoint(Node* node, int x);
 void setConnectorCounts(Node* node, int inputs, int outputs); // no kind limits
 void addControlConnector(Node* node);
 void removeControlConnector(Node* node);
 
-void updateWartDataTypes(Node* node);         // after the block's parameters changed
-void clearWartSource(Wart* wart);             // the input loses its source
+void updateWartDataTypes(Node* node); // after the block's parameters changed
+void clearWartSource(Wart* wart);     // the input loses its source
 // An input fed through its block's shared value alone (a system variable)
 // stays listed by the value's source; this takes it out of that list.
 void unlistFromSharedSource(Wart* wart);

@@ -18,11 +18,15 @@ static int clipboardNodeId;
 // Stand-in resolution until the canvas measures its screen.
 constexpr int DEFAULT_SCREEN_DPI = 96;
 
-void layoutNode(Node* node) { repaintNode(node); }
+void layoutNode(Node* node) {
+    repaintNode(node);
+}
 
 void createNodeWindow(Node*) {}
 
-void destroyNodeWindow(Node* node) { node->win = nullptr; }
+void destroyNodeWindow(Node* node) {
+    node->win = nullptr;
+}
 
 void releaseNodeWindow(Node* node) {
     if (node->nodeType == BK_LINE_DRAW && node->aux) {
@@ -41,15 +45,25 @@ void repaintNode(Node* node) {
 
 void invalidateWin(HWND) {}
 
-int screenDpiX() { return DEFAULT_SCREEN_DPI; }
+int screenDpiX() {
+    return DEFAULT_SCREEN_DPI;
+}
 
-int screenDpiY() { return DEFAULT_SCREEN_DPI; }
+int screenDpiY() {
+    return DEFAULT_SCREEN_DPI;
+}
 
-int nextNodeId() { return ++clipboardNodeId; }
+int nextNodeId() {
+    return ++clipboardNodeId;
+}
 
-void resetNodeIdCounter() { clipboardNodeId = 0; }
+void resetNodeIdCounter() {
+    clipboardNodeId = 0;
+}
 
-void addDdeNode(Node* node) { addListMember(&ddeNodeList, node); }
+void addDdeNode(Node* node) {
+    addListMember(&ddeNodeList, node);
+}
 
 void freeDdeNode(Node* node) {
     removeListMember(&ddeNodeList, node);

@@ -14,7 +14,7 @@ struct Node;
 extern bool diagramChanged; // the diagram differs from its file
 
 // Preferences read when blocks are made.
-extern bool soundOption;     // beep on every refusal, not only when asked
+extern bool soundOption; // beep on every refusal, not only when asked
 
 // Block windows.
 void layoutNode(Node* node);        // size and connector places; then repaint
@@ -22,7 +22,7 @@ void createNodeWindow(Node* node);  // window by kind and its connector windows
 void destroyNodeWindow(Node* node); // its window and the connector windows
 void releaseNodeWindow(Node* node); // destroys the window when there is one
 DRAVEL_EXPORT void showNode(Node* node);
-void repaintNode(Node* node);       // invalidates and updates the window when there is one
+void repaintNode(Node* node); // invalidates and updates the window when there is one
 DRAVEL_EXPORT void invalidateWin(HWND win);
 
 // Screen resolution in dots per inch, for line-draw blocks.

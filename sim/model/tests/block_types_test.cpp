@@ -26,12 +26,13 @@ struct UserRows {
         setUserDllShortName(0, "mylib");
         for (int k = 0; k < count; ++k) {
             userNodeGenInfo[k] = {k ? "second" : "Filter", 1, 1, 0, nullptr, nullptr, nullptr,
-                                  BK_USER_DLL_ROW, 0, 0};
+                                  BK_USER_DLL_ROW,         0, 0};
         }
         userNodeGenInfoCount = count;
     }
     ~UserRows() {
-        for (int k = 0; k < userNodeGenInfoCount; ++k) userNodeGenInfo[k] = {};
+        for (int k = 0; k < userNodeGenInfoCount; ++k)
+            userNodeGenInfo[k] = {};
         userNodeGenInfoCount = 0;
         setUserDllShortName(0, nullptr);
     }
@@ -47,12 +48,12 @@ TEST(BlockTypes, RowsAndCommandIds) {
         unsigned help;
     };
     const Case cases[] = {
-        {702, "animate", 5, 0, 48, 54},          {709, "index", 2, 1, 59, 62},
-        {722, "gain", 1, 1, 62, 73},             {735, "not", 1, 1, 19, 83},
-        {740, "integrator", 1, 1, 9, 86},        {765, "globalConstraint", 1, 0, 15, 253},
-        {772, "PRBS", 0, 1, 31, 127},            {785, "plot", 4, 0, 1, 139},
-        {788, "stripChart", 4, 0, 2, 140},       {791, "button", 0, 1, 57, 142},
-        {804, "unitDelay", 2, 1, 23, 160},       {826, "DDE", 1, 1, 77, 177},
+        {702, "animate", 5, 0, 48, 54},    {709, "index", 2, 1, 59, 62},
+        {722, "gain", 1, 1, 62, 73},       {735, "not", 1, 1, 19, 83},
+        {740, "integrator", 1, 1, 9, 86},  {765, "globalConstraint", 1, 0, 15, 253},
+        {772, "PRBS", 0, 1, 31, 127},      {785, "plot", 4, 0, 1, 139},
+        {788, "stripChart", 4, 0, 2, 140}, {791, "button", 0, 1, 57, 142},
+        {804, "unitDelay", 2, 1, 23, 160}, {826, "DDE", 1, 1, 77, 177},
         {830, "neuralNet", 0, 0, 73, 180},
     };
     for (const Case& c : cases) {
@@ -91,17 +92,22 @@ TEST(BlockTypes, ParametersAndHelpTexts) {
     NodeGenInfo* unknown = getNodeGenInfoFromName("parameterUnknown");
     EXPECT_EQ(unknown->params[1].defaultValue, 1e30);
     EXPECT_EQ(unknown->params[2].defaultValue, -1e30);
-    EXPECT_STREQ(helpText(74), "(1 input) Raises to the power of constant exponent, (2 inputs) raise input 1 to "
-                               "exponent on input 2");
-    EXPECT_STREQ(helpText(88), "Numerically integrates the input and resets the internal state to input 3 when "
-                               "input 2 >- 1");
+    EXPECT_STREQ(helpText(74),
+                 "(1 input) Raises to the power of constant exponent, (2 inputs) raise input 1 to "
+                 "exponent on input 2");
+    EXPECT_STREQ(helpText(88),
+                 "Numerically integrates the input and resets the internal state to input 3 when "
+                 "input 2 >- 1");
     EXPECT_STREQ(helpText(162), "Produces the arc sine fo the input");
-    EXPECT_STREQ(helpText(252), "Compound block, contains other blocks. Click right mouse to enter block, click "
-                                "right mouse on screen background to exit block.");
+    EXPECT_STREQ(helpText(252),
+                 "Compound block, contains other blocks. Click right mouse to enter block, click "
+                 "right mouse on screen background to exit block.");
     EXPECT_EQ(helpText(0), nullptr);
     for (int i = 0; i < BUILTIN_ROW_COUNT; ++i) {
         const NodeGenInfo& row = nodeGenInfoTable[i];
-        if (row.helpId) EXPECT_NE(helpText(row.helpId), nullptr) << row.name;
+        if (row.helpId) {
+            EXPECT_NE(helpText(row.helpId), nullptr) << row.name;
+        }
     }
 }
 
@@ -253,9 +259,17 @@ TEST(BlockTypes, DdeExecuteCommands) {
         int id;
     };
     const Case cases[] = {
-        {"File.Exit", 105},      {"file.save", 102},       {"FILE.PRINT", 104}, {"simulate.go", 55},
-        {"Simulate.Stop", 56},   {"Simulate.Continue", 57}, {"simulate.codegen", 213},
-        {"Simulate.Step", 53},   {"View.Status", 248},     {"Simulate.Go ", 0}, {"Go", 0},
+        {"File.Exit", 105},
+        {"file.save", 102},
+        {"FILE.PRINT", 104},
+        {"simulate.go", 55},
+        {"Simulate.Stop", 56},
+        {"Simulate.Continue", 57},
+        {"simulate.codegen", 213},
+        {"Simulate.Step", 53},
+        {"View.Status", 248},
+        {"Simulate.Go ", 0},
+        {"Go", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(findDdeExecuteCommand(c.text), c.id) << c.text;

@@ -2,6 +2,7 @@
 // parameters, per-kind record and connectors, and freed without a leak; the
 // per-kind defaults; bitmap slots; what freeing does to the wires.
 #include "platform/msgbox.h"
+#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -39,8 +40,12 @@ Node* makeByName(const char* name, int nIn = -1, int nOut = -1) {
     return makeNode(getNodeGenInfoFromName(name), 10, 20, nIn, nOut);
 }
 
-Wart* input(Node* node, unsigned i) { return static_cast<Wart*>(node->inputs.items[i]); }
-Wart* output(Node* node, unsigned i) { return static_cast<Wart*>(node->outputs.items[i]); }
+Wart* input(Node* node, unsigned i) {
+    return static_cast<Wart*>(node->inputs.items[i]);
+}
+Wart* output(Node* node, unsigned i) {
+    return static_cast<Wart*>(node->outputs.items[i]);
+}
 
 } // namespace
 
@@ -101,10 +106,26 @@ TEST(Node, PerKindDefaults) {
     const PlotRecord* plot = static_cast<PlotRecord*>(strip->aux);
     EXPECT_TRUE(plot->flags & PF_STRIP_CHART);
     EXPECT_STREQ(plot->xLabel, "Time (sec)");
+    double length = simSettings.rangeEnd - simSettings.rangeStart;
+    EXPECT_EQ(plot->decimation.maxPoints, int(length / simSettings.displayStep + 1.5));
+    EXPECT_EQ(plot->scrollWidth, length);
+    EXPECT_EQ(plot->windowWidth, length / 4);
+    EXPECT_EQ(plot->stripState[0], 10);
+    EXPECT_EQ(plot->overplotCount, 0);
+    freeNode(strip);
+
+    Node* timePlot = makeByName("plot");
+    plot = static_cast<PlotRecord*>(timePlot->aux);
+    EXPECT_EQ(plot->flags, PF_NO_GRID);
     EXPECT_EQ(plot->decimation.maxPoints, 512);
     EXPECT_EQ(plot->overplotCount, 4);
+    EXPECT_EQ(plot->overplotIndex, -1);
     EXPECT_EQ(plot->markerCount, 10);
-    freeNode(strip);
+    EXPECT_EQ(plot->dataRange.min, simSettings.rangeStart);
+    EXPECT_EQ(plot->dataRange.max, simSettings.rangeEnd);
+    EXPECT_EQ(plot->unitsPerSecond, 1.0);
+    EXPECT_EQ(plot->retraceInterval, 1.0);
+    freeNode(timePlot);
 
     Node* meter = makeByName("meter");
     const MeterRecord* m = static_cast<MeterRecord*>(meter->aux);
@@ -183,10 +204,11 @@ TEST(Node, SignalTypesAndSharedValues) {
         bool shared;
     };
     const Case cases[] = {
-        {"const", T_DOUBLE, false},     {"vecToScalar", T_DOUBLE, true}, {"and", T_INT, false},
-        {">", T_INT, false},            {"pulseTrain", T_INT, false},    {"button", T_INT, false},
-        {"crossDetect", T_INT, false},  {"import", T_DOUBLE, true},      {"variable", T_DOUBLE, true},
-        {"scalarToVec", T_MAT_DOUBLE, true},
+        {"const", T_DOUBLE, false},    {"vecToScalar", T_DOUBLE, true},
+        {"and", T_INT, false},         {">", T_INT, false},
+        {"pulseTrain", T_INT, false},  {"button", T_INT, false},
+        {"crossDetect", T_INT, false}, {"import", T_DOUBLE, true},
+        {"variable", T_DOUBLE, true},  {"scalarToVec", T_MAT_DOUBLE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

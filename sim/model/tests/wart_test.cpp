@@ -1,14 +1,18 @@
 // Connectors: the per-kind limits of adding and removing them with their
 // messages, the label letters, data types and sides they get.
 #include "platform/msgbox.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
+#include "sim/userblock.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,10 +25,16 @@ Node* make(const char* name, int nIn = -1, int nOut = -1) {
     return makeNode(getNodeGenInfoFromName(name), 0, 0, nIn, nOut);
 }
 
-Wart* input(Node* node, unsigned i) { return static_cast<Wart*>(node->inputs.items[i]); }
-Wart* output(Node* node, unsigned i) { return static_cast<Wart*>(node->outputs.items[i]); }
+Wart* input(Node* node, unsigned i) {
+    return static_cast<Wart*>(node->inputs.items[i]);
+}
+Wart* output(Node* node, unsigned i) {
+    return static_cast<Wart*>(node->outputs.items[i]);
+}
 
-std::string lastBoxText() { return messageBoxLog().empty() ? "" : messageBoxLog().back().text; }
+std::string lastBoxText() {
+    return messageBoxLog().empty() ? "" : messageBoxLog().back().text;
+}
 
 } // namespace
 
@@ -33,7 +43,7 @@ TEST(Wart, AddingInputsFollowsTheKindLimits) {
     struct Case {
         const char* name;
         int startInputs;
-        int added;          // successful additions before the refusal
+        int added;           // successful additions before the refusal
         const char* refusal; // message of the refusal, empty for a bare beep
     };
     const Case cases[] = {
@@ -54,7 +64,8 @@ TEST(Wart, AddingInputsFollowsTheKindLimits) {
         SCOPED_TRACE(c.name);
         clearMessageBoxLog();
         Node* node = make(c.name, c.startInputs, -1);
-        for (int i = 0; i < c.added; ++i) EXPECT_EQ(addInputConnector(node), 1);
+        for (int i = 0; i < c.added; ++i)
+            EXPECT_EQ(addInputConnector(node), 1);
         EXPECT_EQ(addInputConnector(node), 0);
         EXPECT_EQ(int(node->inputs.curSize), c.startInputs + c.added);
         ASSERT_EQ(messageBoxLog().size(), 1u);
@@ -70,9 +81,11 @@ TEST(Wart, UnlimitedKindsTakeAnyNumberOfInputs) {
         SCOPED_TRACE(name);
         Node* node = make(name);
         unsigned before = node->inputs.curSize;
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(addInputConnector(node), 1);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(addInputConnector(node), 1);
         EXPECT_EQ(node->inputs.curSize, before + 10);
-        for (unsigned i = 0; i < node->inputs.curSize; ++i) EXPECT_EQ(input(node, i)->port, int(i + 1));
+        for (unsigned i = 0; i < node->inputs.curSize; ++i)
+            EXPECT_EQ(input(node, i)->port, int(i + 1));
         freeNode(node);
     }
 }
@@ -108,15 +121,16 @@ TEST(Wart, RemovingInputsFollowsTheKindLimits) {
         int removable; // removals that succeed before the refusal
     };
     const Case cases[] = {
-        {"and", 4, 2},      {"not", 1, 0},   {"summingJunction", 3, 1}, {"*", 2, 0},
+        {"and", 4, 2},        {"not", 1, 0}, {"summingJunction", 3, 1}, {"*", 2, 0},
         {"sampleHold", 3, 1}, {">", 2, 0},   {"timeDelay", 2, 0},       {"gain", 1, 1},
-        {"plot", 4, 4},     {"DDE", 2, 1},   {"embed", 1, 0},           {"limitedIntegrator", 3, 0},
+        {"plot", 4, 4},       {"DDE", 2, 1}, {"embed", 1, 0},           {"limitedIntegrator", 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearMessageBoxLog();
         Node* node = make(c.name, c.startInputs, -1);
-        for (int i = 0; i < c.removable; ++i) EXPECT_EQ(removeInputConnector(node), 1);
+        for (int i = 0; i < c.removable; ++i)
+            EXPECT_EQ(removeInputConnector(node), 1);
         EXPECT_EQ(removeInputConnector(node), 0);
         EXPECT_EQ(int(node->inputs.curSize), c.startInputs - c.removable);
         EXPECT_TRUE(messageBoxLog().empty());
@@ -148,7 +162,8 @@ TEST(Wart, OutputLimits) {
     freeNode(map);
 
     Node* split = make("vecToScalar");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(removeOutputConnector(split), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(removeOutputConnector(split), 1);
     EXPECT_EQ(removeOutputConnector(split), 0);
     EXPECT_EQ(addOutputConnector(split), 1);
     EXPECT_NE(split->value.v.shared, nullptr);
@@ -162,10 +177,18 @@ TEST(Wart, LabelLetters) {
         const char* letters; // one per input, '.' for none
     };
     const Case cases[] = {
-        {"integrator", "."},       {"resetIntegrator", ".br"}, {"limitedIntegrator", ".ul"},
-        {"lineDraw", "xyxy"},      {">", "lr"},                {"/", "lr"},
-        {"unitDelay", "bx"},       {"sampleHold", "bx"},       {"timeDelay", "tx"},
-        {"merge", "btf"},          {"summingJunction", "++"},  {"animate", ".xywh"},
+        {"integrator", "."},
+        {"resetIntegrator", ".br"},
+        {"limitedIntegrator", ".ul"},
+        {"lineDraw", "xyxy"},
+        {">", "lr"},
+        {"/", "lr"},
+        {"unitDelay", "bx"},
+        {"sampleHold", "bx"},
+        {"timeDelay", "tx"},
+        {"merge", "btf"},
+        {"summingJunction", "++"},
+        {"animate", ".xywh"},
         {"gain", "."},
     };
     for (const Case& c : cases) {
@@ -188,17 +211,27 @@ TEST(Wart, DataTypes) {
         int output;
     };
     const Case cases[] = {
-        {"resetIntegrator", {1, 3, 1}, 1}, {"and", {3, 3}, 3},     {">", {1, 1}, 3},
-        {"unitDelay", {3, 1}, 1},          {"merge", {3, 1, 1}, 1}, {"case", {3, 1, 1, 1}, 1},
-        {"stop", {3}, 0},                  {"index", {3, 11}, 1},   {"vecToScalar", {11}, 1},
-        {"scalarToVec", {1, 1, 1}, 11},    {"gain", {1}, 1},
+        {"resetIntegrator", {1, 3, 1}, 1},
+        {"and", {3, 3}, 3},
+        {">", {1, 1}, 3},
+        {"unitDelay", {3, 1}, 1},
+        {"merge", {3, 1, 1}, 1},
+        {"case", {3, 1, 1, 1}, 1},
+        {"stop", {3}, 0},
+        {"index", {3, 11}, 1},
+        {"vecToScalar", {11}, 1},
+        {"scalarToVec", {1, 1, 1}, 11},
+        {"gain", {1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Node* node = make(c.name);
         ASSERT_EQ(node->inputs.curSize, c.inputs.size());
-        for (unsigned i = 0; i < c.inputs.size(); ++i) EXPECT_EQ(input(node, i)->dataType, c.inputs[i]) << i;
-        if (c.output) EXPECT_EQ(output(node, 0)->dataType, c.output);
+        for (unsigned i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(input(node, i)->dataType, c.inputs[i]) << i;
+        if (c.output) {
+            EXPECT_EQ(output(node, 0)->dataType, c.output);
+        }
         freeNode(node);
     }
 }
@@ -279,4 +312,49 @@ TEST(Wart, RowChangeResetsLetters) {
     EXPECT_EQ(input(node, 0)->labelLetter, 'l');
     EXPECT_EQ(input(node, 1)->labelLetter, 'r');
     freeNode(node);
+}
+
+namespace {
+
+// A user library's event function that allows at most three inputs, calls
+// input 2 a matrix, and records the block events it hears.
+std::vector<std::pair<int, int>> userEvents;
+
+intptr_t userEvent(HWND, int code, int argument, void* pointer) {
+    userEvents.push_back({code, argument});
+    switch (code) {
+    case EVT_ADD_CONNECTOR:
+        return reinterpret_cast<intptr_t>(pointer) == 1 ? argument < 3 : 0;
+    case EVT_REMOVE_CONNECTOR:
+        return argument > 1;
+    case EVT_IS_MATRIX_CONNECTOR:
+        return argument == 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TEST(Wart, UserBlocksAskTheirLibrary) {
+    Detached detached;
+    Node* node = make("userFunction");
+    static_cast<UserBlockAux*>(node->aux)->eventFunction = reinterpret_cast<void*>(&userEvent);
+    clearMessageBoxLog();
+    EXPECT_EQ(addInputConnector(node), 1);
+    EXPECT_EQ(input(node, 1)->dataType, T_MAT_DOUBLE);
+    EXPECT_TRUE(input(node, 1)->isVector);
+    EXPECT_EQ(addInputConnector(node), 1);
+    EXPECT_EQ(addInputConnector(node), 0);
+    EXPECT_EQ(lastBoxText(), "Cannot add input connector to userFunction");
+    EXPECT_EQ(addOutputConnector(node), 0);
+    EXPECT_EQ(removeInputConnector(node), 1);
+    EXPECT_EQ(removeInputConnector(node), 1);
+    EXPECT_EQ(removeInputConnector(node), 0);
+    EXPECT_EQ(removeOutputConnector(node), 0);
+    userEvents.clear();
+    freeNode(node);
+    ASSERT_EQ(userEvents.size(), 2u);
+    EXPECT_EQ(userEvents[0], std::make_pair(int(EVT_BLOCK_DELETE), 2));
+    EXPECT_EQ(userEvents[1], std::make_pair(int(EVT_BLOCK_DELETE), 0));
 }
