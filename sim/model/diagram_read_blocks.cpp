@@ -249,6 +249,8 @@ static Node* makeBlock(BlockLine& b) {
         } else {
             setNodeName(node, b.type);
         }
+    } else if (node->userDll) {
+        setCarriedTypeName(node, b.type);
     }
     if (node->nodeType == BK_INERT && rd.paramCount) carryText(node, "(params)", paramText().c_str());
     if (b.haveSize) setNodeRect(node, b.x, b.y, b.width, b.height, false);

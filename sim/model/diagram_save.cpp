@@ -3,9 +3,12 @@
 // the disk are counted against the bytes written, the file is synced and
 // closed, and only then renamed over the target. Any shortfall leaves the
 // target as it was, removes the temporary file and keeps the diagram marked
-// as changed.
+// as changed. A write error the user answers with Abort abandons the save
+// the same way: the stream is closed without another flush, so the error
+// is not raised a second time, and the save reports its failure.
 #include "sim/model/diagram_file.h"
 
+#include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
 #include "sim/shell/diagram_state.h"
@@ -24,20 +27,36 @@ static long long streamBytes() {
     return blocks * STREAM_BUFFER_SIZE + currentStream.curPos;
 }
 
+// Writes the diagram on the open temporary file and closes it; true when
+// every byte reached the disk.
+static bool writeTemporary(const char* name, const std::string& temporary) {
+    long long expected = 0;
+    int written = 0;
+    try {
+        written = writeDiagramFile(name);
+        expected = streamBytes();
+    } catch (const PanicError&) {
+        currentStream.dirty = 0;
+        fileClose();
+        setHourglass(false);
+        return false;
+    }
+    int closed = fileClose();
+    struct stat st {};
+    return written && closed == 0 && stat(temporary.c_str(), &st) == 0 && st.st_size == expected;
+}
+
+static bool syncFile(const std::string& path) {
+    int handle = ::open(path.c_str(), O_RDONLY);
+    bool ok = handle >= 0 && fsync(handle) == 0;
+    if (handle >= 0) ::close(handle);
+    return ok;
+}
+
 int saveDiagramFile(const char* name) {
     std::string temporary = std::string(name) + ".tmp~";
     if (!fileCreate(temporary.c_str())) return 0;
-    int written = writeDiagramFile(name);
-    long long expected = streamBytes();
-    bool ok = written;
-    int closed = fileClose();
-    struct stat st {};
-    ok = ok && closed == 0 && stat(temporary.c_str(), &st) == 0 && st.st_size == expected;
-    if (ok) {
-        int sync = ::open(temporary.c_str(), O_RDONLY);
-        ok = sync >= 0 && fsync(sync) == 0;
-        if (sync >= 0) ::close(sync);
-    }
+    bool ok = writeTemporary(name, temporary) && syncFile(temporary);
     if (!ok || std::rename(temporary.c_str(), name) != 0) {
         unlink(temporary.c_str());
         winMsg("Error writing file %s", name);

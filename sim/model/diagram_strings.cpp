@@ -105,7 +105,6 @@ struct CarriedLine {
 };
 struct Carried {
     const void* aux;                 // the record the block had when the lines were read
-    const void* row;                 // and its row
     std::vector<CarriedLine> lines;
     std::string typeName;
     std::string layout;              // typed fields read, as a layout string
@@ -118,7 +117,7 @@ std::unordered_set<const void*> typedTexts;
 static Carried* findCarried(const Node* node) {
     auto it = carried.find(node);
     if (it == carried.end()) return nullptr;
-    if (it->second.aux != node->aux || it->second.row != node->nodeGenInfo) {
+    if (it->second.aux != node->aux) {
         carried.erase(it);
         return nullptr;
     }
@@ -128,7 +127,7 @@ static Carried* findCarried(const Node* node) {
 static Carried& carriedFor(Node* node) {
     if (Carried* c = findCarried(node)) return *c;
     Carried& c = carried[node];
-    c = Carried{node->aux, node->nodeGenInfo, {}, {}, {}, 0};
+    c = Carried{node->aux, {}, {}, {}, 0};
     return c;
 }
 

@@ -7,6 +7,7 @@
 // a pointer: the reader writes only through pointers it allocated itself.
 #include "sim/model/diagram_reader.h"
 
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_file.h"
@@ -121,6 +122,7 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
         if (letter == 's') {
             char text[TYPED_TEXT_CAPACITY + 1];
             readQuotedString(text, TYPED_TEXT_CAPACITY);
+            if (peekC() == '\n') getC();
             if (fits) storeTypedText(b + offset, text);
         } else {
             double v = letter == 'F' || letter == 'f' ? readDouble() : letter == 'I' ? readLong() : readInt();
@@ -150,11 +152,19 @@ void* readTypedFields(int letter, void* cursor, void* base, int count, bool stor
 
 static bool isUserBlock(const Node* node) { return node && node->nodeType == BK_USER_FUNCTION && node->aux; }
 
+// The fields of a user-library parameter block end at its recorded size,
+// and never beyond its allocation.
 static void useParamBlock(Node* node) {
+    auto* aux = static_cast<UserBlockAux*>(node->aux);
     rd.base = reinterpret_cast<unsigned char*>(node->param);
-    rd.baseSize = node->param ? gsize(node->param) : 0;
+    rd.baseSize = node->param ? std::min(size_t(std::max<int32_t>(aux->paramBytes, 0)), gsize(node->param)) : 0;
     rd.cursor = 0;
     rd.growable = true;
+}
+
+static void sizeParamBlock(Node* node, size_t bytes) {
+    if (!node->param || gsize(node->param) < bytes) node->param = static_cast<double*>(grealloc(node->param, bytes));
+    static_cast<UserBlockAux*>(node->aux)->paramBytes = int32_t(bytes);
 }
 
 void setTypedBase(Node* node) {
@@ -172,9 +182,8 @@ void readDllParamSize() {
     long size = readLong();
     Node* node = rd.current;
     if (!isUserBlock(node) || size < 0 || size_t(size) > MAX_PARAM_BLOCK) return;
-    auto* aux = static_cast<UserBlockAux*>(node->aux);
-    if (!node->param && size > 0) node->param = static_cast<double*>(galloc(size_t(size)));
-    aux->paramBytes = int32_t(size);
+    if (size > 0) sizeParamBlock(node, size_t(size));
+    else static_cast<UserBlockAux*>(node->aux)->paramBytes = 0;
     useParamBlock(node);
 }
 
@@ -183,8 +192,7 @@ static void carryTypedLine(int letter, long count) {
     std::string text = "DL";
     text += char(letter);
     text += "[" + std::to_string(count) + "]=";
-    bool oneString = letter == 'c' || letter == 's';
-    long lines = oneString ? 1 : count;
+    long lines = letter == 'c' ? 1 : count;
     for (long i = 0; i < lines; i++) {
         int c;
         bool quoted = false;
@@ -217,8 +225,7 @@ void readTypedLine() {
     }
     size_t end = typedEnd(letter, rd.cursor, count);
     if (end > rd.baseSize && rd.growable && end <= MAX_PARAM_BLOCK) {
-        rd.current->param = static_cast<double*>(grealloc(rd.current->param, end));
-        static_cast<UserBlockAux*>(rd.current->aux)->paramBytes = int32_t(end);
+        sizeParamBlock(rd.current, end);
         rd.base = reinterpret_cast<unsigned char*>(rd.current->param);
         rd.baseSize = end;
     }
@@ -280,11 +287,12 @@ void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, 
         aux->keepModule = 1;
         setConnectorCounts(node, haveCounts ? nIn : row->inputs, haveCounts ? nOut : row->outputs);
     }
+    allocDllParams(node);
+    addUserBlock(node);
     paramCount = std::clamp(paramCount, 0, MAX_FILE_PARAMS);
     size_t bytes = size_t(paramCount) * 8;
-    if (bytes && (!node->param || gsize(node->param) < bytes)) node->param = static_cast<double*>(grealloc(node->param, bytes));
+    if (bytes) sizeParamBlock(node, std::max(bytes, size_t(std::max<int32_t>(aux->paramBytes, 0))));
     aux->paramCount = paramCount;
-    aux->paramBytes = std::max<int32_t>(aux->paramBytes, int32_t(bytes));
     if (bytes) std::memcpy(node->param, params, bytes);
     setDllBlockWartTypes(node);
     useParamBlock(node);

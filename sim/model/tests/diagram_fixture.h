@@ -39,6 +39,7 @@ protected:
         simSettings.viewFlags = 0;
         simSettings.checkpointState = simSettings.resumingCheckpoint = simSettings.autoRestart = 0;
         resetSimSettings();
+        simSettings.randomSeed = 0.0;
         resetImplicitSolver();
         diagramPassword[0] = '\0';
         diagramLocked = diagramUnlocked = false;

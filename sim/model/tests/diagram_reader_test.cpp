@@ -172,3 +172,35 @@ TEST_F(DiagramTest, MalformedFixturesNeverCrash) {
     closedir(d);
     EXPECT_GT(files, 0);
 }
+
+// Typed fields fill a user-library parameter block from its start; the
+// block grows to exactly the end of the fields, 's' slots point to texts
+// the reader made, and the writer gives the same fields back.
+TEST_F(DiagramTest, TypedFieldsGrowTheParameterBlock) {
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText("N.1=\"userFunction\"@0x0#1,1<U>\nn=\"lib.fn\"\nDP=8\nDLs[2]=\"ab\"\n\"cd\"\n"
+                       "DLj[3]=1\n-2\n3\nDLF[1]=2.5\nDLc[4]=\"wxyz\"\n"),
+              1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'"});
+    Node* user = block(1);
+    auto* aux = static_cast<UserBlockAux*>(user->aux);
+    ASSERT_EQ(aux->paramBytes, 36);
+    ASSERT_GE(gsize(user->param), 36u);
+    auto* bytes = reinterpret_cast<unsigned char*>(user->param);
+    char* texts[2];
+    std::memcpy(texts, bytes, sizeof texts);
+    EXPECT_STREQ(texts[0], "ab");
+    EXPECT_STREQ(texts[1], "cd");
+    int16_t shorts[3];
+    std::memcpy(shorts, bytes + 16, sizeof shorts);
+    EXPECT_EQ(shorts[0], 1);
+    EXPECT_EQ(shorts[1], -2);
+    EXPECT_EQ(shorts[2], 3);
+    double real;
+    std::memcpy(&real, bytes + 24, 8);
+    EXPECT_EQ(real, 2.5);
+    EXPECT_STREQ(reinterpret_cast<char*>(bytes + 32), "wxy");
+    std::string text = writeText();
+    EXPECT_NE(text.find("\nDP=36\nDLs[2]=\"ab\"\n\"cd\"\nDLj[3]=1\n-2\n3\nDLF[1]=2.5\nDLc[4]=\"wxy\"\n"), std::string::npos)
+        << text;
+}

@@ -1,9 +1,14 @@
 // The writer's own choices: which lines it leaves out, the parameter list,
-// group lines, passwords and the clipboard header.
+// group lines, passwords and the clipboard header; and a save whose text
+// cannot all reach the disk.
 #include "sim/model/tests/diagram_fixture.h"
 
 #include "sim/model/aux_records.h"
 #include "sim/model/cloning.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 static bool hasLine(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -75,3 +80,37 @@ TEST_F(DiagramTest, QuotedStringEscapesAndCutsAtCapacity) {
     fileClose();
     EXPECT_EQ(slurp(path), "\"a\\\"b\\\\c\nd\"\n\"abc\"\n");
 }
+
+// A file-size limit makes the disk take only part of the text. Ignore lets
+// the writer go on past each "Write error"; Abort abandons the save at the
+// first one. Either way the old file stays, the temporary file is gone and
+// the diagram is still marked as changed.
+class ShortWrite : public DiagramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShortWrite, KeepsTheOldFileAndReportsTheFailure) {
+    std::string path = tempPath("kept.dxm");
+    { std::ofstream(path) << "old contents\n"; }
+    for (int i = 0; i < 300; i++) make("gain", i, i);
+    diagramChanged = true;
+    queueMessageBoxAnswers(std::vector<int>(100, GetParam()));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = saveDiagramFile(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(slurp(path), "old contents\n");
+    EXPECT_TRUE(diagramChanged);
+    EXPECT_NE(access((path + ".tmp~").c_str(), F_OK), 0);
+    ASSERT_GE(messageBoxLog().size(), 2u);
+    EXPECT_EQ(boxTexts().front(), "Write error");
+    EXPECT_EQ(boxTexts().back(), "Error writing file " + path);
+    EXPECT_EQ(count(), 300);
+    EXPECT_FALSE(currentStream.isOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ShortWrite, ::testing::Values(IDIGNORE, IDABORT));
