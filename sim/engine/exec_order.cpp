@@ -16,9 +16,13 @@
 
 #include "platform/msgbox.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/events.h"
+#include "sim/engine/integrators.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/engine/state_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -217,6 +221,7 @@ static void fileByKind(Node* node) {
         addListMember(&costList, node);
         return;
     case BK_USER_FUNCTION:
+        addListMember(&userBlockList, node);
         if (hasCapability(node, USER_CAP_STATES)) addListMember(&stateUserBlockList, node);
         if (node->outputs.curSize == 0) return;
         break;
@@ -246,10 +251,10 @@ void classifyNode(Node* root) {
 
 // ---- Sorting ----
 
-// Cancel in the loop and constraint boxes is to end the run being
-// prepared with stop code 2; the stop request belongs to the run commands,
-// which do not exist yet, so until then Cancel only closes the box.
-static void requestStop() {}
+// Cancel in the loop and constraint boxes ends the run being prepared.
+static void requestStop() {
+    stopSimulation(2);
+}
 
 static void reportAlgebraicLoop(Node* node) {
     if (implicitSolver.state != 0 || node->errorMark) return;
@@ -472,6 +477,7 @@ static void emptyKindLists() {
 }
 
 void buildExecutionOrder(bool running) {
+    setSimRunning(running);
     if (running) {
         restrictToSelection = false;
         setSystemValue("$timeStep", simSettings.stepSize);
@@ -485,7 +491,7 @@ void buildExecutionOrder(bool running) {
     List* roots = &sortRootList;
     copyList(&roots, &sinkNodeList);
     deleteListNodes(&conversionList);
-    List* runLists[] = {&displayList, &crossDetectList, &sampleHoldList, &executionList};
+    List* runLists[] = {&displayList, &crossDetectList, &sampleHoldList, &executionList, &userBlockList};
     for (List* list : runLists)
         list->curSize = 0;
 
@@ -569,7 +575,10 @@ void iterateNodeList(List* list) {
 }
 
 void evaluateExecutionList() {
+    if (limitedIntegrators && simSettings.integrationMethod != INTEG_BACKWARD_EULER && !simSettings.firstPass)
+        resetIntegrators(clampLimitedIntegrator);
     executeNodeList(&executionList);
+    if (runState.unitDelayLatch) latchUnitDelays();
 }
 
 bool hasLimitedIntegrators() {

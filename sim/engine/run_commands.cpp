@@ -1,0 +1,167 @@
+// The run commands. A stopped run keeps its stop code and leaves t at the
+// last displayed time, so Continue and Step resume from t + h with the
+// blocks' states as they were; Go and Reset clear the stop code, and Go
+// initialises everything again. A diagram read with a checkpoint counts as
+// a stopped run until it is resumed or restarted.
+#include "sim/engine/run_commands.h"
+
+#include "platform/library.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "sim/engine/block_errors.h"
+#include "sim/engine/events.h"
+#include "sim/engine/exec_order.h"
+#include "sim/engine/integrators.h"
+#include "sim/engine/run_loop.h"
+#include "sim/engine/run_state.h"
+#include "sim/engine/signals.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/engine/state_blocks.h"
+#include "sim/model/messages.h"
+#include "sim/model/node.h"
+#include "sim/model/tracing.h"
+#include "sim/shell/node_windows.h"
+
+constexpr int OPTIMIZE_EXTERNAL = 667; // the optimizer method served by the outside library
+
+using OptimizerEventFunc = const char* (*)(int window, int code, int argument, const char* text);
+
+int notifyOptimizerOfStop() {
+    if (optimizerSettings.method != OPTIMIZE_EXTERNAL) return -1;
+    static HMODULE library;
+    static OptimizerEventFunc event;
+    if (!library) library = LoadLibrary("dopt32");
+    if (library && !event) event = reinterpret_cast<OptimizerEventFunc>(GetProcAddress(library, "OptimizeEvent@16"));
+    if (!event) return 0;
+    return int(reinterpret_cast<intptr_t>(event(0, EVT_SIM_END, 0, nullptr)));
+}
+
+int stopSimulation(int code) {
+    runState.stopRequest = int8_t(code);
+    if (code <= 1) return code;
+    int answer = notifyOptimizerOfStop();
+    return answer < 0 ? code : answer;
+}
+
+bool isStopRequested() {
+    return runState.stopRequest != 0 || simStopCode != 0;
+}
+
+bool isStepMode() {
+    return runState.singleStep != 0;
+}
+
+void simGo() {
+    if (simSettings.resumingCheckpoint &&
+        mBox(MB_OKCANCEL | MB_ICONQUESTION, "Checkpointed diagram. Proceed  with restart?") == IDCANCEL)
+        return;
+    simSettings.resumingCheckpoint = 0;
+    runState.singleStep = 0;
+    simStopCode = 0;
+    runState.stopRequest = 0;
+    setRunCount(1.0);
+    setTraceThroughVariables(true);
+    buildExecutionOrder(true);
+    runSimulation(simSettings.rangeStart);
+}
+
+void simStep() {
+    buildExecutionOrder(true);
+    simSettings.currentTime += simSettings.stepSize;
+    runState.singleStep = 1;
+    runSimulation(simStopCode ? simSettings.currentTime : simSettings.rangeStart);
+}
+
+// Error mark on and off, each repainted at once; only a shown block flashes.
+static void flash(Node* node) {
+    if (!node || !node->win) return;
+    node->errorMark = 1;
+    repaintNode(node);
+    node->errorMark = 0;
+    repaintNode(node);
+}
+
+void flashAndStep(Node* node) {
+    flash(node);
+    simStep();
+}
+
+bool canContinue() {
+    double t = simSettings.currentTime;
+    return (simStopCode != 0 || !isSimRunning()) && t < simSettings.rangeEnd && t != simSettings.rangeStart;
+}
+
+void simContinue() {
+    if (!canContinue()) {
+        winMsg("Simulation was not stopped");
+        return;
+    }
+    runState.singleStep = 0;
+    simStopCode = 0;
+    simSettings.currentTime += simSettings.stepSize;
+    buildExecutionOrder(true);
+    runSimulation(simSettings.currentTime);
+}
+
+void simReset() {
+    if (!simSettings.resumingCheckpoint) {
+        simSettings.currentTime = simSettings.rangeStart;
+        simStopCode = 0;
+    }
+    setRunCount(1.0);
+    runState.singleStep = 0;
+}
+
+void evaluateDiagramOnce() {
+    bool running = isSimRunning();
+    if (!running) {
+        buildExecutionOrder(true);
+        setSimRunning(false);
+    }
+    evaluateExecutionList();
+    executeNodeList(&displayList);
+}
+
+void flashAndEvaluateOnce(Node* node) {
+    flash(node);
+    evaluateDiagramOnce();
+}
+
+static void setStoredFromOutput(const List& list, int param) {
+    for (unsigned i = 0; i < list.curSize; i++) {
+        Node* node = static_cast<Node*>(list.items[i]);
+        setAuxParam(node, param, node->value.v.dbl);
+    }
+}
+
+static int snapIntegrator(Node* node) {
+    setAuxParam(node, 1, node->value.v.dbl);
+    return 0;
+}
+
+static int checkpointIntegrator(Node* node) {
+    setAuxParam(node, 3, node->value.v.dbl);
+    return 0;
+}
+
+void snapStates() {
+    resetIntegrators(snapIntegrator);
+    setStoredFromOutput(unitDelayList, 1);
+    setStoredFromOutput(sampleHoldList, 1);
+    setStoredFromOutput(timeDelayList, 1);
+    broadcastUserBlockParamEvent(EVT_SNAP_STATES, 0);
+}
+
+void checkpointStates() {
+    resetIntegrators(checkpointIntegrator);
+    setStoredFromOutput(unitDelayList, 3);
+    broadcastUserBlockParamEvent(EVT_CHECKPOINT, 0);
+}
+
+void getSimTime(double* out) {
+    *out = simSettings.currentTime;
+}
+
+void getSimTimeStep(double* out) {
+    *out = simSettings.stepSize;
+}

@@ -1,0 +1,386 @@
+// The run loop. States of the simulator:
+//
+//     idle --Go/Step/Continue--> running --range end------> idle (stop code 0)
+//                                   |  \--stop request---> idle (stop code 1 or 2)
+//                                   |   \--Auto Restart--> running (next run)
+//                                   \--panic-------------> idle (abortSimulation, stop code 1)
+//
+// Invariants:
+//   1. Fixed-step time is t0 + k x display step, never a running sum.
+//   2. A stop request is only taken over at the top of a step, after the
+//      pump; the step that takes it still evaluates, displays and
+//      integrates, and t is then moved back to the last displayed time.
+//   3. All wall-clock arithmetic is in one unit, the millisecond tick of the
+//      platform (GetTickCount): the pacing counter, the run start tick and
+//      the real seconds all come from it, so nothing mixes two clocks.
+//   4. A quit request taken by the pump during a run is not dispatched; it
+//      stops the run (code 2, so Auto Restart ends too) and is posted again
+//      when the run is over, so the message loop still sees it.
+//   5. The matrix index origin is zero-based for the whole run and restored
+//      on every way out, a panic included.
+#include "sim/engine/run_loop.h"
+
+#include "platform/window.h"
+#include "sim/engine/events.h"
+#include "sim/engine/exec_order.h"
+#include "sim/engine/integrators.h"
+#include "sim/engine/run_commands.h"
+#include "sim/engine/run_state.h"
+#include "sim/engine/signals.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/engine/state_blocks.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/matrix.h"
+#include "sim/model/messages.h"
+#include "sim/model/names.h"
+#include "sim/model/node.h"
+#include "sim/model/numeric_cast.h"
+#include "sim/model/random.h"
+#include "sim/model/realtime.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <cstring>
+
+constexpr double COUNTER_FREQUENCY = 1000.0; // ticks per second of GetTickCount
+
+struct Pacing {
+    bool on;             // pace the steps to the wall clock
+    int64_t ticksPerStep; // whole ticks per step, 0 when a step is shorter than a tick
+    int64_t startCounter; // tick when the steps began
+    int64_t target;       // tick the current step waits for
+};
+
+static Pacing pacing;
+static int runStartTick;
+static int runStartClock;  // clock seconds at the run start, minus those of runs continued
+static int realSeconds;    // wall-clock seconds of the run
+static time_t runStartTime;
+static bool realTimeUsed;
+static bool hardwarePaced;
+static bool quitTaken;
+static int quitCode;
+
+static double& now() {
+    return simSettings.currentTime;
+}
+
+static int64_t tickNow() {
+    return int64_t(GetTickCount());
+}
+
+static int clockSeconds() {
+    return int(tickNow() / 1000);
+}
+
+static void forEachNode(const List& list, void (*fn)(Node*)) {
+    for (unsigned i = 0; i < list.curSize; i++)
+        fn(static_cast<Node*>(list.items[i]));
+}
+
+static void initBlock(Node* node) {
+    initStateBlockForRun(node);
+}
+
+// ---- The pump ----
+
+bool pumpMessages() {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        if (!isSimRunning()) {
+            PostQuitMessage(int(msg.wParam));
+        } else {
+            quitTaken = true;
+            quitCode = int(msg.wParam);
+            runState.stopRequest = 2;
+        }
+        return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return true;
+}
+
+static void postQuitAgain() {
+    if (!quitTaken) return;
+    quitTaken = false;
+    PostQuitMessage(quitCode);
+}
+
+// ---- Run start ----
+
+static void sendRetainRestart() {
+    broadcastUserBlockEvent(EVT_RESTART_RETAIN, 0);
+    forEachNode(executionList, resetStateBlockForContinue);
+    forEachNode(unitDelayList, resetStateBlockForContinue);
+    forEachNode(timeDelayList, resetStateBlockForContinue);
+    forEachNode(linearSystemList, resetStateBlockForContinue);
+}
+
+static void initialiseBlocks() {
+    broadcastEvent(DXE_PRE_SIM_START, 0, 0);
+    realTimeUsed = realTimeUnitPresent();
+    forEachNode(executionList, initBlock);
+    forEachNode(unitDelayList, initBlock);
+    forEachNode(timeDelayList, initBlock);
+    executeNodeList(&stateUserBlockList);
+    resetIntegrators(initStateBlockForRun);
+}
+
+static void startInitialisation(double t0) {
+    setSystemValue(SYS_TIME_START, simSettings.rangeStart);
+    setSystemValue(SYS_TIME_END, simSettings.rangeEnd);
+    realSeconds = 0;
+    now() = simSettings.resumingCheckpoint ? t0 : simSettings.rangeStart;
+    runStartTime = std::time(nullptr);
+    bool firstRun = runState.runCount < 1.5;
+    if (firstRun) dravelSrand(unsigned(saturatingToInt32(simSettings.randomSeed)));
+    if (!firstRun && simSettings.retainState && !simSettings.resumingCheckpoint)
+        sendRetainRestart();
+    else
+        initialiseBlocks();
+    forEachNode(displayList, initBlock);
+    prepareIntegration();
+    bool coarse = simSettings.realTime && 1 / COUNTER_FREQUENCY > simSettings.displayStep;
+    if (realTimeUsed) hardwarePaced = realTimeStartRun(simSettings.displayStep, coarse);
+    setSystemValue(SYS_FIRST_PASS, 1.0);
+    simSettings.firstPass = 1;
+    broadcastEvent(EVT_SIM_INIT_DONE, 0, 0);
+}
+
+static void startRun(double t0) {
+    double h = simSettings.stepSize;
+    simSettings.maxStepSize = h;
+    simSettings.displayStep = h;
+    runState.endTime = simSettings.rangeEnd * 1.00000000000001;
+    runState.nextStep = h;
+    runState.nextDisplayTime = t0;
+    runState.stepStartTime = t0;
+    pacing.ticksPerStep = int64_t(COUNTER_FREQUENCY * h + 0.5);
+    runStartClock = clockSeconds();
+    if (t0 == simSettings.rangeStart || simSettings.resumingCheckpoint) {
+        startInitialisation(t0);
+    } else {
+        broadcastUserBlockEvent(EVT_SIM_CONTINUE, 0);
+    }
+    runStartClock -= realSeconds;
+    pacing.on = simSettings.realTime && (!hardwarePaced || 1 / COUNTER_FREQUENCY < simSettings.displayStep);
+    runState.unitDelayLatch = 0;
+    while (pumpMessages()) {
+    }
+    setAnalyzeMode(0);
+    setSystemValue(SYS_LAST_PASS, 0.0);
+    runState.lastPass = 0;
+    pacing.startCounter = tickNow();
+    runStartTick = int(pacing.startCounter);
+    if (1 / COUNTER_FREQUENCY >= h)
+        runStartTick = int(pacing.startCounter - (now() - simSettings.rangeStart) * COUNTER_FREQUENCY);
+    pacing.target = runStartTick;
+}
+
+// ---- One step ----
+
+// Busy wait for the step's tick, pumping; a stop ends the wait at once.
+static void pace() {
+    if (pacing.ticksPerStep)
+        pacing.target += pacing.ticksPerStep;
+    else
+        pacing.target = int64_t((simSettings.displayStep + now()) * COUNTER_FREQUENCY) + pacing.startCounter;
+    while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest)
+        pumpMessages();
+}
+
+static void takeStopRequest() {
+    if (!runState.stopRequest) return;
+    simStopCode = runState.stopRequest;
+    runState.lastPass = uint8_t(runState.stopRequest);
+    setSystemValue(SYS_LAST_PASS, double(runState.stopRequest));
+    runState.stopRequest = 0;
+}
+
+static void evaluateAt(bool halfStep) {
+    if (!halfStep) {
+        evaluateExecutionList();
+        return;
+    }
+    double h = simSettings.stepSize;
+    double nextDisplay = runState.nextDisplayTime;
+    simSettings.stepSize = h * 0.5;
+    runState.nextDisplayTime += simSettings.displayStep;
+    evaluateExecutionList();
+    simSettings.stepSize = h;
+    runState.nextDisplayTime = nextDisplay;
+}
+
+// The display pass; false when the run ends here (the range end reached).
+static bool displayPass(double t0, long* k, bool adaptive) {
+    if (adaptive) now() = runState.nextDisplayTime;
+    executeNodeList(&displayList);
+    if (runState.singleStep) simStopCode = 2;
+    if (runState.pendingCrossing) {
+        double toCrossing = runState.crossingTime - now();
+        runState.postCrossing = true;
+        runState.pendingCrossing = false;
+        if (toCrossing < runState.nextStep) runState.nextStep = std::fmax(toCrossing, 1e-7);
+    }
+    ++*k;
+    runState.nextDisplayTime = t0 + double(*k) * simSettings.displayStep;
+    if (runState.lastPass && simStopCode == 0) return false;
+    if (stateUserBlockList.curSize) {
+        double t = now();
+        now() = runState.nextDisplayTime;
+        executeNodeList(&stateUserBlockList);
+        now() = t;
+    }
+    return true;
+}
+
+static void advanceTime(bool adaptive) {
+    if (!adaptive) {
+        now() = runState.nextDisplayTime;
+        return;
+    }
+    now() += simSettings.stepSize;
+    double next = runState.nextDisplayTime;
+    double factor = next >= 0 ? 0.99999999999999 : 1.0000000000001;
+    if (factor * next <= now()) now() = next;
+}
+
+static void takeSteps(double t0, StepRoutine step) {
+    int method = simSettings.integrationMethod;
+    bool integrators = integratorList.curSize != 0;
+    bool halfStep = integrators && method >= INTEG_RK2 && method <= INTEG_BULIRSH_STOER;
+    bool adaptive = method == INTEG_ADAPTIVE_RK5 || method == INTEG_BULIRSH_STOER;
+    long k = 0;
+    while (now() <= runState.endTime) {
+        if (simStopCode) break;
+        if (now() + simSettings.stepSize > runState.endTime) {
+            setSystemValue(SYS_LAST_PASS, 1.0);
+            runState.lastPass = 1;
+        }
+        pumpMessages();
+        takeStopRequest();
+        evaluateAt(halfStep);
+        if (runState.nextDisplayTime <= now() && !displayPass(t0, &k, adaptive)) break;
+        advanceTimeDelays();
+        broadcastEvent(EVT_DISPLAY_STEP, 0, 0);
+        if (realTimeUsed) realTimeStep();
+        if (integrators) {
+            resetIntegrators(setIntegratorDerivative);
+            step();
+            if (hasLimitedIntegrators() && method != INTEG_BACKWARD_EULER) resetIntegrators(clampLimitedIntegrator);
+        }
+        advanceTime(adaptive);
+        if (pacing.on) pace();
+        if (simSettings.firstPass) {
+            simSettings.firstPass = 0;
+            setSystemValue(SYS_FIRST_PASS, 0.0);
+        }
+    }
+}
+
+// ---- End of a run ----
+
+static void reportEnd() {
+    if (optimizeMode || !simSettings.notifySimEnd) return;
+    if (simStopCode)
+        winMsg("Simulation stopped at time = %g", now());
+    else
+        winMsg("Simulation complete in %g simulated seconds\n %d real seconds",
+               simSettings.rangeEnd - simSettings.rangeStart, realSeconds);
+}
+
+static void endRun() {
+    if (now() > runState.endTime) {
+        simStopCode = 0;
+        runState.singleStep = 0;
+    }
+    realTimeEndRun();
+    realSeconds = clockSeconds() - runStartClock;
+    setSimRunning(false);
+    beep(0);
+    int single = runState.singleStep;
+    broadcastUserBlockParamEvent(EVT_SIM_END, single);
+    broadcastEvent(EVT_SIM_END, single, 0);
+    if (!single) reportEnd();
+    broadcastEvent(EVT_POST_SIM_END, single, 0);
+}
+
+// Clears the running flag when anything but a panic (which aborts first)
+// leaves the run by an exception.
+struct RunningGuard {
+    ~RunningGuard() {
+        if (isSimRunning()) setSimRunning(false);
+    }
+};
+
+void runSimulation(double t0) {
+    MatOriginScope origin(1);
+    if (simSettings.stepSize == 0) {
+        winMsg("Need non-zero time step");
+        setSimRunning(false);
+        return;
+    }
+    StepRoutine step = stepRoutineFor(simSettings.integrationMethod);
+    if (!step) {
+        debMsg("Unknown integration method, switching to Euler");
+        step = eulerMethod;
+    }
+    RunningGuard guard;
+    setSimRunning(true);
+    simStopCode = 0;
+    for (;;) {
+        startRun(t0);
+        takeSteps(t0, step);
+        simSettings.stepSize = simSettings.displayStep;
+        if (simStopCode) now() -= simSettings.displayStep;
+        simSettings.resumingCheckpoint = 0;
+        if (simStopCode >= 2 || !simSettings.autoRestart || optimizeMode) break;
+        setRunCount(runState.runCount + 1);
+        t0 = simSettings.rangeStart;
+        simStopCode = 0;
+        broadcastEvent(EVT_AUTO_RESTART, runState.singleStep, 0);
+    }
+    endRun();
+    postQuitAgain();
+}
+
+void abortSimulation() {
+    if (!isSimRunning()) return;
+    runState.stopRequest = 2;
+    simSettings.stepSize = simSettings.displayStep;
+    notifyOptimizerOfStop();
+    runState.singleStep = 1;
+    realTimeEndRun();
+    realSeconds = clockSeconds() - runStartClock;
+    setSimRunning(false);
+    beep(0);
+    simSettings.resumingCheckpoint = 0;
+    winMsg("Simulation aborted at %g simulated seconds\n %d real seconds", now() - simSettings.rangeStart,
+           realSeconds);
+    runState.stopRequest = 0;
+    simStopCode = 1;
+    postQuitAgain();
+}
+
+int canCloseWhileRunning() {
+    return 0;
+}
+
+const char* getRunStartTimeText() {
+    return getTimeString(&runStartTime);
+}
+
+int getRunStartTick() {
+    return runStartTick;
+}
+
+double blockOutputValue(Node* node) {
+    if (!node->sharedValue) return signalToDouble(&node->value);
+    double sum = 0.0;
+    for (unsigned p = 1; p <= node->outputs.curSize; p++)
+        if (const Signal* slot = sharedValueSlot(node, int(p))) sum += signalToDouble(slot);
+    return sum;
+}
