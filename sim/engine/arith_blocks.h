@@ -1,0 +1,89 @@
+// Arithmetic, logic and nonlinear blocks, and the small routines every
+// evaluation function of the block library shares: bounded input reads,
+// output writes by the output Signal's own type, the once-per-run fault
+// report and the maths-error hook. An evaluation function reads inputs by
+// the scalar reading rule, its parameters from the working bank, and writes
+// only values: a block's signal and output types belong to the table and the
+// wiring rules.
+#pragma once
+
+#include <cstdint>
+
+struct MATRIX;
+struct Node;
+struct Signal;
+
+// ---- Shared by the block library ----
+
+Signal* blockInput(Node* node, int n);      // input n's Signal; null when unconnected or not bound
+double inputValue(Node* node, int n);       // scalar reading rule; 0.0 when unconnected
+int32_t inputInteger(Node* node, int n);    // T_INT as is, other values truncated (saturating), 0 unconnected
+MATRIX* inputMatrix(Node* node, int n);     // null unless input n carries a matrix
+int blockInputCount(const Node* node);      // the block's input connectors
+bool isMatrixBlock(const Node* node);       // the block works on MATRIX signals
+Signal* blockOutput(Node* node, int port);  // output port's Signal (value slot for shared-value blocks)
+MATRIX* outputMatrix(Node* node);           // the output matrix the wiring rules allocated, or null
+void storeSignal(Signal* signal, double x); // by the Signal's type; integers truncate (saturating)
+void setBlockOutput(Node* node, double x);  // output 1
+void reloadWorkingParams(Node* node);       // working bank := stored bank
+// The arithmetic fault rule: the block is marked and the message shown,
+// once; while the mark stands the same fault is silent.
+void reportBlockFault(Node* node, const char* message);
+// The maths-error hook. clearMathError goes before a library call;
+// mathResult after it turns a domain, pole or overflow error of that call
+// into the block error "%s error in %s(%g)" (once per marked block) and
+// gives 1.0 in place of the result; otherwise it gives the result.
+void clearMathError();
+double mathResult(Node* node, const char* function, double arg, double result);
+
+// ---- Arithmetic ----
+
+int summingJunctionBlockFunc(Node* node); // '-' connectors subtract
+int gainBlockFunc(Node* node);
+int multiplyBlockFunc(Node* node); // *
+int divideBlockFunc(Node* node);   // /
+int negateBlockFunc(Node* node);   // -X
+int invertBlockFunc(Node* node);   // 1/X
+int absBlockFunc(Node* node);
+int powBlockFunc(Node* node);
+int signBlockFunc(Node* node);
+int intBlockFunc(Node* node);
+int sqrtBlockFunc(Node* node);
+
+// ---- Comparison and logic (T_INT 1 or 0) ----
+
+int greaterBlockFunc(Node* node);      // >
+int lessBlockFunc(Node* node);         // <
+int greaterEqualBlockFunc(Node* node); // >=
+int lessEqualBlockFunc(Node* node);    // <=
+int equalBlockFunc(Node* node);        // ==
+int notEqualBlockFunc(Node* node);     // !=
+int andBlockFunc(Node* node);
+int orBlockFunc(Node* node);
+int xorBlockFunc(Node* node);
+int notBlockFunc(Node* node);
+
+// ---- Nonlinear ----
+
+int crossDetectBlockFunc(Node* node); // 1 rising, -1 falling through the cross point
+int deadbandBlockFunc(Node* node);
+int limitBlockFunc(Node* node);
+int maxBlockFunc(Node* node);
+int minBlockFunc(Node* node);
+int quantizeBlockFunc(Node* node);
+int relayBlockFunc(Node* node);
+
+// ---- Transcendental (sin shares the sinusoid's function, source_blocks.h) ----
+
+int acosBlockFunc(Node* node);
+int asinBlockFunc(Node* node);
+int besselBlockFunc(Node* node); // J_n(x), n the "Order" truncated
+int cosBlockFunc(Node* node);
+int coshBlockFunc(Node* node);
+int expBlockFunc(Node* node);
+int lnBlockFunc(Node* node);
+int log10BlockFunc(Node* node);
+int sinhBlockFunc(Node* node);
+int tanBlockFunc(Node* node);
+int tanhBlockFunc(Node* node);
+int atan2BlockFunc(Node* node); // atan2(input 1, input 2)

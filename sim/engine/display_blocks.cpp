@@ -1,0 +1,64 @@
+// Display-value blocks. Each acts only on connected inputs. The values kept
+// here are what the shell paints: the display's working "Value" (copied to
+// the stored bank at the end of a run), the light's and animate's current
+// state, and the line's four coordinates as integers.
+#include "sim/engine/display_blocks.h"
+
+#include "sim/engine/arith_blocks.h"
+#include "sim/engine/signals.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/node.h"
+#include "sim/shell/node_windows.h"
+
+bool displayRefresh;
+
+int displayBlockFunc(Node* node) {
+    if (!displayRefresh || !blockInput(node, 1)) return 0;
+    const auto* rec = static_cast<DisplayRecord*>(node->aux);
+    if (!(rec && (rec->shape & 1))) node->param[0] = inputValue(node, 1);
+    repaintNode(node);
+    return 0;
+}
+
+int lightStateForValue(Node* node, double x) {
+    if (x < node->param[1]) return 0;
+    return x <= node->param[2] ? 1 : 2;
+}
+
+int lightBlockFunc(Node* node) {
+    if (!blockInput(node, 1)) return 0;
+    double x = inputValue(node, 1);
+    int state = lightStateForValue(node, x);
+    const auto* rec = static_cast<LightRecord*>(node->aux);
+    if (state == 2 && rec && rec->beep) beep(1);
+    node->param[0] = x;
+    setAuxParam(node, 1, x);
+    if (state != node->curState) {
+        node->curState = static_cast<unsigned char>(state);
+        layoutNode(node);
+    }
+    return 0;
+}
+
+// A negative picture number compares as unsigned and gives the last picture.
+int animateBlockFunc(Node* node) {
+    if (!blockInput(node, 1) || node->stateCount < 1) return 0;
+    unsigned last = unsigned(node->stateCount - 1);
+    unsigned picture = unsigned(inputInteger(node, 1));
+    if (picture > last) picture = last;
+    if (picture != node->curState) {
+        node->curState = static_cast<unsigned char>(picture);
+        layoutNode(node);
+    }
+    return 0;
+}
+
+int lineDrawBlockFunc(Node* node) {
+    auto* rec = static_cast<LineRecord*>(node->aux);
+    if (!rec) return 0;
+    int32_t* coords[] = {&rec->x1, &rec->y1, &rec->x2, &rec->y2};
+    for (int i = 0; i < 4; i++)
+        if (blockInput(node, i + 1)) *coords[i] = inputInteger(node, i + 1);
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Routing, run-control, real-time and unknown blocks. Selectors are integer
+// values (T_INT as is, doubles truncated toward zero, unconnected 0). In
+// matrix mode merge and case copy the chosen matrix into the output matrix
+// or fill it with a chosen scalar. The index block reads an element only
+// after checking it against the matrix's own shape, so no index can reach
+// outside the stored elements.
+#include "sim/engine/routing_blocks.h"
+
+#include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_errors.h"
+#include "sim/engine/signals.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/matrix.h"
+#include "sim/model/messages.h"
+#include "sim/model/names.h"
+#include "sim/model/node.h"
+#include "sim/model/realtime.h"
+
+#include <algorithm>
+
+// The chosen input of merge and case into the output.
+static void route(Node* node, int chosen, const char* missing) {
+    if (!isMatrixBlock(node)) {
+        setBlockOutput(node, inputValue(node, chosen));
+        return;
+    }
+    MATRIX* out = outputMatrix(node);
+    const Signal* s = blockInput(node, chosen);
+    if (!s) {
+        setNodeErrMsg(node, missing);
+        return;
+    }
+    if (!out) return;
+    if (s->type != T_MAT_DOUBLE)
+        matFill(out, inputValue(node, chosen));
+    else if (s->v.mat)
+        matCopy(out, s->v.mat);
+}
+
+int mergeBlockFunc(Node* node) {
+    route(node, inputInteger(node, 1) != 0 ? 2 : 3, "Missing input on merge");
+    return 0;
+}
+
+int caseBlockFunc(Node* node) {
+    int k = inputInteger(node, 1);
+    if (k < 0 || k >= blockInputCount(node) - 1) {
+        setNodeErrMsg(node, "Case index out of range");
+        k = 1;
+    }
+    route(node, k + 2, "Missing case input");
+    return 0;
+}
+
+// An index counted from 1 against its limit: 0 is too small, and a negative
+// index counts as too big, as an unsigned comparison sees it.
+static bool indexFits(Node* node, int32_t index, long limit) {
+    if (index == 0) {
+        setNodeErrMsg(node, "index too small");
+        return false;
+    }
+    if (index < 0 || index > limit) {
+        setNodeErrMsg(node, "index too big");
+        return false;
+    }
+    return true;
+}
+
+int indexBlockFunc(Node* node) {
+    int inputs = blockInputCount(node);
+    MATRIX* m = inputMatrix(node, inputs);
+    if (!m) {
+        setBlockOutput(node, 0);
+        return 0;
+    }
+    long element;
+    if (inputs >= 3) {
+        int32_t column = inputInteger(node, 1);
+        int32_t row = inputInteger(node, 2);
+        long columns = m->dim2 == 0 ? 1 : m->dim2;
+        if (!indexFits(node, column, columns) || !indexFits(node, row, m->dim1)) return 0;
+        element = long(column - 1) * m->dim1 + row;
+    } else {
+        element = inputInteger(node, 1);
+        if (!indexFits(node, int32_t(element), matElementCount(m))) return 0;
+    }
+    setBlockOutput(node, m->el[element - 1]);
+    return 0;
+}
+
+int scalarToVecBlockFunc(Node* node) {
+    MATRIX* out = outputMatrix(node);
+    if (!out) return 0;
+    int columns = out->dim2 == 0 ? 1 : out->dim2;
+    long used = std::min<long>(long(out->dim1) * columns, blockInputCount(node));
+    for (long i = 0; i < used; i++)
+        out->el[i / columns + long(out->dim1) * (i % columns)] = inputValue(node, int(i + 1));
+    return 0;
+}
+
+// A matrix of one column (or a plain vector) gives its elements in storage
+// order, a wider one in row order.
+int vecToScalarBlockFunc(Node* node) {
+    const Signal* sig = blockInput(node, 1);
+    const MATRIX* m = sig && sig->type == T_MAT_DOUBLE ? sig->v.mat : nullptr;
+    if (!(m && sig->type == T_MAT_DOUBLE)) {
+        assertFail("m && sig->type == T_MAT_DOUBLE", "SIMULATE", __LINE__);
+        return 0;
+    }
+    long count = std::min<long>(matElementCount(m), long(node->outputs.curSize));
+    for (long i = 0; i < count; i++) {
+        long at = m->dim2 < 2 ? i : i / m->dim2 + long(m->dim1) * (i % m->dim2);
+        storeSignal(blockOutput(node, int(i + 1)), m->el[at]);
+    }
+    return 0;
+}
+
+int variableBlockFunc(Node* node) {
+    Signal* slot = sharedValueSlot(node, 1);
+    if (!slot) return 0;
+    slot->v.raw = 0;
+    if (node->signalType == T_INT)
+        slot->v.i32 = inputInteger(node, 1);
+    else
+        slot->v.dbl = inputValue(node, 1);
+    return 0;
+}
+
+int rtDataInBlockFunc(Node* node) {
+    double value = 0;
+    if (realTimeRead(node, &value))
+        setBlockOutput(node, value);
+    else if (!node->errorMark)
+        setNodeErr(node);
+    return 0;
+}
+
+int rtDataOutBlockFunc(Node* node) {
+    if (!realTimeWrite(node, inputValue(node, 1)) && !node->errorMark) setNodeErr(node);
+    return 0;
+}
+
+int unknownBlockFunc(Node* node) {
+    if (simSettings.firstPass) setBlockOutput(node, inputValue(node, 1));
+    return 0;
+}
+
+int parameterUnknownBlockFunc(Node* node) {
+    if (!simSettings.firstPass) return 0;
+    if (optimizeMode) {
+        reloadWorkingParams(node);
+        if (optimizerSettings.optimizerRunCount == 0) setBlockOutput(node, inputValue(node, 1));
+    } else if (getNodeOutputDouble(node) == 0) {
+        setBlockOutput(node, inputValue(node, 1));
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Source blocks. The noise and gaussian blocks keep the time of their last
+// sample in a hidden working parameter (set to -1e38 at each run start, so
+// the first step samples); PRBS keeps the time of its last shift in its
+// third working parameter and its bits in the one process-wide register.
+// Sampled sources compare times with a relative tolerance (0.999 of an
+// interval) so that rounding in t never skips or doubles a sample.
+#include "sim/engine/source_blocks.h"
+
+#include "sim/engine/arith_blocks.h"
+#include "sim/engine/signals.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/node.h"
+#include "sim/model/numeric_cast.h"
+#include "sim/model/random.h"
+
+#include <algorithm>
+#include <cmath>
+
+int prbsRegister[PRBS_CELLS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+void resetPrbsRegister() {
+    std::fill(prbsRegister, prbsRegister + PRBS_CELLS, 1);
+}
+
+// ---- Time functions ----
+
+int rampBlockFunc(Node* node) {
+    setBlockOutput(node, (simSettings.currentTime - node->param[0]) * node->param[1]);
+    return 0;
+}
+
+int parabolaBlockFunc(Node* node) {
+    double e = simSettings.currentTime - node->param[0];
+    setBlockOutput(node, node->param[1] * e * e);
+    return 0;
+}
+
+// The delay counts from the range start, not from t = 0.
+int stepBlockFunc(Node* node) {
+    double since = simSettings.currentTime - simSettings.rangeStart;
+    setBlockOutput(node, since - 0.999999999 * node->param[0] >= 0 ? node->param[1] : 0.0);
+    return 0;
+}
+
+int sinusoidBlockFunc(Node* node) {
+    if (blockInputCount(node) >= 1) {
+        double x = inputValue(node, 1);
+        if (std::fabs(x) > 2.14713e9) {
+            reportBlockFault(node, "Domain error in sin");
+            return 0;
+        }
+        clearMathError();
+        double r = std::sin(x);
+        setBlockOutput(node, mathResult(node, "sin", x, r));
+        return 0;
+    }
+    double e = simSettings.currentTime - node->param[0];
+    setBlockOutput(node, node->param[2] * std::sin(e * node->param[1]));
+    return 0;
+}
+
+// Distance from x to the nearest multiple of the period, and the signed
+// phase: negative when the nearest pulse still lies ahead.
+struct PulsePhase {
+    double dist;
+    double phase;
+};
+
+static PulsePhase pulsePhase(double x, double period) {
+    double m = std::fmod(x, period);
+    double ahead = std::fabs(std::fabs(m) - std::fabs(period));
+    if (std::fabs(m) <= ahead) return {std::fabs(m), m};
+    return {ahead, std::fabs(m) - std::fabs(period)};
+}
+
+int pulseTrainBlockFunc(Node* node) {
+    double t = simSettings.currentTime;
+    double h = simSettings.stepSize;
+    int inputs = blockInputCount(node);
+    double delay = inputs >= 1 ? inputValue(node, 1) : node->param[0];
+    double period = inputs >= 2 ? inputValue(node, 2) : node->param[1];
+    setBlockOutput(node, 0);
+    double e = t - delay;
+    if (e < simSettings.rangeStart - 0.999999999999999 * h) return 0;
+    if (period < 0.999999999999999 * h) {
+        reportBlockFault(node, "PulseTrain interval smaller than simulation step size");
+        setBlockOutput(node, 1);
+        return 0;
+    }
+    double w = period <= 1.00000000000001 * h ? 0.99999 * h : 0.999999999999999 * h;
+    PulsePhase here = pulsePhase(e, period);
+    bool closest = here.dist < pulsePhase(e - w, period).dist && here.dist <= pulsePhase(e + w, period).dist;
+    if (closest) setBlockOutput(node, 1);
+    return 0;
+}
+
+// ---- Random generators ----
+
+static double uniformSample() {
+    return double(dravelRand()) / DRAVEL_RAND_MAX;
+}
+
+// A display step that is due: the last sample lies at least 0.999 of one
+// display step back.
+static bool sampleDue(double last) {
+    return last + 0.999 * simSettings.displayStep <= simSettings.currentTime;
+}
+
+int noiseBlockFunc(Node* node) {
+    double t = simSettings.currentTime;
+    if (t - node->param[0] < simSettings.rangeStart || !sampleDue(node->param[1])) return 0;
+    node->param[1] = t;
+    setBlockOutput(node, uniformSample());
+    return 0;
+}
+
+int gaussianBlockFunc(Node* node) {
+    if (!sampleDue(node->param[2])) return 0;
+    node->param[2] = simSettings.currentTime;
+    double sum = 0;
+    for (int i = 0; i < 12; i++)
+        sum += uniformSample();
+    setBlockOutput(node, (sum - 6) * node->param[1] + node->param[0]);
+    return 0;
+}
+
+// The feedback tap of each register length; 8 feeds back from four cells.
+static int prbsTap(int length) {
+    switch (length) {
+    case 3:
+        return 1;
+    case 5:
+        return 3;
+    case 7:
+        return 4;
+    case 9:
+        return 5;
+    case 10:
+        return 7;
+    case 11:
+        return 9;
+    default:
+        return length - 1;
+    }
+}
+
+// The register length comes from the stored bank and is held to 1..11, the
+// cells the register has; the amplitude is the working one.
+int prbsBlockFunc(Node* node) {
+    double interval = getAuxParam(node, 3);
+    if (node->param[2] + 0.999 * interval > simSettings.currentTime) return 0;
+    int g = std::clamp(saturatingToInt32(getAuxParam(node, 1)), 1, PRBS_MAX_LENGTH);
+    int* cell = prbsRegister;
+    int f = g == 8 ? -(cell[5] * cell[2] * cell[3] * cell[8]) : -(cell[g] * cell[prbsTap(g)]);
+    for (int j = g; j >= 2; j--)
+        cell[j] = cell[j - 1];
+    cell[1] = f;
+    setBlockOutput(node, f * node->param[1]);
+    node->param[2] = simSettings.currentTime;
+    return 0;
+}
+
+// ---- Value sources ----
+
+int constBlockFunc(Node* node) {
+    setBlockOutput(node, node->param[0]);
+    return 0;
+}
+
+int buttonBlockFunc(Node* node) {
+    setBlockOutput(node, node->curState);
+    return 0;
+}
