@@ -12,6 +12,7 @@
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
@@ -120,6 +121,7 @@ void evaluateDiagramOnce() {
     }
     evaluateExecutionList();
     executeNodeList(&displayList);
+    if (!running) iterateList(&displayList, reinterpret_cast<void (*)(void*)>(endNodeRun));
 }
 
 void flashAndEvaluateOnce(Node* node) {

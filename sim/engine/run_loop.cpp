@@ -25,6 +25,7 @@
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_commands.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
@@ -79,8 +80,24 @@ static void forEachNode(const List& list, void (*fn)(Node*)) {
         fn(static_cast<Node*>(list.items[i]));
 }
 
+static bool isStateBlockKind(int kind) {
+    return isIntegratorKind(kind) || kind == BK_UNIT_DELAY || kind == BK_TIME_DELAY || kind == BK_SAMPLE_HOLD;
+}
+
+// The delay and state kinds take their start values here; every other kind
+// gets its run hook.
 static void initBlock(Node* node) {
-    initStateBlockForRun(node);
+    if (isStateBlockKind(node->nodeType))
+        initStateBlockForRun(node);
+    else
+        initNodeForSim(node);
+}
+
+static void resetBlockForContinue(Node* node) {
+    if (isStateBlockKind(node->nodeType))
+        resetStateBlockForContinue(node);
+    else
+        resetNodeForContinue(node);
 }
 
 // ---- The pump ----
@@ -113,10 +130,10 @@ static void postQuitAgain() {
 
 static void sendRetainRestart() {
     broadcastUserBlockEvent(EVT_RESTART_RETAIN, 0);
-    forEachNode(executionList, resetStateBlockForContinue);
-    forEachNode(unitDelayList, resetStateBlockForContinue);
-    forEachNode(timeDelayList, resetStateBlockForContinue);
-    forEachNode(linearSystemList, resetStateBlockForContinue);
+    forEachNode(executionList, resetBlockForContinue);
+    forEachNode(unitDelayList, resetBlockForContinue);
+    forEachNode(timeDelayList, resetBlockForContinue);
+    forEachNode(linearSystemList, resetBlockForContinue);
 }
 
 static void initialiseBlocks() {
@@ -164,6 +181,7 @@ static void startRun(double t0) {
         startInitialisation(t0);
     } else {
         broadcastUserBlockEvent(EVT_SIM_CONTINUE, 0);
+        forEachNode(displayList, startNodeRun);
     }
     runStartClock -= realSeconds;
     pacing.on = simSettings.realTime && (!hardwarePaced || 1 / COUNTER_FREQUENCY < simSettings.displayStep);
@@ -304,7 +322,11 @@ static void endRun() {
     int single = runState.singleStep;
     broadcastUserBlockParamEvent(EVT_SIM_END, single);
     broadcastEvent(EVT_SIM_END, single, 0);
-    if (!single) reportEnd();
+    if (!single) {
+        forEachNode(displayList, endNodeRun);
+        forEachNode(executionList, endNodeRun);
+        reportEnd();
+    }
     broadcastEvent(EVT_POST_SIM_END, single, 0);
 }
 
@@ -338,6 +360,7 @@ void runSimulation(double t0) {
         if (simStopCode) now() -= simSettings.displayStep;
         simSettings.resumingCheckpoint = 0;
         if (simStopCode >= 2 || !simSettings.autoRestart || optimizeMode) break;
+        forEachNode(displayList, endNodeRun);
         setRunCount(runState.runCount + 1);
         t0 = simSettings.rangeStart;
         simStopCode = 0;
