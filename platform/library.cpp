@@ -1,0 +1,158 @@
+// Shared-library loading. The search builds absolute paths only and hands
+// dlopen a name without a slash only for the last step, the system's search
+// (LD_LIBRARY_PATH, the cache, the default directories), so no step can
+// reach the current directory. Within a search directory the candidate is
+// found without regard to case, as the names in diagrams were written for
+// a system that ignores it.
+#include "platform/library.h"
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string lastError;
+DWORD lastCode = 0;
+
+bool endsWithIgnoringCase(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file names a library name loads as (see the header).
+std::vector<std::string> fileNames(std::string file) {
+    if (endsWithIgnoringCase(file, ".so") || file.find(".so.") != std::string::npos) return {file};
+    if (endsWithIgnoringCase(file, ".dll")) file.resize(file.size() - 4);
+    return {file + ".so", "lib" + file + ".so"};
+}
+
+std::vector<std::string> settingDirectories() {
+    char text[4096];
+    GetPrivateProfileString("Dravel", "libraryPath", "", text, sizeof text, "dravel.ini");
+    std::vector<std::string> dirs;
+    std::string all(text);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t colon = all.find(':', start);
+        if (colon == std::string::npos) colon = all.size();
+        std::string dir = resolvePath(all.substr(start, colon - start).c_str());
+        if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
+        start = colon + 1;
+    }
+    return dirs;
+}
+
+std::string mapSeparators(const char* name) {
+    if (std::strlen(name) >= 2 && name[1] == ':') name += 2;
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+void setError(DWORD code, std::string text) {
+    lastCode = code;
+    lastError = std::move(text);
+}
+
+} // namespace
+
+std::vector<std::string> librarySearchList(const char* firstDirectory, const char* name) {
+    if (!name || !*name) return {};
+    std::string path = mapSeparators(name);
+    std::string dir = directoryOf(path);
+    std::vector<std::string> files = fileNames(fileNameOf(path));
+    std::vector<std::string> list;
+    if (!dir.empty() && dir[0] == '/') {
+        for (const std::string& f : files)
+            list.push_back(resolvePath((dir + "/" + f).c_str()));
+        return list;
+    }
+    std::vector<std::string> bases;
+    if (firstDirectory && *firstDirectory) bases.push_back(resolvePath(firstDirectory));
+    bases.push_back(programDirectory());
+    for (const std::string& d : settingDirectories())
+        bases.push_back(d);
+    for (const std::string& base : bases) {
+        if (base.empty() || base[0] != '/') continue;
+        std::string below = dir.empty() ? base : base + "/" + dir;
+        for (const std::string& f : files)
+            list.push_back(resolvePath((below + "/" + f).c_str()));
+    }
+    if (dir.empty())
+        for (const std::string& f : files)
+            list.push_back(f);
+    return list;
+}
+
+HMODULE loadLibraryFrom(const char* firstDirectory, const char* name) {
+    std::vector<std::string> list = librarySearchList(firstDirectory, name);
+    std::string loadFailure;
+    for (const std::string& candidate : list) {
+        bool bare = candidate.find('/') == std::string::npos;
+        if (!bare && !isRegularFile(candidate)) continue;
+        dlerror();
+        if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            setError(0, "");
+            return module;
+        }
+        const char* why = dlerror();
+        if (!bare) loadFailure = why ? why : candidate + ": cannot load";
+    }
+    if (!loadFailure.empty()) {
+        setError(ERROR_BAD_EXE_FORMAT, loadFailure);
+    } else {
+        std::string text = std::string(name ? name : "(null)") + ": not found";
+        setError(ERROR_MOD_NOT_FOUND, text);
+    }
+    return nullptr;
+}
+
+HMODULE LoadLibrary(const char* name) {
+    return loadLibraryFrom(nullptr, name);
+}
+
+void* GetProcAddress(HMODULE module, const char* name) {
+    if (!module || !name) {
+        setError(ERROR_PROC_NOT_FOUND, "no module or no name");
+        return nullptr;
+    }
+    if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
+        int ordinal = int(reinterpret_cast<uintptr_t>(name));
+        auto* table = static_cast<const OrdinalExport*>(dlsym(module, "dravelOrdinalExports"));
+        for (; table && table->name; table++)
+            if (table->ordinal == ordinal) return GetProcAddress(module, table->name);
+        setError(ERROR_PROC_NOT_FOUND, "ordinal " + std::to_string(ordinal) + ": no such export");
+        return nullptr;
+    }
+    std::string symbol(name);
+    size_t at = symbol.rfind('@');
+    if (at != std::string::npos && at + 1 < symbol.size() &&
+        symbol.find_first_not_of("0123456789", at + 1) == std::string::npos)
+        symbol.resize(at);
+    if (void* entry = dlsym(module, symbol.c_str())) return entry;
+    setError(ERROR_PROC_NOT_FOUND, symbol + ": no such export");
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE module) {
+    return module && dlclose(module) == 0;
+}
+
+const std::string& libraryError() {
+    return lastError;
+}
+
+DWORD libraryErrorCode() {
+    return lastCode;
+}

@@ -1,0 +1,263 @@
+// The message queue of the one user-interface thread. Posted messages and
+// routed input wait in two lists; the quit request, WM_PAINT and WM_TIMER
+// are not queued but generated when nothing earlier is waiting (the order
+// is in window.h). A loop nested inside a window procedure (a modal loop)
+// takes from the same queue, so it sees everything the outer loop would.
+//
+// A waiting GetMessage asks the driver to wait until the next timer is due;
+// headless, with the test clock held, that wait moves the clock instead of
+// sleeping. When nothing at all could end the wait (headless: no timer, no
+// watched descriptor, no idle hook with work), GetMessage reports it on
+// standard error and returns WM_QUIT (without posting it), so a headless
+// run ends instead of hanging.
+#include "platform/window_driver.h"
+#include "platform/window_internal.h"
+#include "platform/window_test.h"
+
+#include <cstdio>
+
+namespace {
+
+std::function<bool()> idleHook;
+HWND const threadOnly = reinterpret_cast<HWND>(-1);
+
+bool inRange(UINT min, UINT max, UINT message) {
+    return (min == 0 && max == 0) || (message >= min && message <= max);
+}
+
+bool matches(const MSG& m, HWND filter, UINT min, UINT max) {
+    if (!inRange(min, max, m.message)) return false;
+    if (filter == threadOnly) return !m.hwnd;
+    return filterMatches(filter, m.hwnd);
+}
+
+bool takeFrom(std::deque<MSG>& queue, MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!matches(*it, filter, min, max)) continue;
+        *msg = *it;
+        if (remove) queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+MSG generated(HWND window, UINT message, WPARAM wParam) {
+    return MSG{window, message, wParam, 0, GetTickCount(), windows().cursorPos};
+}
+
+bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    WindowSystem& s = windows();
+    if (takeFrom(s.posted, msg, filter, min, max, remove)) return true;
+    while (takeFrom(s.input, msg, filter, min, max, remove))
+        if (!remove || beforeInputDelivery(*msg)) return true;
+    if (s.quitPending && inRange(min, max, WM_QUIT)) {
+        *msg = generated(nullptr, WM_QUIT, WPARAM(s.quitCode));
+        if (remove) s.quitPending = false;
+        return true;
+    }
+    if (filter != threadOnly && inRange(min, max, WM_PAINT)) {
+        if (HWND w = windowNeedingPaint(filter)) {
+            *msg = generated(w, WM_PAINT, 0);
+            return true;
+        }
+    }
+    return inRange(min, max, WM_TIMER) && takeDueTimer(msg, filter, remove);
+}
+
+bool runIdleHook() {
+    if (!idleHook) return false;
+    std::function<bool()> hook = idleHook;
+    return hook();
+}
+
+// Waits for something that may produce a message; false when nothing can.
+bool waitForMore(HWND filter) {
+    if (runIdleHook()) return true;
+    if (windowDriver().waitForEvents(timeToNextTimer(filter))) return true;
+    std::fprintf(stderr,
+                 "GetMessage: no message can arrive (no timer, no input source); returning WM_QUIT\n");
+    return false;
+}
+
+void startRetrieval() {
+    if (windows().dispatchDepth == 0) freeZombies();
+}
+
+// The character a key types with the current shift state (US layout);
+// -1 when it types none.
+int characterOf(int vk) {
+    const BYTE* keys = windows().keys;
+    bool shift = keys[VK_SHIFT] & 0x80, ctrl = keys[VK_CONTROL] & 0x80, alt = keys[VK_MENU] & 0x80;
+    bool caps = keys[VK_CAPITAL] & 0x01;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl && !alt) return vk - 'A' + 1;
+        return (shift != caps) ? vk : vk - 'A' + 'a';
+    }
+    if (ctrl && !alt) return vk == VK_RETURN ? '\n' : vk == VK_BACK ? 0x7F : -1;
+    if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
+    switch (vk) {
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_BACK:
+        return 8;
+    case VK_TAB:
+        return 9;
+    case VK_ESCAPE:
+        return 27;
+    case VK_MULTIPLY:
+        return '*';
+    case VK_ADD:
+        return '+';
+    case VK_SUBTRACT:
+        return '-';
+    case VK_DECIMAL:
+        return '.';
+    case VK_DIVIDE:
+        return '/';
+    case VK_OEM_1:
+        return shift ? ':' : ';';
+    case VK_OEM_PLUS:
+        return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+        return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+        return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+        return shift ? '>' : '.';
+    case VK_OEM_2:
+        return shift ? '?' : '/';
+    case VK_OEM_3:
+        return shift ? '~' : '`';
+    case VK_OEM_4:
+        return shift ? '{' : '[';
+    case VK_OEM_5:
+        return shift ? '|' : '\\';
+    case VK_OEM_6:
+        return shift ? '}' : ']';
+    case VK_OEM_7:
+        return shift ? '"' : '\'';
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool filterMatches(HWND filter, HWND window) {
+    return !filter || window == filter || IsChild(filter, window);
+}
+
+void dropMessagesOf(HWND window) {
+    for (std::deque<MSG>* q : {&windows().posted, &windows().input})
+        std::erase_if(*q, [&](const MSG& m) { return m.hwnd == window; });
+}
+
+void setIdleHook(std::function<bool()> hook) {
+    idleHook = std::move(hook);
+}
+
+void resetQueue() {
+    WindowSystem& s = windows();
+    s.posted.clear();
+    s.input.clear();
+    s.quitPending = false;
+    s.quitCode = 0;
+    s.lastMessageTime = 0;
+    idleHook = nullptr;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        std::vector<HWND> tops = windows().topLevels;
+        for (HWND top : tops)
+            callProc(top, message, wParam, lParam);
+        return 0;
+    }
+    return callProc(window, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowSystem& s = windows();
+    if (window == HWND_BROADCAST) {
+        for (HWND top : s.topLevels)
+            PostMessage(top, message, wParam, lParam);
+        return TRUE;
+    }
+    if (window && !liveWindow(window)) return FALSE;
+    s.posted.push_back(MSG{window, message, wParam, lParam, GetTickCount(), s.cursorPos});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    windows().quitPending = true;
+    windows().quitCode = exitCode;
+}
+
+BOOL GetMessage(MSG* msg, HWND window, UINT min, UINT max) {
+    startRetrieval();
+    windowDriver().waitForEvents(0);
+    while (!takeMessage(msg, window, min, max, true)) {
+        if (!waitForMore(window)) {
+            *msg = generated(nullptr, WM_QUIT, 0);
+            break;
+        }
+    }
+    windows().lastMessageTime = msg->time;
+    return msg->message != WM_QUIT;
+}
+
+BOOL PeekMessage(MSG* msg, HWND window, UINT min, UINT max, UINT remove) {
+    startRetrieval();
+    windowDriver().waitForEvents(0);
+    bool taking = remove & PM_REMOVE;
+    if (!takeMessage(msg, window, min, max, taking)) return FALSE;
+    if (taking) windows().lastMessageTime = msg->time;
+    return TRUE;
+}
+
+BOOL WaitMessage() {
+    startRetrieval();
+    MSG msg;
+    windowDriver().waitForEvents(0);
+    while (!takeMessage(&msg, nullptr, 0, 0, false)) {
+        if (!waitForMore(nullptr)) {
+            PostQuitMessage(0);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg) return FALSE;
+    bool system = msg->message == WM_SYSKEYDOWN;
+    if (msg->message != WM_KEYDOWN && !system) return msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
+    int ch = characterOf(int(msg->wParam));
+    if (ch >= 0)
+        windows().posted.push_front(
+            MSG{msg->hwnd, system ? WM_SYSCHAR : WM_CHAR, WPARAM(ch), msg->lParam, msg->time, msg->pt});
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        bool known = false;
+        for (const Timer& t : windows().timers)
+            known |= t.window == msg->hwnd && t.id == msg->wParam && t.proc == proc;
+        if (!known) return 0;
+        DepthGuard guard;
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    return callProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetMessageTime() {
+    return windows().lastMessageTime;
+}

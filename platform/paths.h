@@ -1,0 +1,25 @@
+// File names as the system's files and settings write them, mapped to this
+// file system, and the two directories the layer itself needs.
+#pragma once
+
+#include <string>
+
+// Maps a name that may hold a drive letter and backslashes to a path here:
+// the drive is dropped and "\" becomes "/". When that exact path does not
+// exist, each component is looked up without regard to case, from the root
+// (absolute names) or the current directory (relative ones); components
+// from the first one not found onward are kept as written, so the result
+// also names a file that is about to be created.
+std::string resolvePath(const char* name);
+
+// "$XDG_CONFIG_HOME/dravel", else "$HOME/.config/dravel"; created (with its
+// parents) when missing. No trailing slash.
+std::string settingsDirectory();
+
+// The directory of the running program (of /proc/self/exe), without a
+// trailing slash.
+std::string programDirectory();
+
+// The directory part of a path ("" when it has none) and the rest.
+std::string directoryOf(const std::string& path);
+std::string fileNameOf(const std::string& path);

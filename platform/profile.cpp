@@ -1,0 +1,306 @@
+// Settings files. Every call reads the file afresh into a list of sections,
+// each a list of lines kept as written, so that a save reproduces every line
+// it did not change (comments, blank lines, spacing, duplicate keys).
+//
+// Invariants of the model:
+//  1. sections[0] is the prelude: the lines before the first header; it has
+//     no name and is never found by a lookup.
+//  2. A line is a key line when, trimmed, it is neither empty nor starts
+//     with ';' or '['; its key is the text before the first '=', trimmed.
+//     A key line without '=' has no value: it is listed, but reads as the
+//     default.
+//  3. Lookups take the first section and within it the first key that
+//     match; later duplicates are kept and never read.
+#include "platform/profile.h"
+
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ProfileLine {
+    std::string text;  // the line as written, without its line end
+    std::string key;   // for a key line: the key, trimmed
+    std::string value; // for a key line: the value, trimmed, enclosing quotes removed
+    bool isKey;        // a key line (invariant 2)
+    bool hasValue;     // the key line has an '='
+};
+
+struct ProfileSection {
+    std::string name;               // between the brackets, trimmed; "" for the prelude
+    std::string header;             // the header line as written
+    std::vector<ProfileLine> lines; // everything up to the next header
+};
+
+using Profile = std::vector<ProfileSection>;
+
+std::string lastError;
+int failWriteAt = 0; // > 0: that write of the next saves fails
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::string unquote(const std::string& s) {
+    if (s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0]) return s.substr(1, s.size() - 2);
+    return s;
+}
+
+ProfileLine parseLine(const std::string& text) {
+    ProfileLine line{text, "", "", false, false};
+    std::string t = trim(text);
+    if (t.empty() || t[0] == ';') return line;
+    line.isKey = true;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) {
+        line.key = t;
+        return line;
+    }
+    line.key = trim(t.substr(0, eq));
+    line.value = unquote(trim(t.substr(eq + 1)));
+    line.hasValue = true;
+    return line;
+}
+
+Profile parseProfile(const std::string& data) {
+    Profile profile(1);
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string text = data.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        start = end + 1;
+        std::string t = trim(text);
+        if (!t.empty() && t[0] == '[') {
+            size_t close = t.find(']');
+            std::string name = t.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            profile.push_back({trim(name), text, {}});
+        } else {
+            profile.back().lines.push_back(parseLine(text));
+        }
+    }
+    return profile;
+}
+
+Profile readProfile(const std::string& path) {
+    std::string data;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            data.append(chunk, n);
+        std::fclose(f);
+    }
+    return parseProfile(data);
+}
+
+ProfileSection* findSection(Profile& profile, const char* name) {
+    for (size_t i = 1; i < profile.size(); i++)
+        if (strcasecmp(profile[i].name.c_str(), name) == 0) return &profile[i];
+    return nullptr;
+}
+
+ProfileLine* findKey(ProfileSection& section, const char* key) {
+    for (ProfileLine& line : section.lines)
+        if (line.isKey && strcasecmp(line.key.c_str(), key) == 0) return &line;
+    return nullptr;
+}
+
+std::string serialise(const Profile& profile) {
+    std::string out;
+    for (size_t i = 0; i < profile.size(); i++) {
+        if (i > 0) out += profile[i].header + "\r\n";
+        for (const ProfileLine& line : profile[i].lines)
+            out += line.text + "\r\n";
+    }
+    return out;
+}
+
+// One checked write; the test failure counts these calls.
+bool writeChecked(int fd, const char* data, size_t size) {
+    if (failWriteAt > 0 && --failWriteAt == 0) {
+        errno = ENOSPC;
+        return false;
+    }
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool fail(const std::string& path, const char* what) {
+    lastError = path + ": " + what + ": " + std::strerror(errno);
+    return false;
+}
+
+mode_t newFileMode(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the text line by line to a temporary file beside path, then
+// renames it over path. Any failure removes the temporary file.
+bool saveProfile(const std::string& path, const std::string& text) {
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return fail(path, "cannot create a temporary file");
+    bool ok = fchmod(fd, newFileMode(path)) == 0;
+    for (size_t start = 0; ok && start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        ok = writeChecked(fd, text.data() + start, end - start);
+        start = end;
+    }
+    if (!ok) {
+        fail(path, "cannot write");
+    } else if (fsync(fd) != 0) {
+        ok = fail(path, "cannot flush");
+    }
+    if (close(fd) != 0 && ok) ok = fail(path, "cannot close");
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = fail(path, "cannot replace");
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+DWORD copyValue(const std::string& value, char* buffer, DWORD size) {
+    DWORD n = DWORD(std::min<size_t>(value.size(), size - 1));
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+// Copies names as a NUL-separated list ending in two NULs (see the header).
+DWORD copyList(const std::vector<std::string>& names, char* buffer, DWORD size) {
+    std::string list;
+    for (const std::string& name : names)
+        list += name + '\0';
+    if (list.size() + 1 <= size) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = '\0';
+        return DWORD(list.size());
+    }
+    if (size < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, list.data(), size - 2);
+    buffer[size - 2] = '\0';
+    buffer[size - 1] = '\0';
+    return size - 2;
+}
+
+std::vector<std::string> sectionNames(const Profile& profile) {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < profile.size(); i++)
+        names.push_back(profile[i].name);
+    return names;
+}
+
+std::vector<std::string> keyNames(const ProfileSection* section) {
+    std::vector<std::string> names;
+    if (section)
+        for (const ProfileLine& line : section->lines)
+            if (line.isKey) names.push_back(line.key);
+    return names;
+}
+
+// Adds a key line after the last key line of the section, so that the blank
+// lines that separate it from the next section stay at its end.
+void addKey(ProfileSection& section, const char* key, const char* value) {
+    size_t at = 0;
+    for (size_t i = 0; i < section.lines.size(); i++)
+        if (!trim(section.lines[i].text).empty()) at = i + 1;
+    std::string text = std::string(key) + "=" + value;
+    section.lines.insert(section.lines.begin() + long(at), parseLine(text));
+}
+
+void addSection(Profile& profile, const char* name) {
+    ProfileSection& last = profile.back();
+    bool fileEmpty = profile.size() == 1 && last.lines.empty();
+    bool endsBlank = !last.lines.empty() && trim(last.lines.back().text).empty();
+    if (!fileEmpty && !endsBlank) last.lines.push_back(parseLine(""));
+    profile.push_back({name, "[" + std::string(name) + "]", {}});
+}
+
+} // namespace
+
+std::string profilePath(const char* file) {
+    if (!file) file = "win.ini";
+    if (!std::strpbrk(file, "/\\:")) return resolvePath((settingsDirectory() + "/" + file).c_str());
+    return resolvePath(file);
+}
+
+const std::string& profileError() {
+    return lastError;
+}
+
+void failProfileWriteAt(int count) {
+    failWriteAt = count;
+}
+
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                              DWORD size, const char* file) {
+    if (!buffer || size == 0) return 0;
+    Profile profile = readProfile(profilePath(file));
+    if (!section) return copyList(sectionNames(profile), buffer, size);
+    ProfileSection* found = findSection(profile, section);
+    if (!key) return copyList(keyNames(found), buffer, size);
+    ProfileLine* line = found ? findKey(*found, key) : nullptr;
+    if (line && line->hasValue) return copyValue(line->value, buffer, size);
+    std::string fallback = defaultValue ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ')
+        fallback.pop_back();
+    return copyValue(fallback, buffer, size);
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
+    char text[64];
+    if (GetPrivateProfileString(section, key, "", text, sizeof text, file) == 0) return UINT(defaultValue);
+    return UINT(std::strtol(text, nullptr, 10));
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
+    if (!section) return !key && !value; // all null: flush, and nothing is cached
+    std::string path = profilePath(file);
+    Profile profile = readProfile(path);
+    std::string before = serialise(profile);
+    ProfileSection* found = findSection(profile, section);
+    if (!key) {
+        if (found) profile.erase(profile.begin() + (found - profile.data()));
+    } else if (!value) {
+        if (ProfileLine* line = found ? findKey(*found, key) : nullptr)
+            found->lines.erase(found->lines.begin() + (line - found->lines.data()));
+    } else if (ProfileLine* line = found ? findKey(*found, key) : nullptr) {
+        *line = parseLine(line->key + "=" + value);
+    } else {
+        if (!found) {
+            addSection(profile, section);
+            found = &profile.back();
+        }
+        addKey(*found, key, value);
+    }
+    std::string after = serialise(profile);
+    if (after == before) return TRUE;
+    return saveProfile(path, after);
+}

@@ -1,0 +1,78 @@
+// Process start from an argument vector: no shell between, arguments with
+// blanks and quotes arrive whole; waiting with a timeout; running state.
+#include "platform/process.h"
+
+#include "test_support.h"
+
+#include <csignal>
+
+namespace {
+
+// A child that writes each argument on a line of its own to the file given
+// first; sh is the program under test here, started without a shell.
+std::vector<std::string> echoArgs(const std::string& out, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "f=$1; shift; for a; do printf '[%s]\\n' \"$a\"; done > \"$f\"", "sh", out};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+TEST(Process, ArgumentsWithBlanksArriveWhole) {
+    TempDir dir;
+    std::vector<std::string> args = {"two words", "  padded  ", "quote\"d",   "$HOME",
+                                     "a;b",       "",           "back\\slash"};
+    HPROCESS p = startProcess(echoArgs(dir / "out.txt", args));
+    ASSERT_NE(p, nullptr) << processError();
+    EXPECT_EQ(waitForProcess(p, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(processExitCode(p), 0u);
+    EXPECT_EQ(readFile(dir / "out.txt"),
+              "[two words]\n[  padded  ]\n[quote\"d]\n[$HOME]\n[a;b]\n[]\n[back\\slash]\n");
+    closeProcess(p);
+}
+
+TEST(Process, ProgramIsFoundOnPathAndShowCommandRecorded) {
+    clearProcessLog();
+    HPROCESS p = startProcess({"true"}, 7);
+    ASSERT_NE(p, nullptr) << processError();
+    EXPECT_EQ(processShowCommand(p), 7);
+    EXPECT_GT(processId(p), 0);
+    EXPECT_EQ(waitForProcess(p, INFINITE_WAIT), WAIT_OBJECT_0);
+    ASSERT_EQ(processLog().size(), 1u);
+    EXPECT_EQ(processLog()[0].argv, std::vector<std::string>{"true"});
+    EXPECT_EQ(processLog()[0].showCommand, 7);
+    closeProcess(p);
+}
+
+TEST(Process, WaitTimesOutWhileRunning) {
+    HPROCESS p = startProcess({"/bin/sleep", "5"});
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(isProcessRunning(p));
+    EXPECT_EQ(processExitCode(p), STILL_ACTIVE);
+    EXPECT_EQ(waitForProcess(p, 50), WAIT_TIMEOUT);
+    kill(processId(p), SIGTERM);
+    EXPECT_EQ(waitForProcess(p, 5000), WAIT_OBJECT_0);
+    EXPECT_FALSE(isProcessRunning(p));
+    EXPECT_EQ(processExitCode(p), DWORD(128 + SIGTERM));
+    closeProcess(p);
+}
+
+TEST(Process, ExitCodeAndWorkingDirectory) {
+    TempDir dir;
+    HPROCESS p = startProcess({"/bin/sh", "-c", "pwd > where.txt; exit 3"}, 1, dir.path.c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(waitForProcess(p, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(processExitCode(p), 3u);
+    EXPECT_EQ(processExitCode(p), 3u); // asked again, same answer
+    EXPECT_EQ(readFile(dir / "where.txt"), dir.path + "\n");
+    closeProcess(p);
+}
+
+TEST(Process, MissingProgramFails) {
+    EXPECT_EQ(startProcess({"/no/such/program"}), nullptr);
+    EXPECT_NE(processError().find("/no/such/program"), std::string::npos);
+    EXPECT_EQ(startProcess({"no-such-program-on-path-xyz"}), nullptr);
+    EXPECT_EQ(startProcess({}), nullptr);
+    EXPECT_EQ(waitForProcess(nullptr, 0), WAIT_FAILED);
+}
+
+} // namespace

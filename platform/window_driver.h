@@ -1,0 +1,62 @@
+// The window driver: what differs between running headless and on a real
+// display, behind one abstract class, as FLTK keeps Fl_Window_Driver and
+// Fl_Screen_Driver. The window tree, the queue, focus, capture, painting
+// state and timers are the same for every driver (window_internal.h); a
+// driver supplies the screen, mirrors top-level windows on the display,
+// shows the cursor, and waits for whatever can wake a waiting loop: input,
+// a watched descriptor, the time of the next timer.
+//
+// A driver turns what it receives into calls of the entry points below, so
+// real input and injected test input take the same path.
+//
+// Implementations: headless/window_driver_headless.cpp (every test, and any
+// run without DISPLAY). An X11 driver goes beside it in x11/ and is chosen
+// in window_driver.cpp; nothing else changes.
+#pragma once
+
+#include "platform/types.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class WindowDriver {
+public:
+    virtual ~WindowDriver() = default;
+    virtual const char* name() const = 0;
+    virtual SIZE screenSize() = 0; // the desktop, in pixels
+    // Top-level windows, for a driver that mirrors them (one X window each).
+    // Changed covers place, size, visibility, state, z-order and title.
+    virtual void topLevelCreated(HWND) {}
+    virtual void topLevelChanged(HWND) {}
+    virtual void topLevelDestroyed(HWND) {}
+    virtual void cursorChanged(HCURSOR) {}
+    virtual void captureChanged(HWND) {}
+    // Waits at most timeout milliseconds (INFINITE_TIMEOUT: without limit)
+    // for input or a ready watched descriptor, serving what arrives through
+    // the entry points and the descriptors' callbacks. False only for an
+    // unlimited wait that nothing could ever end.
+    virtual bool waitForEvents(DWORD timeout) = 0;
+};
+
+constexpr DWORD INFINITE_TIMEOUT = 0xFFFFFFFF;
+
+// The driver in use, chosen on first use.
+WindowDriver& windowDriver();
+
+// ---- Entry points for drivers (and the test injection on top of them) ----
+// Mouse input at a screen point: WM_MOUSEMOVE or a button message.
+void queueMouseInput(UINT message, POINT screen);
+void queueKeyInput(int virtualKey, bool down);
+void queueCharInput(unsigned char character);
+
+// ---- Descriptors served from the message loop (DDE transport) ----
+// ready is called from inside a waiting GetMessage / PeekMessage when fd is
+// readable. A watch keeps a headless loop from counting as unable to wake.
+void watchDescriptor(int fd, std::function<void()> ready);
+void unwatchDescriptor(int fd);
+struct DescriptorWatch {
+    int fd;                      // readable descriptor
+    std::function<void()> ready; // what to do when it is
+};
+const std::vector<DescriptorWatch>& watchedDescriptors();
