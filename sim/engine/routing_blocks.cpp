@@ -8,6 +8,7 @@
 
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/matrix.h"
@@ -123,6 +124,19 @@ int variableBlockFunc(Node* node) {
         slot->v.i32 = inputInteger(node, 1);
     else
         slot->v.dbl = inputValue(node, 1);
+    return 0;
+}
+
+int stopBlockFunc(Node* node) {
+    int32_t code = inputInteger(node, 1);
+    if (code > 0 && !isStopRequested()) stopSimulation(code);
+    return 0;
+}
+
+int errorBlockFunc(Node* node) {
+    if (inputInteger(node, 1) == 0) return 0;
+    setNodeErr(node);
+    stopSimulation(2);
     return 0;
 }
 

@@ -12,6 +12,8 @@
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/source_blocks.h"
+#include "sim/engine/state_blocks.h"
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
@@ -87,6 +89,14 @@ void initNodeForSim(Node* node) {
     setCurrentNode(node);
     double t0 = simSettings.rangeStart;
     switch (node->nodeType) {
+    case BK_INTEGRATOR:
+    case BK_LIMITED_INTEGRATOR:
+    case BK_RESET_INTEGRATOR:
+    case BK_UNIT_DELAY:
+    case BK_TIME_DELAY:
+    case BK_SAMPLE_HOLD:
+        initStateBlockForRun(node);
+        return;
     case BK_UNKNOWN:
         setBlockOutput(node, inputValue(node, 1));
         reloadWorkingParams(node);
@@ -131,6 +141,8 @@ void initNodeForSim(Node* node) {
     case BK_VEC_TO_SCALAR:
         checkVectorInput(node);
         break;
+    case BK_USER_FUNCTION:
+        return startUserBlockRun(node);
     default:
         break;
     }
@@ -139,6 +151,10 @@ void initNodeForSim(Node* node) {
 
 void resetNodeForContinue(Node* node) {
     switch (node->nodeType) {
+    case BK_UNIT_DELAY:
+    case BK_TIME_DELAY:
+        resetStateBlockForContinue(node);
+        return;
     case BK_NOISE:
     case BK_GAUSSIAN:
         initNodeForSim(node);
@@ -151,13 +167,17 @@ void resetNodeForContinue(Node* node) {
     }
 }
 
-void startNodeRun(Node*) {}
+void startNodeRun(Node* node) {
+    startUserBlockRun(node);
+}
 
 void endNodeRun(Node* node) {
     switch (node->nodeType) {
     case BK_DISPLAY:
         setAuxParam(node, 1, node->param[0]);
         return;
+    case BK_USER_FUNCTION:
+        return endUserBlockRun(node);
     default:
         return;
     }

@@ -6,7 +6,11 @@
 // interval) so that rounding in t never skips or doubles a sample.
 #include "sim/engine/source_blocks.h"
 
+#include "platform/window.h"
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/exec_order.h"
+#include "sim/engine/run_loop.h"
+#include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/node.h"
@@ -73,6 +77,24 @@ static PulsePhase pulsePhase(double x, double period) {
     return {ahead, std::fabs(m) - std::fabs(period)};
 }
 
+// An adaptive method lands on the pulse edges: a pulse beyond the next
+// display time waits as a pending crossing (the earliest offered is kept);
+// one inside the step makes the method shorten its trial step to reach it.
+// The edges are measured from the step start with the same delay as the
+// train itself, so both reckonings agree.
+static void locatePulse(Node* node, double pulseTime, double delay, double period) {
+    if (pulseTime > runState.nextDisplayTime) {
+        if (!runState.pendingCrossing || pulseTime < runState.crossingTime) runState.crossingTime = pulseTime;
+        runState.pendingCrossing = true;
+        return;
+    }
+    double v = -pulsePhase(runState.stepStartTime - delay, period).phase;
+    if (v < 1e-7) v = 0;
+    if (!runState.inStepEvent || v < runState.timeToEvent) runState.timeToEvent = v;
+    runState.inStepEvent = true;
+    setBlockOutput(node, v <= 0 ? 1 : 0);
+}
+
 int pulseTrainBlockFunc(Node* node) {
     double t = simSettings.currentTime;
     double h = simSettings.stepSize;
@@ -90,7 +112,11 @@ int pulseTrainBlockFunc(Node* node) {
     double w = period <= 1.00000000000001 * h ? 0.99999 * h : 0.999999999999999 * h;
     PulsePhase here = pulsePhase(e, period);
     bool closest = here.dist < pulsePhase(e - w, period).dist && here.dist <= pulsePhase(e + w, period).dist;
-    if (closest) setBlockOutput(node, 1);
+    if (!closest) return 0;
+    if (simSettings.integrationMethod < INTEG_ADAPTIVE_RK5 || integratorList.curSize == 0)
+        setBlockOutput(node, 1);
+    else
+        locatePulse(node, t - here.phase, delay, period);
     return 0;
 }
 
@@ -169,5 +195,11 @@ int constBlockFunc(Node* node) {
 
 int buttonBlockFunc(Node* node) {
     setBlockOutput(node, node->curState);
+    return 0;
+}
+
+// The tick and the run's start tick are both milliseconds.
+int realTimeBlockFunc(Node* node) {
+    setBlockOutput(node, double(int64_t(GetTickCount()) - getRunStartTick()));
     return 0;
 }

@@ -33,3 +33,4 @@ void resetPrbsRegister(); // every cell +1, at each run start
 
 int constBlockFunc(Node* node);    // const and slider: working parameter 1
 int buttonBlockFunc(Node* node);   // the button's state index
+int realTimeBlockFunc(Node* node); // milliseconds since the steps of the run began

@@ -7,6 +7,7 @@
 #include "block_test_harness.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/display_blocks.h"
+#include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/names.h"
@@ -257,4 +258,32 @@ TEST_F(Routing, LineDrawKeepsConnectedCoordinates) {
     EXPECT_EQ(line->x2, -4);
     EXPECT_EQ(line->y2, 2147483647);
     freeNode(node);
+}
+
+// Stop requests its input's code unless a stop is already pending; error
+// marks itself and requests code 2.
+TEST_F(Routing, StopAndErrorRequestStops) {
+    Node* stop = make("stop");
+    Node* error = make("error");
+    Signal in = dbl(0);
+    feed(stop, {&in});
+    feed(error, {&in});
+    runState.stopRequest = 0;
+    evaluate(stop);
+    evaluate(error);
+    EXPECT_EQ(runState.stopRequest, 0);
+    EXPECT_FALSE(error->errorMark);
+    in.v.dbl = 1.5;
+    evaluate(stop);
+    EXPECT_EQ(runState.stopRequest, 1);
+    in.v.dbl = 2;
+    evaluate(stop); // a stop is pending
+    EXPECT_EQ(runState.stopRequest, 1);
+    runState.stopRequest = 0;
+    evaluate(error);
+    EXPECT_EQ(runState.stopRequest, 2);
+    EXPECT_TRUE(error->errorMark);
+    runState.stopRequest = 0;
+    freeNode(stop);
+    freeNode(error);
 }

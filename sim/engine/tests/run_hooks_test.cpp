@@ -143,3 +143,14 @@ TEST_F(Hooks, ResetForContinue) {
     freeNode(noise);
     freeNode(gain);
 }
+
+// The delay and state kinds start from their stored initial condition.
+TEST_F(Hooks, StateKindsStartFromTheirInitialCondition) {
+    for (const char* type : {"integrator", "unitDelay", "sampleHold"}) {
+        SCOPED_TRACE(type);
+        Node* node = spoiled(type);
+        initNodeForSim(node);
+        EXPECT_EQ(output(node), 10);
+        freeNode(node);
+    }
+}

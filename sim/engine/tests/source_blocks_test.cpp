@@ -4,8 +4,12 @@
 // register's period of 2^g - 1 for every length and its shared state, and
 // the pulse train's one step per pulse.
 #include "block_test_harness.h"
+#include "platform/window.h"
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/exec_order.h"
 #include "sim/engine/run_hooks.h"
+#include "sim/engine/run_loop.h"
+#include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/source_blocks.h"
 #include "sim/model/random.h"
@@ -264,5 +268,56 @@ TEST_F(Sources, PulseTrainShorterThanTheStepPulsesEveryStep) {
     }
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"PulseTrain interval smaller than simulation step size"});
     EXPECT_TRUE(node->errorMark);
+    freeNode(node);
+}
+
+TEST_F(Sources, RealTimeCountsMillisecondsFromTheRunStart) {
+    Node* node = make("realTime");
+    evaluate(node);
+    EXPECT_EQ(output(node), double(int64_t(GetTickCount()) - getRunStartTick()));
+    freeNode(node);
+}
+
+// With an adaptive method and integrators the pulse is located: inside the
+// step it records the time to its edge from the step start, beyond the next
+// display time it waits as a pending crossing, the earliest one kept.
+TEST_F(Sources, PulseTrainOffersItsEdgesToAnAdaptiveMethod) {
+    Node* node = make("pulseTrain");
+    Node* integrator = make("integrator");
+    node->value.type = T_INT;
+    node->param[1] = 0.1;
+    simSettings.integrationMethod = INTEG_ADAPTIVE_RK5;
+    addListMember(&integratorList, integrator);
+    RunState saved = runState;
+
+    runState.inStepEvent = false;
+    runState.pendingCrossing = false;
+    runState.nextDisplayTime = 0.11;
+    runState.stepStartTime = 0.07;
+    simSettings.currentTime = 0.1;
+    evaluate(node);
+    EXPECT_TRUE(runState.inStepEvent);
+    EXPECT_NEAR(runState.timeToEvent, 0.03, 1e-12);
+    EXPECT_EQ(node->value.v.i32, 0);
+
+    runState.stepStartTime = 0.1;
+    runState.inStepEvent = false;
+    evaluate(node);
+    EXPECT_EQ(runState.timeToEvent, 0);
+    EXPECT_EQ(node->value.v.i32, 1);
+
+    runState.nextDisplayTime = 0.09;
+    runState.crossingTime = 0.5;
+    runState.pendingCrossing = true;
+    evaluate(node);
+    EXPECT_NEAR(runState.crossingTime, 0.1, 1e-12);
+    EXPECT_EQ(node->value.v.i32, 0);
+    runState.crossingTime = 0.095;
+    evaluate(node);
+    EXPECT_EQ(runState.crossingTime, 0.095);
+
+    runState = saved;
+    integratorList.curSize--;
+    freeNode(integrator);
     freeNode(node);
 }
