@@ -7,6 +7,7 @@
 // a pointer: the reader writes only through pointers it allocated itself.
 #include "sim/model/diagram_reader.h"
 
+#include "sim/engine/events.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
