@@ -48,7 +48,13 @@ void setCarriedTypeName(Node* node, const char* typeName);    // the file's type
 const char* carriedTypeName(const Node* node);                // null when none
 void markStringParam(Node* node, int index);                  // parameter read as a string
 bool isStringParam(const Node* node, int index);
-void registerTypedText(void* text);   // a text block the reader made for an 's' field
+void registerTypedText(Node* node, void* text); // a text the reader made for one of the block's 's' fields
 bool isTypedText(const void* text);
+bool ownsTypedText(const Node* node, const void* text);
 void forgetCarried(const Node* node);
+// The data-file keys of import, export and map blocks (after "d" and the
+// key's second letter), read into and written from their record.
+void readDataFileKey(Node* node, int k);
+void writeDataFileKeys(const Node* node, bool checkpoint); // its lines, and frees its texts
 void forgetAllCarried();
+void forgetDeadCarried(); // of blocks no longer in the global block table

@@ -454,6 +454,7 @@ void readBlockKey(int c) {
         if (c == 'R' && k == 'n') return expectChar('=') ? readName() : void();
         if (!rd.current || !familyKind(c, rd.current) || k == '\n' || k == STREAM_END)
             return k == '\n' ? void() : skipRestOfLine();
+        if (c == 'd') return readDataFileKey(rd.current, k);
         return carryLine(rd.current, key);
     }
     if (c == 'n' || c == 'C') {

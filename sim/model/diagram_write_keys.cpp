@@ -157,8 +157,7 @@ static void writeUserBlock(const Node* node) {
 // only when the save checkpoints.
 static void writeCarriedFamily(const Node* node, const char* prefix, const char* checkpointKey, bool checkpoint) {
     if (!checkpoint && checkpointKey) {
-            const char* keys[] = {"XD", "Xm", "Xg", "Xn", "Xd", "Xi", "XG", "XF", "Xf", "dc", "dF", "dp", "da",
-                              "dh", "dl", "dt", "de", "df", "di", "dC", "dS"};
+        const char* keys[] = {"XD", "Xm", "Xg", "Xn", "Xd", "Xi", "XG", "XF", "Xf"};
         for (const char* key : keys)
             if (key[0] == prefix[0]) writeCarried(node, key);
         return;
@@ -181,7 +180,7 @@ void writeNodeKeys(Node* node, bool checkpoint) {
                   b.width2, b.height2);
         break;
     }
-    case BK_IMPORT: case BK_EXPORT: case BK_MAP: writeCarriedFamily(node, "d", "dD", checkpoint); break;
+    case BK_IMPORT: case BK_EXPORT: case BK_MAP: writeDataFileKeys(node, checkpoint); break;
     case BK_COMPOUND: writeCompound(node); break;
     case BK_EMBED: writeEmbed(node); break;
     case BK_LINE_DRAW: {

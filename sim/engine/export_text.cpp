@@ -1,0 +1,131 @@
+// Writing an export block's samples: the choice of writer by extension, and
+// the text writer of ASCII column files and ".m" files. A text file opens
+// with a header the import block reads back ("#I=start,end,interval" or
+// "#T=1" when the first column is the time), then one line per sample
+// collected since the last write; an ".m" file holds the same lines inside
+// "dxmData = [" ... "]" with '%' comments. Writes after the first in one run
+// (periodic flushes) and writes of blocks set to append add to the file.
+#include "sim/engine/data_blocks.h"
+
+#include "platform/msgbox.h"
+#include "sim/engine/data_internal.h"
+#include "sim/engine/run_loop.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/engine/wav_file.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/diagram_format.h"
+#include "sim/model/matfile.h"
+#include "sim/model/node.h"
+#include "sim/shell/diagram_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int HEADER_TEXT = 160; // each text of a header line, so the line fits the print buffer
+
+// The program's command line, arguments separated by blanks.
+void commandLine(char* out, size_t size) {
+    out[0] = 0;
+    FILE* file = std::fopen("/proc/self/cmdline", "rb");
+    if (!file) return;
+    size_t n = std::fread(out, 1, size - 1, file);
+    std::fclose(file);
+    while (n > 0 && out[n - 1] == 0)
+        n--;
+    for (size_t i = 0; i < n; i++)
+        if (out[i] == 0) out[i] = ' ';
+    out[n] = 0;
+}
+
+// The comment a diagram gave the block (its "dC" line).
+void blockComment(const Node* node, char* out, int capacity) {
+    out[0] = 0;
+    const char* line = carriedText(node, "dC");
+    if (!line || std::strncmp(line, "dC=", 3) != 0) return;
+    FreshCurrentStream scope;
+    if (fileOpen(line + 3, STREAM_STRING)) readQuotedString(out, capacity);
+}
+
+void writeHeader(const DataFileRecord* data, bool isM, double interval, const char* comment) {
+    const char commentChar = isM ? '%' : ';', headerChar = isM ? '%' : '#';
+    const bool header = !(data->flags & DF_NO_HEADER);
+    const bool resuming = simSettings.resumingCheckpoint;
+    if (!header || (!resuming && data->exportState > 0)) return;
+    char command[HEADER_TEXT + 1], diagram[HEADER_TEXT + 1];
+    commandLine(command, sizeof command);
+    std::snprintf(diagram, sizeof diagram, "%s", getDiagramName());
+    if (comment[0]) filePrint("%c%s\n", commentChar, comment);
+    if (resuming) {
+        filePrint("%c %s %s restarted at %s\n", commentChar, diagram, command, getRunStartTimeText());
+        return;
+    }
+    if (data->flags & DF_TIME_COLUMN) filePrint("%cT=1", headerChar);
+    else filePrint("%cI=%g,%g,%g", headerChar, simSettings.rangeStart, simSettings.rangeEnd, interval);
+    filePrint("%c %s %s @ %s\n", commentChar, diagram, command, getRunStartTimeText());
+}
+
+} // namespace
+
+bool writeExportText(Node* node, bool isM) {
+    DataFileRecord* data = dataFileRecord(node);
+    if (!data || !node->name) return false;
+    const double interval = exportSampleInterval(node);
+    char comment[HEADER_TEXT + 1];
+    blockComment(node, comment, HEADER_TEXT);
+    FreshCurrentStream scope;
+    const bool fresh = data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
+    const int mode = TEXT_MODE | STREAM_CREATE | 1 | (fresh ? STREAM_TRUNCATE : STREAM_APPEND);
+    while (!fileOpen(node->name, mode))
+        if (retryOpenPrompt("open", node->name) != IDYES || !openNodeParamDialog(node)) return false;
+    writeHeader(data, isM, interval, comment);
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%dg", data->digits);
+    if (isM) filePrint("dxmData = [\n");
+    const int channels = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
+    int collected = data->rowCounter;
+    for (int c = 0; c < channels; c++)
+        if (data->columns[c].samples.curSize > 0)
+            collected = std::min<int>(collected, int(data->columns[c].samples.curSize));
+    for (int i = std::max(data->exportState, 0); i < collected; i++) {
+        if (data->flags & DF_TIME_COLUMN) {
+            filePrint(format, i * interval + simSettings.rangeStart);
+            filePutC(data->separator);
+        }
+        bool first = true;
+        for (int c = 0; c < channels; c++) {
+            const DList& samples = data->columns[c].samples;
+            if (samples.curSize == 0) continue;
+            if (!first) filePutC(data->separator);
+            first = false;
+            filePrint(format, samples.items[i]);
+        }
+        if (isM) filePutC(';');
+        filePutC('\n');
+    }
+    if (isM) filePrint("]\n");
+    data->exportState = std::max(collected, data->exportState);
+    return true;
+}
+
+void writeExportFile(Node* node) {
+    DataFileRecord* data = dataFileRecord(node);
+    if (!data || !node->name || !node->name[0]) return;
+    setHourglass(true);
+    const char* suffix = findFileSuffix(node->name);
+    const char* extension = *suffix ? suffix + 1 : suffix;
+    if (!strcasecmp(extension, "wav")) {
+        exportSampleInterval(node);
+        writeWavFile(node, data->digits);
+    } else if (!strcasecmp(extension, "m")) {
+        writeExportText(node, true);
+    } else if (!strcasecmp(extension, "mat")) {
+        writeExportMatFile(node);
+    } else {
+        writeExportText(node, false);
+    }
+    setHourglass(false);
+}

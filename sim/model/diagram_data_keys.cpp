@@ -1,0 +1,85 @@
+// The "d" keys of the import, export and map blocks: the diagram reader
+// fills the block's data-file record from them and the writer writes them
+// from it. Counts read are bounded by what their fields can hold. The data
+// comment ("dC") and the checkpoint samples ("dD") have no field of their
+// own in the record and are carried as the lines read.
+#include "sim/engine/data_blocks.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/diagram_reader.h"
+#include "sim/model/lists.h"
+#include "sim/model/node.h"
+#include "sim/model/streams.h"
+
+#include <algorithm>
+#include <cctype>
+
+static void readDataFormatLetters(DataFileRecord* data) {
+    int c;
+    while (std::isalpha(c = getC())) {
+        switch (c) {
+        case 'm': data->flags |= DF_MATRIX; break;
+        case 'M': data->outputMode = DATA_OUT_MATRIX; break;
+        case 'V': data->outputMode = DATA_OUT_ROW; break;
+        case 'e': data->options |= DO_NO_EXTRAPOLATION; break;
+        case 'i': data->options |= DO_NO_INTERPOLATION; break;
+        }
+    }
+    if (c != '\n') skipRestOfLine();
+}
+
+void readDataFileKey(Node* node, int k) {
+    DataFileRecord* data = static_cast<DataFileRecord*>(node->aux);
+    const char key[3] = {'d', char(k), 0};
+    if (k == 'C' || k == 'D') return carryLine(node, key);
+    const unsigned char flag = k == 'a' ? DF_APPEND : k == 'h' ? DF_NO_HEADER : k == 'e' ? DF_TRIGGER : 0;
+    if (flag) {
+        data->flags |= flag;
+        return skipRestOfLine();
+    }
+    if (!expectChar('=')) return;
+    switch (k) {
+    case 'c': data->pointCount = std::clamp<int32_t>(readLong(), 0, int32_t(DLIST_POINT_LIMIT)); break;
+    case 'F':
+        data->flushInterval = readLong();
+        data->flags |= DF_PERIODIC_FLUSH;
+        break;
+    case 'p': data->digits = (unsigned char)std::clamp(readInt(), 0, 255); break;
+    case 'l': data->startColumn = (unsigned char)std::clamp(readInt(), 0, 255); break;
+    case 't':
+        data->timeColumn = (unsigned char)std::clamp(readInt(), 0, 255);
+        data->flags |= DF_TIME_COLUMN;
+        break;
+    case 'f': return readDataFormatLetters(data);
+    case 'i': data->interval = readDouble(); break;
+    case 'S': data->separator = char(readInt()); break;
+    default: skipRestOfLine();
+    }
+}
+
+void writeDataFileKeys(const Node* node, bool checkpoint) {
+    const DataFileRecord& d = *static_cast<const DataFileRecord*>(node->aux);
+    if (node->nodeType == BK_EXPORT) filePrint("dc=%ld\n", long(d.pointCount));
+    if (d.flags & DF_PERIODIC_FLUSH) filePrint("dF=%ld\n", long(d.flushInterval));
+    if (d.digits) filePrint("dp=%d\n", d.digits);
+    if (d.flags & DF_APPEND) filePrint("da\n");
+    if (d.flags & DF_NO_HEADER) filePrint("dh\n");
+    if (node->nodeType != BK_EXPORT) filePrint("dl=%d\n", d.startColumn);
+    if (d.flags & DF_TIME_COLUMN) filePrint("dt=%d\n", d.timeColumn);
+    if (d.flags & DF_TRIGGER) filePrint("de\n");
+    const char letters[] = {d.flags & DF_MATRIX ? 'm' : '\0', d.outputMode == DATA_OUT_MATRIX ? 'M' : '\0',
+                            d.outputMode == DATA_OUT_ROW ? 'V' : '\0',
+                            d.options & DO_NO_EXTRAPOLATION ? 'e' : '\0',
+                            d.options & DO_NO_INTERPOLATION ? 'i' : '\0'};
+    bool any = false;
+    for (char letter : letters)
+        if (letter) {
+            if (!any) filePrint("df=");
+            any = true;
+            filePutC(letter);
+        }
+    if (any) filePutC('\n');
+    if (d.interval != 0) filePrint("di=%.14g\n", d.interval);
+    writeCarried(node, "dC");
+    filePrint("dS=%d\n", (unsigned char)d.separator);
+    if (checkpoint) writeCarried(node, "dD");
+}
