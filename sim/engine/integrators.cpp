@@ -4,9 +4,9 @@
 //      routines read h as the method sets it. t is always put back; the
 //      fixed-step routines put h back, the adaptive ones leave the step taken.
 //   2. runState.integrationStage is 0 at entry and at exit.
-//   3. "Derivatives" between stages is reset-or-apply with
-//      setIntegratorDerivative, so a held reset integrator keeps its value
-//      through every stage of every method.
+//   3. Every per-integrator pass is reset-or-apply (resetIntegrators) unless
+//      it only saves or restores the start of a step, so a held reset
+//      integrator keeps its reset value through every stage of every method.
 // The adaptive methods keep per-integrator work (start of the step, the
 // half-step difference, the extrapolation table) in a table parallel to
 // integratorList, sized at each run start and before each adaptive step.
@@ -40,11 +40,6 @@ static double& output(Node* node) {
 template <class F> static void forEachIntegrator(F f) {
     for (unsigned i = 0; i < integratorList.curSize; i++)
         f(integratorAt(i), i);
-}
-
-static void applyPlain(IntegratorPass pass) {
-    for (unsigned i = 0; i < integratorList.curSize; i++)
-        pass(integratorAt(i));
 }
 
 static void derivatives() {
@@ -120,16 +115,16 @@ bool resetIntegrators(IntegratorPass pass) {
 // ---- Fixed-step methods ----
 
 void eulerMethod() {
-    applyPlain(eulerStep);
+    resetIntegrators(eulerStep);
 }
 
 void trapezoidalMethod() {
     double t = simSettings.currentTime;
-    applyPlain(trapezoidalStep);
+    resetIntegrators(trapezoidalStep);
     simSettings.currentTime = t + simSettings.stepSize;
     evaluateExecutionList();
     derivatives();
-    applyPlain(trapezoidalAccept);
+    resetIntegrators(trapezoidalAccept);
     simSettings.currentTime = t;
 }
 
@@ -137,12 +132,12 @@ void rk2Method() {
     double t = simSettings.currentTime;
     double h = simSettings.stepSize;
     simSettings.stepSize = h / 2;
-    applyPlain(rk2Step);
+    resetIntegrators(rk2Step);
     simSettings.currentTime = t + simSettings.stepSize;
     runState.integrationStage = 1;
     evaluateExecutionList();
     derivatives();
-    applyPlain(rk2Step);
+    resetIntegrators(rk2Step);
     simSettings.currentTime = t;
     simSettings.stepSize = h;
     runState.integrationStage = 0;
@@ -152,13 +147,13 @@ void rk2Method() {
 static void rk4Sequence(double q) {
     simSettings.stepSize = q;
     runState.integrationStage = 0;
-    applyPlain(rk4Step);
+    resetIntegrators(rk4Step);
     for (int stage = 1; stage <= 3; stage++) {
         if (stage != 2) simSettings.currentTime += q;
         runState.integrationStage = uint8_t(stage);
         evaluateExecutionList();
         derivatives();
-        applyPlain(rk4Step);
+        resetIntegrators(rk4Step);
     }
 }
 
@@ -284,7 +279,7 @@ static void acceptRK5(double ratio) {
         runState.nextStep = 4 * h;
     }
     limitNextStep(h);
-    forEachIntegrator([](Node* node, unsigned i) {
+    resetOrApply([](Node* node, unsigned i) {
         double half = output(node) + work[i].diff;
         output(node) = integratorRecord(node)->x0 = half + work[i].diff / 15;
     });
@@ -353,7 +348,7 @@ static void midpoint(int n) {
     double d = h / n;
     runState.midpointStage = 0;
     simSettings.stepSize = d;
-    forEachIntegrator([d](Node* node, unsigned i) {
+    resetOrApply([d](Node* node, unsigned i) {
         work[i].previous = output(node);
         output(node) += d * node->derivative;
     });
@@ -362,7 +357,7 @@ static void midpoint(int n) {
     derivatives();
     runState.midpointStage = 1;
     for (int s = 1; s < n; s++) {
-        forEachIntegrator([d](Node* node, unsigned i) {
+        resetOrApply([d](Node* node, unsigned i) {
             double before = output(node);
             output(node) = work[i].previous + 2 * d * node->derivative;
             work[i].previous = before;
@@ -372,7 +367,7 @@ static void midpoint(int n) {
         derivatives();
     }
     runState.midpointStage = 2;
-    forEachIntegrator([d](Node* node, unsigned i) {
+    resetOrApply([d](Node* node, unsigned i) {
         output(node) = (work[i].previous + output(node) + d * node->derivative) / 2;
     });
     simSettings.currentTime = t;
@@ -415,7 +410,7 @@ static void acceptBulirsch(int i) {
         runState.nextStep = h * 24 / substeps[i];
     }
     limitNextStep(h);
-    forEachIntegrator([](Node* node, unsigned j) {
+    resetOrApply([](Node* node, unsigned j) {
         output(node) = integratorRecord(node)->x0 = work[j].extrapolated;
     });
     runState.stepStartTime += h;
@@ -479,7 +474,8 @@ void backwardEulerMethod() {
     if (runState.unitDelayLatch) latchUnitDelays();
     resetIntegrators(clampLimitedIntegrator);
     derivatives();
-    forEachIntegrator([](Node* node, unsigned i) { be.f->el[i] = limitedDerivative(node); });
+    matFill(be.f, 0.0);
+    resetOrApply([](Node* node, unsigned i) { be.f->el[i] = limitedDerivative(node); });
     calcACMatrix(be.a, nullptr, nullptr, &executionList, &be.states, &be.derivs, 0, nullptr, nullptr, nullptr);
     int n = be.a->dim1;
     for (int i = 0; i < n; i++)
@@ -489,7 +485,7 @@ void backwardEulerMethod() {
     matMul(be.work, be.a, be.f);
     matMulS(be.work, be.work, h);
     matAdd(be.x, be.x, be.work);
-    forEachIntegrator([](Node* node, unsigned i) { output(node) = be.x->el[i]; });
+    resetOrApply([](Node* node, unsigned i) { output(node) = be.x->el[i]; });
     simSettings.currentTime = t;
 }
 

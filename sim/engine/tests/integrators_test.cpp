@@ -1,0 +1,271 @@
+// The integration methods measured against closed-form solutions: the
+// global error of each fixed-step method shrinks with the step at its
+// order, adaptive RK5 is of fifth order once its Richardson step is on the
+// two-half-steps value, the adaptive methods meet their error setting, and
+// the stated single-step values, step-size proposals and limits hold.
+#include "run_test_diagram.h"
+
+#include "sim/engine/integrators.h"
+
+using namespace runtest;
+
+namespace {
+
+struct Integrators : RunFixture {};
+
+enum Problem { DECAY, OSCILLATOR };
+
+// Global error at the range end of one run.
+double runError(Problem problem, int method, double h, double tolerance = 1e-5, double end = 1.0) {
+    clearDiagram();
+    plainSettings(method, h, end);
+    simSettings.maxTruncationError = tolerance;
+    if (problem == DECAY) {
+        Decay d = makeDecay();
+        simGo();
+        return std::fabs(outputOf(d.integ) - std::exp(-end));
+    }
+    Oscillator o = makeOscillator();
+    simGo();
+    return std::fabs(outputOf(o.x1) - std::cos(end));
+}
+
+double observedOrder(Problem problem, int method, double h, double tolerance = 1e-5) {
+    return std::log2(runError(problem, method, h, tolerance) / runError(problem, method, h / 2, tolerance));
+}
+
+struct OrderCase {
+    int method;
+    double order;
+    double step; // the coarser of the two steps measured
+};
+
+} // namespace
+
+TEST_F(Integrators, FixedStepErrorsShrinkAtTheMethodsOrder) {
+    const OrderCase cases[] = {
+        {INTEG_EULER, 1, 0.05}, {INTEG_TRAPEZOIDAL, 2, 0.05},     {INTEG_RK2, 2, 0.05},
+        {INTEG_RK4, 4, 0.1},    {INTEG_BACKWARD_EULER, 1, 0.05},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(integrationMethodName(c.method));
+        EXPECT_NEAR(observedOrder(DECAY, c.method, c.step), c.order, 0.25);
+        EXPECT_NEAR(observedOrder(OSCILLATOR, c.method, c.step), c.order, 0.25);
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+// With an error setting no trial can miss, every step is the settings' step
+// (the next step is capped by the maximum step), so the observed order is
+// that of the accepted value: 5, where the full-step value would give 4.
+TEST_F(Integrators, AdaptiveRK5IsOfFifthOrder) {
+    for (Problem problem : {DECAY, OSCILLATOR}) {
+        SCOPED_TRACE(problem);
+        EXPECT_GT(observedOrder(problem, INTEG_ADAPTIVE_RK5, 0.25, 1e9), 4.6);
+    }
+}
+
+TEST_F(Integrators, AdaptiveMethodsMeetTheirTruncationError) {
+    for (int method : {INTEG_ADAPTIVE_RK5, INTEG_BULIRSH_STOER}) {
+        for (double tolerance : {1e-4, 1e-7}) {
+            SCOPED_TRACE(integrationMethodName(method));
+            EXPECT_LT(runError(OSCILLATOR, method, 0.5, tolerance, 5.0), tolerance);
+            EXPECT_LT(runError(DECAY, method, 0.5, tolerance, 5.0), tolerance);
+        }
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(Integrators, EulerOnAConstantDerivativeGivesTheStepMultiples) {
+    Node* integ = make("integrator");
+    wire(makeConst(1.0), 1, integ, 1);
+    makeRecorder(integ);
+    simGo();
+    ASSERT_EQ(trace.values.size(), 11u);
+    double x = 0;
+    for (size_t k = 0; k < trace.values.size(); k++) {
+        EXPECT_EQ(trace.values[k], x) << k;
+        x += 0.1 * 1.0;
+    }
+}
+
+TEST_F(Integrators, RK4OneStepOfGrowthHasTheClassicalWeights) {
+    plainSettings(INTEG_RK4, 0.1, 0.1);
+    Node* integ = make("integrator");
+    wire(integ, 1, integ, 1);
+    setBoth(integ, 1, 1.0);
+    makeRecorder(integ);
+    simGo();
+    ASSERT_EQ(trace.values.size(), 2u);
+    EXPECT_NEAR(trace.values[1], 1.105171, 5e-7);
+    double f0 = 1, f1 = 1 + 0.05 * f0, f2 = 1 + 0.05 * f1, f3 = 1 + 0.1 * f2;
+    EXPECT_DOUBLE_EQ(trace.values[1], 1 + 0.1 / 6 * (f0 + 2 * f1 + 2 * f2 + f3));
+}
+
+// One adaptive step taken by hand at t = 0 as the run loop would take it
+// after the display pass at 0: the derivatives at 0 given, the next display
+// time one display step ahead.
+void prepareOneStep(int method, double h, double tolerance, double maxStep, double nextDisplay) {
+    simSettings.integrationMethod = int16_t(method);
+    simSettings.stepSize = simSettings.displayStep = h;
+    simSettings.maxTruncationError = tolerance;
+    buildExecutionOrder(true);
+    for (unsigned i = 0; i < integratorList.curSize; i++)
+        initStateBlockForRun(static_cast<Node*>(integratorList.items[i]));
+    prepareIntegration();
+    simSettings.maxStepSize = maxStep;
+    runState.nextStep = h;
+    runState.nextDisplayTime = nextDisplay;
+    simSettings.firstPass = 1;
+    evaluateExecutionList();
+    resetIntegrators(setIntegratorDerivative);
+}
+
+struct ProposalCase {
+    int method;
+    double maxStep;
+    double nextDisplay;
+    double next; // the next step proposed after an easy first step of 0.1
+};
+
+TEST_F(Integrators, EasyStepsProposeTheirNextStep) {
+    const ProposalCase cases[] = {
+        {INTEG_ADAPTIVE_RK5, 0.1, 0.1, 0.1},  // 4 h, capped by the maximum step
+        {INTEG_ADAPTIVE_RK5, 1.0, 10, 0.4},   // 4 h
+        {INTEG_ADAPTIVE_RK5, 1.0, 0.25, 0.15}, // shortened to end on the display time
+        {INTEG_BULIRSH_STOER, 1.0, 10, 0.3},  // accepted at n = 8: 24 / 8 h
+    };
+    for (const ProposalCase& c : cases) {
+        SCOPED_TRACE(integrationMethodName(c.method));
+        clearDiagram();
+        Decay d = makeDecay();
+        prepareOneStep(c.method, 0.1, 1e9, c.maxStep, c.nextDisplay);
+        stepRoutineFor(c.method)();
+        EXPECT_DOUBLE_EQ(simSettings.stepSize, 0.1);
+        EXPECT_DOUBLE_EQ(simSettings.currentTime, 0.0);
+        EXPECT_NEAR(runState.nextStep, c.next, 1e-15);
+        EXPECT_NEAR(outputOf(d.integ), std::exp(-0.1), 1e-6);
+        EXPECT_EQ(runState.integrationStage, 0);
+    }
+}
+
+// A pulse-train-like event 0.03 after the start of every trial step.
+int evaluations;
+int offerEventAt003(Node* node) {
+    evaluations++;
+    double dt = 0.03;
+    if (simSettings.currentTime > runState.stepStartTime + dt &&
+        (!runState.inStepEvent || dt < runState.timeToEvent)) {
+        runState.inStepEvent = true;
+        runState.timeToEvent = dt;
+    }
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+TEST_F(Integrators, AnEventInsideTheTrialStepShortensIt) {
+    static NodeGenInfo* row = rowWith("gain", offerEventAt003);
+    const std::pair<int, double> cases[] = {{INTEG_ADAPTIVE_RK5, 0.03}, {INTEG_BULIRSH_STOER, 0.03 / 16}};
+    for (auto [method, taken] : cases) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        Decay d = makeDecay();
+        Node* watcher = makeNode(row, 0, 0, -1, -1);
+        wire(d.integ, 1, watcher, 1);
+        makeRecorder(watcher);
+        prepareOneStep(method, 0.1, 1e9, 0.1, 0.1);
+        stepRoutineFor(method)();
+        EXPECT_DOUBLE_EQ(simSettings.stepSize, taken);
+        EXPECT_NEAR(outputOf(d.integ), std::exp(-taken), 1e-9);
+        EXPECT_FALSE(runState.inStepEvent);
+        EXPECT_DOUBLE_EQ(runState.stepStartTime, taken);
+    }
+}
+
+TEST_F(Integrators, AnIterationLimitOfZeroOrLessStillRunsOneTrial) {
+    static NodeGenInfo* row = rowWith("gain", offerEventAt003);
+    for (int limit : {0, -3, 1}) {
+        SCOPED_TRACE(limit);
+        clearDiagram();
+        Decay d = makeDecay();
+        Node* counter = makeNode(row, 0, 0, -1, -1);
+        wire(d.integ, 1, counter, 1);
+        makeRecorder(counter);
+        prepareOneStep(INTEG_ADAPTIVE_RK5, 0.01, 1e-30, 0.01, 0.01);
+        simSettings.maxIterations = limit;
+        evaluations = 0;
+        adaptiveRK5Method();
+        EXPECT_EQ(evaluations, 10);
+        EXPECT_NEAR(outputOf(d.integ), std::exp(-0.01), 1e-12);
+    }
+}
+
+TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
+    plainSettings(INTEG_BULIRSH_STOER, 0.1, 1.0);
+    simSettings.maxTruncationError = 0;
+    simSettings.notifySimEnd = 1;
+    simSettings.rangeStart = simSettings.currentTime = 1.0;
+    simSettings.rangeEnd = 2.0;
+    makeDecay();
+    simGo();
+    // The step that takes the stop request integrates once more, so the
+    // underflow shows again; t is then moved back one display step.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
+                                                     "Bulirsh Stoer step size underflow",
+                                                     "Simulation stopped at time = 0.9"}));
+    EXPECT_EQ(simStopCode, 2);
+    EXPECT_FALSE(isSimRunning());
+}
+
+// resetIntegrator: input 1 derivative, 2 reset, 3 reset value.
+TEST_F(Integrators, AHeldResetIntegratorKeepsItsResetValueUnderEveryMethod) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        trace = Trace{};
+        plainSettings(method, 0.1, 0.5);
+        Node* integ = make("resetIntegrator");
+        wire(makeConst(1), 1, integ, 1);
+        wire(makeConst(1), 1, integ, 2);
+        wire(makeConst(5), 1, integ, 3);
+        makeRecorder(integ);
+        simGo();
+        ASSERT_EQ(trace.values.size(), 6u);
+        for (size_t k = 1; k < trace.values.size(); k++)
+            EXPECT_EQ(trace.values[k], 5.0) << k;
+        EXPECT_EQ(outputOf(integ), 5.0);
+    }
+}
+
+// limitedIntegrator: input 1 derivative, 2 upper bound, 3 lower bound.
+// Backward Euler clamps at the start of its step only, so the step that
+// crosses the bound is pulled back one display pass later.
+TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
+    for (int method : {INTEG_EULER, INTEG_RK4, INTEG_BACKWARD_EULER}) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        trace = Trace{};
+        plainSettings(method, 0.1, 2.0);
+        Node* integ = make("limitedIntegrator");
+        Node* slope = makeConst(1);
+        wire(slope, 1, integ, 1);
+        wire(makeConst(1), 1, integ, 2);
+        wire(makeConst(0), 1, integ, 3);
+        makeRecorder(integ);
+        simGo();
+        ASSERT_EQ(trace.values.size(), 21u);
+        size_t first = method == INTEG_BACKWARD_EULER ? 12 : 11;
+        for (size_t k = first; k < trace.values.size(); k++)
+            EXPECT_EQ(trace.values[k], 1.0) << k;
+        EXPECT_NEAR(trace.values[5], 0.5, 1e-12);
+
+        setBoth(slope, 1, -1);
+        trace = Trace{};
+        plainSettings(method, 0.1, 0.5);
+        buildExecutionOrder(true);
+        for (unsigned i = 0; i < integratorList.curSize; i++)
+            setBoth(static_cast<Node*>(integratorList.items[i]), 1, 1.0);
+        runSimulation(0);
+        EXPECT_NEAR(trace.values.back(), 0.5, 1e-12);
+    }
+}
