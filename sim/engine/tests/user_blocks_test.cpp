@@ -494,10 +494,14 @@ TEST_F(UserBlocks, PopupHeadingsAndTheLibraryLimit) {
     EXPECT_EQ(action.menuTitle, nullptr);
     EXPECT_EQ(findUserBlockByName("filters.Filters"), nullptr);
 
+    // Libraries are registered until the sixteenth is refused, with no rows.
     queueMessageBoxAnswers({IDIGNORE});
-    int rows = userNodeGenInfoCount;
-    for (int i = 0; i < MAX_USER_DLLS + 1; i++)
+    int accepted = 0;
+    while (messageBoxLog().empty() && accepted <= MAX_USER_DLLS) {
+        int rows = userNodeGenInfoCount;
         setUserBlockMenuExt(popup + 1, 0);
+        if (userNodeGenInfoCount == rows + 1) accepted++;
+    }
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"User DLL count (16) exceeded"});
-    EXPECT_LT(userNodeGenInfoCount, rows + MAX_USER_DLLS + 1);
+    EXPECT_LT(accepted, MAX_USER_DLLS);
 }
