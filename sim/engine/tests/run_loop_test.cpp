@@ -1,0 +1,294 @@
+// The run loop: where the display passes fall and when a run ends, stop
+// requests taken at the next step whatever their source, the quit request
+// kept through a run and posted again, the failure paths with their exact
+// texts, the abort path and the state it puts back, Auto Restart, and
+// pacing to the wall clock in one unit of time.
+#include "run_test_diagram.h"
+
+#include "platform/window.h"
+#include "sim/engine/events.h"
+#include "sim/model/heap.h"
+#include "sim/model/matrix.h"
+
+using namespace runtest;
+
+namespace {
+
+struct RunLoop : RunFixture {
+    void SetUp() override {
+        RunFixture::SetUp();
+        makeSystemVariableNodes();
+        setTestClock(5000);
+    }
+};
+
+// At the evaluation at t = 0.5 of the first run, act is done once.
+void (*act)();
+int actAtHalf(Node* node) {
+    if (act && getRunCount() <= 1 && std::fabs(simSettings.currentTime - 0.5) < 1e-9) act();
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+// A ramp x = t, passed through a block that acts at t = 0.5, into a sink.
+Node* makeActingRamp() {
+    static NodeGenInfo* row = rowWith("gain", actAtHalf);
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    Node* actor = makeNode(row, 0, 0, -1, -1);
+    wire(integ, 1, actor, 1);
+    makeRecorder(actor);
+    return integ;
+}
+
+// A window whose WM_USER asks for a stop with the code in wParam.
+LRESULT stopTarget(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) stopSimulation(int(wParam));
+    return DefWindowProc(w, message, wParam, lParam);
+}
+
+HWND target;
+int stopCodeToPost;
+void postStop() {
+    PostMessage(target, WM_USER, WPARAM(stopCodeToPost), 0);
+}
+
+HWND makeStopTarget() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = stopTarget;
+    wc.lpszClassName = "RunStopTarget";
+    RegisterClass(&wc);
+    return CreateWindow("RunStopTarget", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::vector<double> lastPasses;
+int recordLastPass(Node* node) {
+    lastPasses.push_back(systemVariableNodes[SYS_LAST_PASS]->value.v.dbl);
+    return recordPass(node);
+}
+
+} // namespace
+
+TEST_F(RunLoop, DisplayPassesFallOnTheStepMultiplesAndTheLastOneEndsTheRun) {
+    static NodeGenInfo* row = rowWith("plot", recordLastPass);
+    for (double end : {1.0, 0.3}) {
+        SCOPED_TRACE(end);
+        clearDiagram();
+        trace = Trace{};
+        lastPasses.clear();
+        plainSettings(INTEG_EULER, 0.1, end);
+        simSettings.notifySimEnd = 1;
+        Node* integ = make("integrator");
+        wire(makeConst(1), 1, integ, 1);
+        Node* sink = makeNode(row, 0, 0, 1, 0);
+        wire(integ, 1, sink, 1);
+        simGo();
+        size_t passes = end == 1.0 ? 11 : 4; // 3 x 0.1 lies a few units in the last place above 0.3
+        ASSERT_EQ(trace.times.size(), passes);
+        for (size_t k = 0; k < passes; k++) {
+            EXPECT_EQ(trace.times[k], double(k) * 0.1) << k;
+            EXPECT_EQ(lastPasses[k], k + 1 == passes ? 1.0 : 0.0) << k;
+        }
+        EXPECT_EQ(outputOf(integ), trace.values.back()); // no integration after the last pass
+        EXPECT_EQ(simStopCode, 0);
+        EXPECT_FALSE(isSimRunning());
+        char complete[80];
+        std::snprintf(complete, sizeof complete, "Simulation complete in %g simulated seconds\n 0 real seconds", end);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{complete});
+        clearMessageBoxLog();
+    }
+}
+
+struct StopCase {
+    int code;
+    bool autoRestart;
+    int runs;             // runs started
+    int stopCode;         // after the sequence
+    const char* message;  // end message
+    double lastTime;      // time of the last display pass of the first run
+};
+
+// The request is written from a message dispatched by the run's own pump at
+// the step after t = 0.5; it is taken at the next step (0.6), which still
+// displays and integrates, and t is then put back on 0.6.
+TEST_F(RunLoop, StopRequestsFromThePumpAreTakenAtTheNextStep) {
+    const StopCase cases[] = {
+        {0, false, 1, 0, "Simulation complete in 1 simulated seconds\n 0 real seconds", 1.0},
+        {1, false, 1, 1, "Simulation stopped at time = 0.6", 0.6},
+        {2, false, 1, 2, "Simulation stopped at time = 0.6", 0.6},
+        {2, true, 1, 2, "Simulation stopped at time = 0.6", 0.6},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        clearDiagram();
+        resetWindowSystem();
+        setTestClock(5000);
+        clearMessageBoxLog();
+        trace = Trace{};
+        plainSettings(INTEG_EULER, 0.1, 1.0);
+        simSettings.notifySimEnd = 1;
+        simSettings.autoRestart = c.autoRestart;
+        target = makeStopTarget();
+        stopCodeToPost = c.code;
+        act = postStop;
+        Node* integ = makeActingRamp();
+        simGo();
+        act = nullptr;
+        EXPECT_EQ(simStopCode, c.stopCode);
+        EXPECT_EQ(getRunCount(), c.runs);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+        EXPECT_NEAR(simSettings.currentTime, c.lastTime, 1e-12);
+        EXPECT_NEAR(trace.times.back(), c.lastTime, 1e-12);
+        if (c.code) {
+            EXPECT_NEAR(outputOf(integ), 0.7, 1e-12); // the stopping step integrated
+        }
+        EXPECT_FALSE(isSimRunning());
+    }
+}
+
+// A stop of code 1 ends only the current run of an Auto Restart sequence.
+TEST_F(RunLoop, AutoRestartGoesOnAfterStopCodeOneAndEndsWithTwo) {
+    static int restarts;
+    restarts = 0;
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_AUTO_RESTART && ++restarts == 3) stopSimulation(2);
+    });
+    simSettings.autoRestart = 1;
+    simSettings.notifySimEnd = 1;
+    target = makeStopTarget();
+    stopCodeToPost = 1;
+    act = postStop;
+    makeActingRamp();
+    simGo();
+    act = nullptr;
+    eventFuncList.curSize = 0;
+    EXPECT_EQ(restarts, 3);
+    EXPECT_EQ(getRunCount(), 4);
+    EXPECT_EQ(simStopCode, 2);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation stopped at time = 0"});
+
+    clearMessageBoxLog();
+    optimizeMode = 1;
+    simGo();
+    optimizeMode = 0;
+    EXPECT_EQ(getRunCount(), 1);
+    EXPECT_TRUE(boxTexts().empty()); // no restart and no end message while optimizing
+}
+
+void postQuit() {
+    PostQuitMessage(3);
+}
+
+TEST_F(RunLoop, AQuitRequestDuringARunEndsItAndIsPostedAgain) {
+    simSettings.notifySimEnd = 1;
+    simSettings.autoRestart = 1;
+    act = postQuit;
+    makeActingRamp();
+    simGo();
+    act = nullptr;
+    EXPECT_EQ(simStopCode, 2);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation stopped at time = 0.6"});
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(RunLoop, AZeroStepRunsNothing) {
+    simSettings.stepSize = -0.0;
+    Node* integ = makeActingRamp();
+    integ->value.v.dbl = 42;
+    simGo();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Need non-zero time step"});
+    EXPECT_FALSE(isSimRunning());
+    EXPECT_EQ(outputOf(integ), 42);
+    EXPECT_TRUE(trace.times.empty());
+}
+
+TEST_F(RunLoop, AnUnknownMethodRunsAsEulerOrAbortsTheRun) {
+    simSettings.integrationMethod = 180;
+    Node* integ = makeActingRamp();
+    queueMessageBoxAnswers({IDIGNORE});
+    simGo();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Unknown integration method, switching to Euler"});
+    EXPECT_NEAR(outputOf(integ), 1.0, 1e-12);
+    EXPECT_EQ(simSettings.integrationMethod, 180);
+
+    clearMessageBoxLog();
+    setMatIndexOrigin(0);
+    queueMessageBoxAnswers({IDABORT});
+    EXPECT_THROW(simGo(), PanicError);
+    // Before the run starts, t is where the last run left it.
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Unknown integration method, switching to Euler",
+                                                     "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
+    EXPECT_FALSE(isSimRunning());
+    EXPECT_EQ(simStopCode, 1);
+    EXPECT_EQ(setMatIndexOrigin(1), 0); // put back by the run on its way out
+}
+
+void panicNow() {
+    panic(5);
+}
+
+TEST_F(RunLoop, APanicDuringARunAbortsItAndPutsTheRunStateBack) {
+    static int ends;
+    ends = 0;
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_SIM_END) ends++;
+    });
+    simSettings.rangeStart = 0.2;
+    act = panicNow;
+    makeActingRamp();
+    setMatIndexOrigin(0);
+    EXPECT_THROW(simGo(), PanicError);
+    act = nullptr;
+    eventFuncList.curSize = 0;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation aborted at 0.3 simulated seconds\n 0 real seconds"});
+    EXPECT_FALSE(isSimRunning());
+    EXPECT_EQ(simStopCode, 1);
+    EXPECT_EQ(runState.stopRequest, 0);
+    EXPECT_EQ(runState.singleStep, 1);
+    EXPECT_EQ(simSettings.stepSize, 0.1);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(setMatIndexOrigin(1), 0);
+}
+
+// One unit, milliseconds: with a step of a millisecond a continued run's
+// start tick lies as many milliseconds back as simulated time has passed.
+TEST_F(RunLoop, TheRunStartTickCountsMillisecondsOfSimulatedTime) {
+    plainSettings(INTEG_EULER, 0.001, 0.01);
+    makeActingRamp();
+    simGo();
+    EXPECT_EQ(getRunStartTick(), 5000);
+    simStopCode = 1;
+    simSettings.currentTime = 0.004;
+    setTestClock(7000);
+    simContinue();
+    EXPECT_EQ(getRunStartTick(), 7000 - 5);
+}
+
+// Paced runs take at least their simulated time on the wall clock; only a
+// lower bound is checked, never a speed.
+TEST_F(RunLoop, ARunInRealTimeKeepsPaceWithTheClock) {
+    releaseTestClock();
+    plainSettings(INTEG_EULER, 0.02, 0.2);
+    simSettings.realTime = 1;
+    makeActingRamp();
+    DWORD start = GetTickCount();
+    simGo();
+    EXPECT_GE(GetTickCount() - start, 190u);
+    EXPECT_EQ(trace.times.size(), 11u);
+}
+
+TEST_F(RunLoop, BlockOutputValueSumsAValueArray) {
+    Node* integ = make("integrator");
+    integ->value.v.dbl = 2.5;
+    EXPECT_EQ(blockOutputValue(integ), 2.5);
+    Node* c = make("const");
+    c->value.type = T_INT;
+    c->value.v.raw = 0;
+    c->value.v.i32 = -4;
+    EXPECT_EQ(blockOutputValue(c), -4.0);
+    EXPECT_EQ(canCloseWhileRunning(), 0);
+}
