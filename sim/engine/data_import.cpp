@@ -45,6 +45,7 @@ struct AsciiTarget {
     DataFileRecord* data;
     MATRIX* matrix; // matrix storage, null for column lists
     int skip;       // leading file columns not stored
+    int used;       // data columns: file columns after the skipped ones
     bool times;     // the time column also goes to the time list
     int rows;       // rows stored so far
     int column;     // file column of the next number on the row
@@ -63,8 +64,19 @@ void store(AsciiTarget& t, double v) {
     if (t.times && c + 1 == t.data->timeColumn) addDListMember(&t.data->times, v);
 }
 
-// Ends a row; false when the storage is full.
+// Ends a row; false when the storage is full. A short row leaves zeros in
+// the columns it did not reach, as the zero-filled matrix storage does, so
+// every column list keeps one value per row.
 bool endRow(AsciiTarget& t) {
+    if (t.numbers > 0 && !t.matrix) {
+        const unsigned rows = unsigned(t.rows) + 1;
+        for (int c = 0; c < std::min(t.used, DATA_FILE_COLUMNS); c++)
+            while (t.data->columns[c].samples.curSize < rows)
+                addDListMember(&t.data->columns[c].samples, 0.0);
+        if (t.times)
+            while (t.data->times.curSize < rows)
+                addDListMember(&t.data->times, 0.0);
+    }
     if (t.numbers > 0) t.rows++;
     t.numbers = t.column = 0;
     if (t.rows >= DATA_POINT_LIMIT) return false;
@@ -179,7 +191,7 @@ AsciiRead readAscii(Node* node, DataFileRecord* data) {
     }
     readHeader(node, data);
     const int used = columns - data->startColumn;
-    AsciiTarget t{data, nullptr, data->startColumn, (data->flags & DF_TIME_COLUMN) != 0, 0, 0, 0};
+    AsciiTarget t{data, nullptr, data->startColumn, used, (data->flags & DF_TIME_COLUMN) != 0, 0, 0, 0};
     if (!prepareStorage(node, data, t, rows, used)) return AsciiRead::failed;
     t.times = t.times && !t.matrix;
     readRows(t);
