@@ -6,6 +6,7 @@
 #include "sim/model/aux_records.h"
 
 #include "platform/library.h"
+#include "sim/engine/events.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/heap.h"
@@ -367,9 +368,12 @@ void sendUserBlockFreeEvent(Node* node, int argument) {
 }
 
 // A registered library's row keeps its module loaded for the menu; any other
-// block's library goes with the block.
+// block's library goes with the block. The block leaves the user-block list
+// before that, so no registered event function points into an unloaded
+// library.
 static void freeUserBlock(Node* node, UserBlockAux* user) {
     sendUserBlockFreeEvent(node, 0);
+    removeUserBlock(node);
     if (user->module && !user->keepModule) FreeLibrary(user->module);
     gfree(user->label);
 }

@@ -175,10 +175,6 @@ struct UserBlocks : ::testing::Test {
     }
     void TearDown() override {
         clearPreparedRun();
-        // The blocks leave the list before they go, taking the dxmEvent of
-        // a library that is unloaded with them out of the registry.
-        while (userBlockList.curSize)
-            removeUserBlock(static_cast<Node*>(userBlockList.items[userBlockList.curSize - 1]));
         clearDiagram();
         fs::remove_all(temp);
     }
