@@ -19,6 +19,7 @@
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_commands.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
@@ -294,9 +295,11 @@ static void checkConnected(Node* node, int port, const Node* source) {
     debMsg("Input %d unconnected on %s", port, getNodeTypeNameStr(node));
 }
 
-// A const block's value is fixed for the run: it is evaluated once here.
+// A const block's value is fixed for the run: it is initialised (its working
+// value taken from the stored one) and evaluated once here.
 static void evaluateConst(Node* node) {
     if (simSettings.cTypeConversions) chooseConstType(node);
+    initNodeForSim(node);
     if (node->nodeGenInfo && node->nodeGenInfo->func) node->nodeGenInfo->func(node);
 }
 

@@ -183,7 +183,9 @@ TEST_F(ExecOrder, LoopsAreAlgebraicUnlessAStateBlockCutsThem) {
     }
 }
 
-TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingAndNotListed) {
+// The working value is reloaded from the stored one first: a diagram file
+// fills only the stored values, and the first run must see them.
+TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingFromItsStoredValueAndNotListed) {
     NodeGenInfo* row = getNodeGenInfoFromName("const");
     BlockFunc saved = row->func;
     row->func = countingConst;
@@ -191,7 +193,8 @@ TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingAndNotListed) {
     Node* plot = make("plot");
     Node* gain = make("gain");
     Node* k = make("const");
-    k->param[0] = 4.5;
+    k->param[0] = 1.0;
+    k->param[1] = 4.5;
     wire(k, 1, gain, 1);
     wire(gain, 1, plot, 1);
     buildExecutionOrder(false);
