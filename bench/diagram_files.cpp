@@ -1,5 +1,8 @@
-// Reading and writing diagrams of 1,000, 10,000 and 100,000 wired gain
-// blocks; the counters report time per block, which must stay flat.
+// Reading and writing diagrams of 1,000, 10,000 and 100,000 blocks: a chain
+// of wired gain blocks, and the same count packed into compounds of ten
+// (one compound and nine members each). The counters report time per
+// block, which must stay flat. Clearing the diagram between reads is not
+// timed.
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
@@ -9,43 +12,70 @@
 
 #include <string>
 
-static std::string diagramText(int blocks) {
+static std::string chainText(int blocks) {
     std::string text = "Pc=" + std::to_string(blocks) + "\n";
     for (int i = 1; i <= blocks; i++) text += "N." + std::to_string(i) + "=\"gain\"(2)@" + std::to_string(i % 900) + "x10\n";
     for (int i = 2; i <= blocks; i++) text += "I." + std::to_string(i) + ".i1=" + std::to_string(i - 1) + ".o1\n";
     return text;
 }
 
-static void BM_ReadDiagram(benchmark::State& state) {
-    makeTopCompound();
-    std::string text = diagramText(int(state.range(0)));
-    for (auto _ : state) {
-        clearDiagram();
-        fileOpen(text.c_str(), STREAM_STRING);
-        readDiagramFile(nullptr, READ_FULL, nullptr, nullptr);
-        fileClose();
+static std::string compoundText(int blocks) {
+    std::string text = "Pc=" + std::to_string(blocks) + "\n";
+    for (int i = 1; i <= blocks; i++) {
+        bool compound = i % 10 == 1;
+        text += "N." + std::to_string(i) + (compound ? "=\"Compound\"@0x0<C>\n" : "=\"gain\"(2)@0x0<M>\n");
     }
-    clearDiagram();
+    for (int c = 1; c <= blocks; c += 10) {
+        text += "G." + std::to_string(c) + "=";
+        for (int m = c + 1; m < c + 10 && m <= blocks; m++) text += std::to_string(m) + ",";
+        text += "\n";
+    }
+    return text;
+}
+
+static void readText(const std::string& text) {
+    fileOpen(text.c_str(), STREAM_STRING);
+    readDiagramFile(nullptr, READ_FULL, nullptr, nullptr);
+    fileClose();
+}
+
+static void perBlock(benchmark::State& state) {
     state.counters["per_block"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-static void BM_WriteDiagram(benchmark::State& state) {
+static void readBench(benchmark::State& state, std::string (*make)(int)) {
+    makeTopCompound();
+    std::string text = make(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearDiagram();
+        state.ResumeTiming();
+        readText(text);
+    }
+    clearDiagram();
+    perBlock(state);
+}
+
+static void writeBench(benchmark::State& state, std::string (*make)(int)) {
     makeTopCompound();
     clearDiagram();
-    std::string text = diagramText(int(state.range(0)));
-    fileOpen(text.c_str(), STREAM_STRING);
-    readDiagramFile(nullptr, READ_FULL, nullptr, nullptr);
-    fileClose();
+    readText(make(int(state.range(0))));
     for (auto _ : state) {
         fileCreate("/tmp/bench_diagram_files.dxm");
         writeDiagramFile("/tmp/bench_diagram_files.dxm");
         fileClose();
     }
     clearDiagram();
-    state.counters["per_block"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perBlock(state);
 }
 
-BENCHMARK(BM_ReadDiagram)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteDiagram)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+static void BM_ReadChain(benchmark::State& state) { readBench(state, chainText); }
+static void BM_WriteChain(benchmark::State& state) { writeBench(state, chainText); }
+static void BM_ReadCompounds(benchmark::State& state) { readBench(state, compoundText); }
+static void BM_WriteCompounds(benchmark::State& state) { writeBench(state, compoundText); }
+
+BENCHMARK(BM_ReadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,8 @@
 // in the table must be free; otherwise the line is reported and the block
 // stays appended where it was made, so no block already placed is ever
 // overwritten. Counts of connectors are bounded by what a port number holds.
-// A group line never makes a compound its own ancestor.
+// A group line never makes a compound its own ancestor, and a compound
+// takes one group line: a second one is reported and changes nothing.
 #include "sim/model/diagram_reader.h"
 
 #include "sim/engine/block_errors.h"
@@ -269,6 +270,12 @@ void readBlockLine() {
         if (c != '\n') skipRestOfLine();
         return;
     }
+    if (unsigned(getCurrentNodeCount()) >= MAX_BLOCK_COUNT) {
+        blockCountMsg();
+        rd.current = nullptr;
+        rd.base = nullptr;
+        return skipRestOfLine();
+    }
     BlockLine b{};
     rd.haveCounts = false;
     rd.paramCount = 0;
@@ -432,7 +439,10 @@ static void addMember(Node* compound, long fileId) {
         setNodeErr(compound);
         return;
     }
-    setParent(member, compound);
+    // A block read with the M flag was made outside every group; only an
+    // older line without it leaves the block in the current group to leave.
+    if (member->groupMember) member->parent = compound;
+    else setParent(member, compound);
     addToCompoundGroup(member);
 }
 
@@ -449,7 +459,7 @@ void readCompoundGroup(Node*) {
         if (c != '\n') skipRestOfLine();
         return;
     }
-    if (!compound || compound->nodeType != BK_COMPOUND || !compoundRecord(compound)) {
+    if (!compound || compound->nodeType != BK_COMPOUND || !compoundRecord(compound) || compoundMembers(compound)) {
         badInput("group line");
         return skipRestOfLine();
     }

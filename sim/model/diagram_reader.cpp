@@ -5,10 +5,13 @@
 // when a file is merged or pasted into an open diagram, so its settings stay.
 // Invariants: nothing is stored for a per-block line before the first block
 // line; every ID read has the offset added and is checked against the table
-// before use; a failed load returns 0 with what was read so far kept.
+// before use; a failed load returns 0 with what was read so far kept, and
+// the holes that blocks placed at their IDs left in the table are closed on
+// every way out, an abandoning panic included.
 #include "sim/model/diagram_reader.h"
 
 #include "platform/msgbox.h"
+#include "sim/engine/events.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -371,7 +374,9 @@ static void startReading(int mode) {
     rd.mode = mode;
     rd.offset = getCurrentNodeCount();
     rd.savedGroup = getCurrentGroup();
-    if (mode == READ_FULL) carriedHeaderLines.clear();
+    if (mode != READ_FULL) return;
+    carriedHeaderLines.clear();
+    forgetDeadCarried();
 }
 
 // Runs one parse on the current stream; restores the reader state of an
@@ -384,17 +389,28 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
     if (out) *out = nullptr;
     setHourglass(true);
     if (mode == READ_FULL) {
+        clearUserBlockList();
         simSettings.realTime = 0;
         resetImplicitSolver();
     }
     bool hasEmbed = false;
-    if (!parseDiagram(mode, &hasEmbed)) {
+    bool parsed = false;
+    int first = rd.offset;
+    try {
+        parsed = parseDiagram(mode, &hasEmbed);
+    } catch (const PanicError&) {
+        compactGlobalNodes(first);
+        setCurrentGroup(rd.savedGroup);
+        setVariableBindingMode(false, 0);
+        setHourglass(false);
+        throw;
+    }
+    compactGlobalNodes(first);
+    if (!parsed) {
         setVariableBindingMode(false, 0);
         setHourglass(false);
         return 0;
     }
-    int first = rd.offset;
-    compactGlobalNodes(first);
     if (mode == READ_FULL) resetCanvasScroll();
     setHourglass(false);
     diagramChanged = wasChanged;

@@ -2,15 +2,20 @@
 // Escapes: inside quotes a backslash makes the next character literal; the
 // writer puts one before '"' and '\' and writes CR LF as LF alone, the
 // reader stores a line end inside a string as CR LF. The carried store is
-// keyed by block and checked against the block's record, so a later block at
-// a reused address never inherits another block's lines.
+// keyed by block and checked against the block's record; a full load drops
+// the entries of blocks that have left the global block table, with the
+// texts the reader made for their 's' fields, so carried lines and texts
+// never outlive the diagram they were read with.
 #include "sim/model/diagram_format.h"
 
 #include "sim/model/diagram_file.h"
+#include "sim/model/global_table.h"
+#include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -109,15 +114,25 @@ struct Carried {
     std::string typeName;
     std::string layout;              // typed fields read, as a layout string
     uint32_t stringParams = 0;       // bit i: parameter i was read as a string
+    std::vector<void*> texts;        // heap texts made for the block's 's' fields
 };
 std::unordered_map<const Node*, Carried> carried;
 std::unordered_set<const void*> typedTexts;
 } // namespace
 
+static void freeTexts(Carried& c) {
+    for (void* text : c.texts) {
+        typedTexts.erase(text);
+        gfree(text);
+    }
+    c.texts.clear();
+}
+
 static Carried* findCarried(const Node* node) {
     auto it = carried.find(node);
     if (it == carried.end()) return nullptr;
     if (it->second.aux != node->aux) {
+        freeTexts(it->second);
         carried.erase(it);
         return nullptr;
     }
@@ -127,7 +142,7 @@ static Carried* findCarried(const Node* node) {
 static Carried& carriedFor(Node* node) {
     if (Carried* c = findCarried(node)) return *c;
     Carried& c = carried[node];
-    c = Carried{node->aux, {}, {}, {}, 0};
+    c = Carried{node->aux, {}, {}, {}, 0, {}};
     return c;
 }
 
@@ -215,8 +230,40 @@ bool isStringParam(const Node* node, int index) {
     return c && index >= 0 && index < 32 && (c->stringParams >> index & 1);
 }
 
-void registerTypedText(void* text) { typedTexts.insert(text); }
+void registerTypedText(Node* node, void* text) {
+    carriedFor(node).texts.push_back(text);
+    typedTexts.insert(text);
+}
+
 bool isTypedText(const void* text) { return text && typedTexts.count(text); }
 
-void forgetCarried(const Node* node) { carried.erase(node); }
-void forgetAllCarried() { carried.clear(); }
+bool ownsTypedText(const Node* node, const void* text) {
+    const Carried* c = text ? findCarried(node) : nullptr;
+    return c && std::find(c->texts.begin(), c->texts.end(), text) != c->texts.end();
+}
+
+void forgetCarried(const Node* node) {
+    auto it = carried.find(node);
+    if (it == carried.end()) return;
+    freeTexts(it->second);
+    carried.erase(it);
+}
+
+void forgetAllCarried() {
+    for (auto& entry : carried) freeTexts(entry.second);
+    carried.clear();
+}
+
+void forgetDeadCarried() {
+    if (carried.empty()) return;
+    std::unordered_set<const void*> live;
+    for (unsigned i = 0; i < globalNodes.curSize; i++) live.insert(globalNodes.items[i]);
+    for (auto it = carried.begin(); it != carried.end();) {
+        if (live.count(it->first)) {
+            ++it;
+            continue;
+        }
+        freeTexts(it->second);
+        it = carried.erase(it);
+    }
+}

@@ -9,6 +9,9 @@
 
 #include "sim/engine/events.h"
 #include "sim/engine/user_blocks.h"
+
+#include "sim/engine/events.h"
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_file.h"
@@ -94,12 +97,15 @@ void setTypedField(int letter, void* base, void** cursor, double value) {
     *cursor = b + at + size;
 }
 
+// A text is made for the current block, which owns it; a slot that holds
+// anything but one of that block's own texts gets a new one.
 static void storeTypedText(unsigned char* slot, const char* text) {
+    if (!rd.current) return;
     void* p;
     std::memcpy(&p, slot, sizeof p);
-    if (!isTypedText(p) || gsize(p) < TYPED_TEXT_CAPACITY + 1) {
+    if (!ownsTypedText(rd.current, p)) {
         p = galloc(TYPED_TEXT_CAPACITY + 1);
-        registerTypedText(p);
+        registerTypedText(rd.current, p);
         std::memcpy(slot, &p, sizeof p);
     }
     std::strcpy(static_cast<char*>(p), text);

@@ -1,33 +1,60 @@
 // Fuzz target of the diagram reader: any text is read as a full load into an
 // empty diagram and written back; every box is answered Ignore, and the
 // recovery point's exception ends the input like the message loop would.
+// The diagram, the lines carried for its blocks and their texts are freed
+// after every run, and a run that leaves heap blocks behind stops as a leak.
 #include "platform/msgbox.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_format.h"
 #include "sim/model/heap.h"
 #include "sim/model/streams.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (makeTopCompound(), true);
-    (void)ready;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    clearMessageBoxLog();
-    queueMessageBoxAnswers(std::vector<int>(4096, IDIGNORE));
+static void readAndWrite(const std::string& text) {
     try {
         fileOpen(text.c_str(), STREAM_STRING);
         readDiagramFile(nullptr, READ_FULL, nullptr, nullptr);
         fileClose();
-        std::string out = "/tmp/diagram_fuzz_out.dxm";
+        static const std::string out = "/tmp/diagram_fuzz_" + std::to_string(getpid()) + ".dxm";
         fileCreate(out.c_str());
         writeDiagramFile(out.c_str());
         fileClose();
     } catch (const PanicError&) {
+        currentStream.dirty = 0;
         fileClose();
     }
+}
+
+// One read and write of the text, with everything it made freed again.
+static size_t runOnce(const std::string& text) {
+    clearMessageBoxLog();
+    queueMessageBoxAnswers(std::vector<int>(4096, IDIGNORE));
+    readAndWrite(text);
     clearDiagram();
+    forgetAllCarried();
+    clearMessageBoxLog();
+    return heapUsage().blocksInUse;
+}
+
+// The first run may leave lists and tables grown for good; a second run of
+// the same text must then find the heap exactly as the first left it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (makeTopCompound(), true);
+    (void)ready;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    size_t first = runOnce(text);
+    size_t second = runOnce(text);
+    if (second != first) {
+        std::fprintf(stderr, "diagram_fuzz: %zu heap blocks in use after a second run, %zu after the first\n", second,
+                     first);
+        std::abort();
+    }
     return 0;
 }

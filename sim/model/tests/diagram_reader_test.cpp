@@ -151,23 +151,35 @@ TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
     EXPECT_TRUE(block(1)->errorMark);
 }
 
-TEST_F(DiagramTest, MalformedFixturesNeverCrash) {
+// Every input that once broke the reader: read and written back twice, it
+// never crashes, and the second run leaves the heap as the first did.
+TEST_F(DiagramTest, MalformedFixturesNeverCrashOrLeak) {
     std::string dir = fixturePath("malformed");
     DIR* d = opendir(dir.c_str());
     ASSERT_NE(d, nullptr);
+    auto runOnce = [](const std::string& text) {
+        clearDiagram();
+        forgetAllCarried();
+        clearMessageBoxLog();
+        queueMessageBoxAnswers(std::vector<int>(256, IDIGNORE));
+        try {
+            readText(text);
+            writeText();
+        } catch (const PanicError&) {
+            currentStream.dirty = 0;
+            fileClose();
+        }
+        clearDiagram();
+        forgetAllCarried();
+        return heapUsage().blocksInUse;
+    };
     int files = 0;
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] == '.') continue;
         files++;
-        clearDiagram();
-        clearMessageBoxLog();
-        std::vector<int> ignore(64, IDIGNORE);
-        queueMessageBoxAnswers(ignore);
-        try {
-            readText(slurp(dir + "/" + e->d_name));
-        } catch (const PanicError&) {
-        }
-        writeText();
+        std::string text = slurp(dir + "/" + e->d_name);
+        size_t first = runOnce(text);
+        EXPECT_EQ(runOnce(text), first) << e->d_name;
     }
     closedir(d);
     EXPECT_GT(files, 0);
