@@ -41,3 +41,25 @@ TEST_F(DiagramTest, SavedDiagramReopensTheSame) {
     EXPECT_EQ(in->source, static_cast<Wart*>(compound->inputs.items[0]));
     EXPECT_EQ(writeText(), fixture("dxm_compound.dxm"));
 }
+
+// The shipped example opens without a box, with the kinds it is made of
+// wired as drawn, and saves as it is written.
+TEST_F(DiagramTest, OscillatorExampleReadsWithoutABox) {
+    std::string here = __FILE__;
+    std::string root = here.substr(0, here.rfind("/sim/model/tests/"));
+    std::string path = root + "/examples/oscillator.dxm";
+    ASSERT_EQ(readFile(path), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    ASSERT_EQ(count(), 4);
+    EXPECT_EQ(block(1)->nodeType, BK_INTEGRATOR);
+    EXPECT_EQ(block(2)->nodeType, BK_INTEGRATOR);
+    EXPECT_EQ(block(3)->nodeType, BK_GAIN);
+    EXPECT_EQ(block(4)->nodeType, BK_EXPORT);
+    EXPECT_STREQ(block(4)->name, "oscillator.dat");
+    auto sourceOf = [](Node* node) { return static_cast<Wart*>(node->inputs.items[0])->source->owner; };
+    EXPECT_EQ(sourceOf(block(1)), block(3));
+    EXPECT_EQ(sourceOf(block(2)), block(1));
+    EXPECT_EQ(sourceOf(block(3)), block(2));
+    EXPECT_EQ(sourceOf(block(4)), block(2));
+    EXPECT_EQ(writeText(), slurp(path));
+}
