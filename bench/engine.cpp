@@ -92,7 +92,9 @@ Node* buildSecondOrder() {
 double handWrittenRK4(long steps) {
     double x = 0, v = 0;
     const double h = STEP;
-    auto a = [](double px, double pv) { return OMEGA * OMEGA * 1.0 - 2 * ZETA * OMEGA * pv - OMEGA * OMEGA * px; };
+    auto a = [](double px, double pv) {
+        return OMEGA * OMEGA * 1.0 - 2 * ZETA * OMEGA * pv - OMEGA * OMEGA * px;
+    };
     for (long k = 0; k < steps; k++) {
         double k1x = v, k1v = a(x, v);
         double k2x = v + h / 2 * k1v, k2v = a(x + h / 2 * k1x, v + h / 2 * k1v);

@@ -16,18 +16,18 @@ using EventFunc = void (*)(int code, int a, int b); // result, if any, ignored
 // Add-on event codes, sent as (code, a, b); EVT_SIM_END (3027) is shared
 // with the user-DLL blocks.
 enum AddOnEvent {
-    EVT_WINDOW_DESTROY = 2,      // the frame window is being destroyed
-    EVT_COMM_NOTIFY = 68,        // the frame window got a communication-port notification
-    EVT_APP_INIT = 3026,         // once at start-up, b the frame window
-    EVT_DISPLAY_STEP = 4025,     // every pass of the step loop
-    DXE_PRE_SIM_START = 4026,    // a run starts with full initialisation
-    EVT_SIM_INIT_DONE = 4027,    // the start initialisation is done
-    EVT_POST_SIM_END = 4028,     // after the end-of-run message, a the single-step flag
-    EVT_AUTO_RESTART = 4029,     // before each further Auto Restart run, a the single-step flag
+    EVT_WINDOW_DESTROY = 2,   // the frame window is being destroyed
+    EVT_COMM_NOTIFY = 68,     // the frame window got a communication-port notification
+    EVT_APP_INIT = 3026,      // once at start-up, b the frame window
+    EVT_DISPLAY_STEP = 4025,  // every pass of the step loop
+    DXE_PRE_SIM_START = 4026, // a run starts with full initialisation
+    EVT_SIM_INIT_DONE = 4027, // the start initialisation is done
+    EVT_POST_SIM_END = 4028,  // after the end-of-run message, a the single-step flag
+    EVT_AUTO_RESTART = 4029,  // before each further Auto Restart run, a the single-step flag
 };
 
-extern List eventFuncList;  // EventFunc entries
-extern List userBlockList;  // Node* of kind 75
+extern List eventFuncList; // EventFunc entries
+extern List userBlockList; // Node* of kind 75
 
 void registerEventFunc(EventFunc fn); // appended unless already there
 bool isEventFuncRegistered(EventFunc fn);

@@ -49,12 +49,12 @@ static void derivatives() {
 // ---- Integrator operations ----
 
 struct BackwardEulerWork {
-    MATRIX* x;     // states, one row per integrator (row = its ID)
-    MATRIX* f;     // derivatives, zero where a limit holds the state
-    MATRIX* work;  // h (I - hA)^-1 f
-    MATRIX* a;     // Jacobian, then I - hA and its inverse
-    List states;   // double* of each state (getStateDerivList)
-    List derivs;   // double* of each derivative
+    MATRIX* x;    // states, one row per integrator (row = its ID)
+    MATRIX* f;    // derivatives, zero where a limit holds the state
+    MATRIX* work; // h (I - hA)^-1 f
+    MATRIX* a;    // Jacobian, then I - hA and its inverse
+    List states;  // double* of each state (getStateDerivList)
+    List derivs;  // double* of each derivative
 };
 static BackwardEulerWork be;
 
@@ -296,7 +296,8 @@ void adaptiveRK5Method() {
     for (int i = 0;; i++) {
         ratio = rk5Trial(i == 0);
         bool event = takeInStepEvent(simSettings.stepSize);
-        if (!event && (ratio <= 1 || simSettings.stepSize <= simSettings.minStepSize || i >= limit - 1)) break;
+        if (!event && (ratio <= 1 || simSettings.stepSize <= simSettings.minStepSize || i >= limit - 1))
+            break;
         if (!event) simSettings.stepSize = 0.9 * simSettings.stepSize * std::pow(ratio, -0.25);
         retryFromStart();
     }
@@ -410,9 +411,8 @@ static void acceptBulirsch(int i) {
         runState.nextStep = h * 24 / substeps[i];
     }
     limitNextStep(h);
-    resetOrApply([](Node* node, unsigned j) {
-        output(node) = integratorRecord(node)->x0 = work[j].extrapolated;
-    });
+    resetOrApply(
+        [](Node* node, unsigned j) { output(node) = integratorRecord(node)->x0 = work[j].extrapolated; });
     runState.stepStartTime += h;
     runState.inStepEvent = false;
 }
@@ -476,7 +476,8 @@ void backwardEulerMethod() {
     derivatives();
     matFill(be.f, 0.0);
     resetOrApply([](Node* node, unsigned i) { be.f->el[i] = limitedDerivative(node); });
-    calcACMatrix(be.a, nullptr, nullptr, &executionList, &be.states, &be.derivs, 0, nullptr, nullptr, nullptr);
+    calcACMatrix(be.a, nullptr, nullptr, &executionList, &be.states, &be.derivs, 0, nullptr, nullptr,
+                 nullptr);
     int n = be.a->dim1;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++)

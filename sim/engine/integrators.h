@@ -15,13 +15,13 @@ using IntegratorPass = int (*)(Node*);
 // The routine of a method code (170 to 176); null for any other code.
 StepRoutine stepRoutineFor(int method);
 
-void eulerMethod();          // 170
-void trapezoidalMethod();    // 171
-void rk2Method();            // 172: midpoint
-void rk4Method();            // 173: classical fourth order
-void adaptiveRK5Method();    // 174: step doubling with Richardson extrapolation
-void bulirschStoerMethod();  // 175: modified midpoint with rational extrapolation
-void backwardEulerMethod();  // 176: one linearised implicit step
+void eulerMethod();         // 170
+void trapezoidalMethod();   // 171
+void rk2Method();           // 172: midpoint
+void rk4Method();           // 173: classical fourth order
+void adaptiveRK5Method();   // 174: step doubling with Richardson extrapolation
+void bulirschStoerMethod(); // 175: modified midpoint with rational extrapolation
+void backwardEulerMethod(); // 176: one linearised implicit step
 
 // Run start: the adaptive work sized to the integrators, and under backward
 // Euler the state vector filled from their outputs and the Jacobian sized.

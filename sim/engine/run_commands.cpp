@@ -7,8 +7,6 @@
 
 #include "platform/library.h"
 #include "platform/msgbox.h"
-#include "platform/window.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
@@ -17,7 +15,6 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
-#include "sim/engine/state_blocks.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/tracing.h"
@@ -32,7 +29,8 @@ int notifyOptimizerOfStop() {
     static HMODULE library;
     static OptimizerEventFunc event;
     if (!library) library = LoadLibrary("dopt32");
-    if (library && !event) event = reinterpret_cast<OptimizerEventFunc>(GetProcAddress(library, "OptimizeEvent@16"));
+    if (library && !event)
+        event = reinterpret_cast<OptimizerEventFunc>(GetProcAddress(library, "OptimizeEvent@16"));
     if (!event) return 0;
     return int(reinterpret_cast<intptr_t>(event(0, EVT_SIM_END, 0, nullptr)));
 }

@@ -30,7 +30,6 @@
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
-#include "sim/model/aux_records.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
@@ -42,12 +41,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <cstring>
 
 constexpr double COUNTER_FREQUENCY = 1000.0; // ticks per second of GetTickCount
 
 struct Pacing {
-    bool on;             // pace the steps to the wall clock
+    bool on;              // pace the steps to the wall clock
     int64_t ticksPerStep; // whole ticks per step, 0 when a step is shorter than a tick
     int64_t startCounter; // tick when the steps began
     int64_t target;       // tick the current step waits for
@@ -55,8 +53,8 @@ struct Pacing {
 
 static Pacing pacing;
 static int runStartTick;
-static int runStartClock;  // clock seconds at the run start, minus those of runs continued
-static int realSeconds;    // wall-clock seconds of the run
+static int runStartClock; // clock seconds at the run start, minus those of runs continued
+static int realSeconds;   // wall-clock seconds of the run
 static time_t runStartTime;
 static bool realTimeUsed;
 static bool hardwarePaced;
@@ -288,7 +286,8 @@ static void takeSteps(double t0, StepRoutine step) {
         if (integrators) {
             resetIntegrators(setIntegratorDerivative);
             step();
-            if (hasLimitedIntegrators() && method != INTEG_BACKWARD_EULER) resetIntegrators(clampLimitedIntegrator);
+            if (hasLimitedIntegrators() && method != INTEG_BACKWARD_EULER)
+                resetIntegrators(clampLimitedIntegrator);
         }
         advanceTime(adaptive);
         if (pacing.on) pace();

@@ -11,7 +11,7 @@ void runSimulation(double t0); // the caller has run buildExecutionOrder(true)
 // was empty or the message was the quit request, which a run keeps and
 // posts again once it has ended.
 bool pumpMessages();
-int canCloseWhileRunning();         // 0: a running simulation refuses to close
-const char* getRunStartTimeText();  // date and time of the last start initialisation
-int getRunStartTick();              // millisecond tick at which the steps began
+int canCloseWhileRunning();          // 0: a running simulation refuses to close
+const char* getRunStartTimeText();   // date and time of the last start initialisation
+int getRunStartTick();               // millisecond tick at which the steps began
 double blockOutputValue(Node* node); // the value the fixed-point solver compares

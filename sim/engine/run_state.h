@@ -47,6 +47,13 @@ DRAVEL_EXPORT void setAnalyzeMode(int on);
 bool isAnalyzeMode();
 
 // The "$" system values the run writes, in systemVariableNames order.
-enum SystemValue { SYS_FIRST_PASS, SYS_LAST_PASS, SYS_RUN_COUNT, SYS_TIME_STEP, SYS_TIME_START, SYS_TIME_END };
+enum SystemValue {
+    SYS_FIRST_PASS,
+    SYS_LAST_PASS,
+    SYS_RUN_COUNT,
+    SYS_TIME_STEP,
+    SYS_TIME_START,
+    SYS_TIME_END
+};
 void setSystemValue(SystemValue which, double value);
 void setRunCount(double count); // runState.runCount and $runCount together

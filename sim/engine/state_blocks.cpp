@@ -24,12 +24,12 @@
 #include <algorithm>
 #include <cstring>
 
-constexpr unsigned char DELAY_SAMPLED = 0x01;     // unit delay: sampled in this pass, latch pending
-constexpr unsigned char DELAY_SAVED = 0x02;       // unit delay: saved copy of DELAY_SAMPLED
-constexpr unsigned char DELAY_LATCHED = 0x04;     // time delay: latched for the current sample
-constexpr int MIN_RING_SLOTS = 2;                 // bounds of a time delay's "Max Buffer Size"
+constexpr unsigned char DELAY_SAMPLED = 0x01; // unit delay: sampled in this pass, latch pending
+constexpr unsigned char DELAY_SAVED = 0x02;   // unit delay: saved copy of DELAY_SAMPLED
+constexpr unsigned char DELAY_LATCHED = 0x04; // time delay: latched for the current sample
+constexpr int MIN_RING_SLOTS = 2;             // bounds of a time delay's "Max Buffer Size"
 constexpr int MAX_RING_SLOTS = 8191;
-constexpr double NO_SAMPLE_YET = -1e50;           // time delay: last sample time at a run start
+constexpr double NO_SAMPLE_YET = -1e50; // time delay: last sample time at a run start
 
 static double& output(Node* node) {
     return node->value.v.dbl;
@@ -109,7 +109,8 @@ static void shrinkRing(TimeDelayAux* d, int n) {
     if (n > 0) {
         std::rotate(d->ring, d->ring + (d->ringPos + 1) % old, d->ring + old);
         int b = old - n;
-        if (unsigned(b) > unsigned(d->allocSlots)) assertFail("(unsigned)b <= td->bufSize", "SIMULATE", __LINE__);
+        if (unsigned(b) > unsigned(d->allocSlots))
+            assertFail("(unsigned)b <= td->bufSize", "SIMULATE", __LINE__);
         std::memmove(d->ring, d->ring + b, size_t(n) * sizeof(double));
     }
     d->ringPos = n > 0 ? n - 1 : 0;
@@ -123,8 +124,10 @@ static void rebuildRing(Node* node, TimeDelayAux* d, double delay, double input)
     int n = saturatingToInt32(delay / (hd * perSlot) + 0.49);
     if (n > 0) n--;
     n = std::min(n, limit);
-    if (n > d->slotCount) growRing(d, n, limit, simSettings.firstPass ? node->param[0] : input);
-    else if (n < d->slotCount) shrinkRing(d, n);
+    if (n > d->slotCount)
+        growRing(d, n, limit, simSettings.firstPass ? node->param[0] : input);
+    else if (n < d->slotCount)
+        shrinkRing(d, n);
     d->sampleInterval = hd * perSlot;
     d->slotCount = n;
     d->lastDelay = delay;

@@ -93,17 +93,17 @@ TEST_F(Events, RunsBroadcastTheirEventsInOrder) {
 
     simGo();
     EXPECT_EQ(runEvents(&steps), (std::vector<Event>{{DXE_PRE_SIM_START, 0, 0},
-                                                      {EVT_SIM_INIT_DONE, 0, 0},
-                                                      {EVT_SIM_END, 0, 0},
-                                                      {EVT_POST_SIM_END, 0, 0}}));
+                                                     {EVT_SIM_INIT_DONE, 0, 0},
+                                                     {EVT_SIM_END, 0, 0},
+                                                     {EVT_POST_SIM_END, 0, 0}}));
     EXPECT_EQ(steps, 10); // every pass but the last, which ends the run at its display
 
     simReset();
     simStep();
     EXPECT_EQ(runEvents(&steps), (std::vector<Event>{{DXE_PRE_SIM_START, 0, 0},
-                                                      {EVT_SIM_INIT_DONE, 0, 0},
-                                                      {EVT_SIM_END, 1, 0},
-                                                      {EVT_POST_SIM_END, 1, 0}}));
+                                                     {EVT_SIM_INIT_DONE, 0, 0},
+                                                     {EVT_SIM_END, 1, 0},
+                                                     {EVT_POST_SIM_END, 1, 0}}));
     EXPECT_EQ(steps, 1);
 
     simStep();

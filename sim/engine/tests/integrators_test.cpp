@@ -44,7 +44,7 @@ struct OrderCase {
 
 TEST_F(Integrators, FixedStepErrorsShrinkAtTheMethodsOrder) {
     const OrderCase cases[] = {
-        {INTEG_EULER, 1, 0.05}, {INTEG_TRAPEZOIDAL, 2, 0.05},     {INTEG_RK2, 2, 0.05},
+        {INTEG_EULER, 1, 0.05}, {INTEG_TRAPEZOIDAL, 2, 0.05},    {INTEG_RK2, 2, 0.05},
         {INTEG_RK4, 4, 0.1},    {INTEG_BACKWARD_EULER, 1, 0.05},
     };
     for (const OrderCase& c : cases) {
@@ -130,10 +130,10 @@ struct ProposalCase {
 
 TEST_F(Integrators, EasyStepsProposeTheirNextStep) {
     const ProposalCase cases[] = {
-        {INTEG_ADAPTIVE_RK5, 0.1, 0.1, 0.1},  // 4 h, capped by the maximum step
-        {INTEG_ADAPTIVE_RK5, 1.0, 10, 0.4},   // 4 h
+        {INTEG_ADAPTIVE_RK5, 0.1, 0.1, 0.1},   // 4 h, capped by the maximum step
+        {INTEG_ADAPTIVE_RK5, 1.0, 10, 0.4},    // 4 h
         {INTEG_ADAPTIVE_RK5, 1.0, 0.25, 0.15}, // shortened to end on the display time
-        {INTEG_BULIRSH_STOER, 1.0, 10, 0.3},  // accepted at n = 8: 24 / 8 h
+        {INTEG_BULIRSH_STOER, 1.0, 10, 0.3},   // accepted at n = 8: 24 / 8 h
     };
     for (const ProposalCase& c : cases) {
         SCOPED_TRACE(integrationMethodName(c.method));
@@ -211,8 +211,8 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     // The step that takes the stop request integrates once more, so the
     // underflow shows again; t is then moved back one display step.
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
-                                                     "Bulirsh Stoer step size underflow",
-                                                     "Simulation stopped at time = 0.9"}));
+                                                    "Bulirsh Stoer step size underflow",
+                                                    "Simulation stopped at time = 0.9"}));
     EXPECT_EQ(simStopCode, 2);
     EXPECT_FALSE(isSimRunning());
 }

@@ -70,8 +70,9 @@ TEST_F(RunCommands, StopThenContinueGoesOnAtTheNextStepWithTheStatesOfTheStop) {
         EXPECT_NEAR(trace.values[k], double(k) * 0.1, 1e-12) << k; // the integrator kept its state
     }
     EXPECT_NEAR(outputOf(integ), 1.0, 1e-12);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Simulation stopped at time = 0.6",
-                                                     "Simulation complete in 1 simulated seconds\n 0 real seconds"}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Simulation stopped at time = 0.6",
+                                        "Simulation complete in 1 simulated seconds\n 0 real seconds"}));
 
     clearMessageBoxLog();
     simContinue();

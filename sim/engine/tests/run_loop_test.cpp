@@ -93,7 +93,8 @@ TEST_F(RunLoop, DisplayPassesFallOnTheStepMultiplesAndTheLastOneEndsTheRun) {
         EXPECT_EQ(simStopCode, 0);
         EXPECT_FALSE(isSimRunning());
         char complete[80];
-        std::snprintf(complete, sizeof complete, "Simulation complete in %g simulated seconds\n 0 real seconds", end);
+        std::snprintf(complete, sizeof complete,
+                      "Simulation complete in %g simulated seconds\n 0 real seconds", end);
         EXPECT_EQ(boxTexts(), std::vector<std::string>{complete});
         clearMessageBoxLog();
     }
@@ -102,10 +103,10 @@ TEST_F(RunLoop, DisplayPassesFallOnTheStepMultiplesAndTheLastOneEndsTheRun) {
 struct StopCase {
     int code;
     bool autoRestart;
-    int runs;             // runs started
-    int stopCode;         // after the sequence
-    const char* message;  // end message
-    double lastTime;      // time of the last display pass of the first run
+    int runs;            // runs started
+    int stopCode;        // after the sequence
+    const char* message; // end message
+    double lastTime;     // time of the last display pass of the first run
 };
 
 // The request is written from a message dispatched by the run's own pump at
@@ -220,8 +221,9 @@ TEST_F(RunLoop, AnUnknownMethodRunsAsEulerOrAbortsTheRun) {
     queueMessageBoxAnswers({IDABORT});
     EXPECT_THROW(simGo(), PanicError);
     // Before the run starts, t is where the last run left it.
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Unknown integration method, switching to Euler",
-                                                     "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Unknown integration method, switching to Euler",
+                                        "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
     EXPECT_FALSE(isSimRunning());
     EXPECT_EQ(simStopCode, 1);
     EXPECT_EQ(setMatIndexOrigin(1), 0); // put back by the run on its way out
@@ -244,7 +246,8 @@ TEST_F(RunLoop, APanicDuringARunAbortsItAndPutsTheRunStateBack) {
     EXPECT_THROW(simGo(), PanicError);
     act = nullptr;
     eventFuncList.curSize = 0;
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation aborted at 0.3 simulated seconds\n 0 real seconds"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Simulation aborted at 0.3 simulated seconds\n 0 real seconds"});
     EXPECT_FALSE(isSimRunning());
     EXPECT_EQ(simStopCode, 1);
     EXPECT_EQ(runState.stopRequest, 0);
