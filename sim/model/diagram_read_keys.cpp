@@ -75,6 +75,13 @@ static StateBitmap* bitmapSlot(int slot) {
     return node->bitmaps ? &node->bitmaps[slot] : nullptr;
 }
 
+// A slot's file name keeps what fits of the name read.
+static void setBitmapFile(StateBitmap* slot, const char* file) {
+    size_t n = std::min(std::strlen(file), sizeof slot->fileName - 1);
+    std::memcpy(slot->fileName, file, n);
+    slot->fileName[n] = '\0';
+}
+
 static void readBitmapSizes(StateBitmap* slot) {
     int v[4];
     for (int& x : v) x = readInt();
@@ -92,7 +99,7 @@ static void readBitmapKey() {
     if (sizes) return readBitmapSizes(bitmapSlot(slot));
     char file[256];
     readString(file, 255);
-    if (StateBitmap* s = bitmapSlot(slot)) std::snprintf(s->fileName, sizeof s->fileName, "%s", file);
+    if (StateBitmap* s = bitmapSlot(slot)) setBitmapFile(s, file);
 }
 
 static void readPassword(char* field) {
@@ -145,7 +152,7 @@ static void readDdeKey(int k) {
     case 'm': {
         char file[256];
         readString(file, 255);
-        if (StateBitmap* s = dde ? bitmapSlot(0) : nullptr) std::snprintf(s->fileName, sizeof s->fileName, "%s", file);
+        if (StateBitmap* s = dde ? bitmapSlot(0) : nullptr) setBitmapFile(s, file);
         return;
     }
     }
