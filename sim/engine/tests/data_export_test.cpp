@@ -1,0 +1,223 @@
+// The export block: its sampling interval and decimation, samples taken at
+// display passes (and on the last pass), and the files it writes. Every
+// writer's file is read back by an import block to the values written:
+// ASCII columns, ".m" text and ".mat" binary, also after a periodic flush
+// that appends. The data-file keys of a diagram fill the record and are
+// written back from it.
+#include "data_blocks_fixture.h"
+
+#include "sim/model/matfile.h"
+#include "sim/model/matrix.h"
+#include "sim/model/heap.h"
+#include "sim/model/tests/diagram_fixture.h"
+
+namespace {
+
+struct Export : DataBlockTest {
+    // Range 0 to 1, step 0.1, a sample every 0.2 s; input 1 is t, input 2 is t squared.
+    Node* sampled(const std::string& file, int passes = 11) {
+        simSettings.rangeEnd = 1.0;
+        simSettings.stepSize = simSettings.displayStep = 0.1;
+        Node* node = block("export", path(file), 2, 0);
+        record(node).interval = 0.2;
+        Signal* t = feed(node, 1, 0);
+        Signal* square = feed(node, 2, 0);
+        initExportRun(node);
+        run(node, t, square, 0, passes);
+        return node;
+    }
+    void run(Node* node, Signal* t, Signal* square, int from, int to) {
+        for (int k = from; k < to; k++) {
+            t->v.dbl = simSettings.currentTime = k * 0.1;
+            square->v.dbl = t->v.dbl * t->v.dbl;
+            exportBlockFunc(node);
+        }
+    }
+    static void expectSamples(const DataFileRecord& d, int count) {
+        for (int i = 0; i < count; i++) {
+            double t = i * 0.2;
+            ASSERT_NEAR(d.data ? d.data->el[i] : d.columns[0].samples.items[i], t, 1e-12) << i;
+            ASSERT_NEAR(d.data ? d.data->el[i + d.data->dim1] : d.columns[1].samples.items[i], t * t, 1e-12) << i;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(Export, IntervalRaisedToFitTheMaximumPointCount) {
+    DataFileRecord d{};
+    d.interval = 0.1;
+    d.pointCount = 50;
+    simSettings.stepSize = 0.01;
+    setExportInterval(&d);
+    EXPECT_DOUBLE_EQ(d.interval, 10.0 / 49);
+    EXPECT_EQ(d.exportDecimation, 19);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Data point count too small for export interval. Interval increased from 0.1 to 0.204082"});
+    clearMessageBoxLog();
+    d.interval = 0.001;
+    d.pointCount = 0;
+    setExportInterval(&d);
+    EXPECT_EQ(d.interval, 0.01);
+    EXPECT_EQ(d.exportDecimation, 0);
+    d.flags = DF_TRIGGER;
+    d.interval = 5;
+    setExportInterval(&d);
+    EXPECT_EQ(d.interval, 0.01);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(Export, SamplesEveryDecimatedPassAndOnTheLastPass) {
+    Node* node = sampled("s.dat", 9);
+    const DataFileRecord& d = record(node);
+    EXPECT_EQ(d.exportDecimation, 1);
+    EXPECT_EQ(d.rowCounter, 5); // t = 0, 0.2, 0.4, 0.6, 0.8
+    expectSamples(d, 5);
+    makeSystemVariableNodes();
+    Node* lastPass = nullptr;
+    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; i++)
+        if (std::string(systemVariableNames[i]) == "$lastPass") lastPass = systemVariableNodes[i];
+    ASSERT_TRUE(lastPass);
+    lastPass->value.v.dbl = 1.0;
+    feed(node, 1, 0.9);
+    exportBlockFunc(node); // the countdown would skip this pass
+    lastPass->value.v.dbl = 0.0;
+    EXPECT_EQ(d.rowCounter, 6);
+    EXPECT_EQ(d.columns[0].samples.items[5], 0.9);
+}
+
+TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
+    for (const char* file : {"out.dat", "out.m", "out.mat"}) {
+        Node* node = sampled(file);
+        ASSERT_EQ(record(node).rowCounter, 6);
+        writeExportFile(node);
+        EXPECT_EQ(record(node).exportState, 6);
+        Node* in = block("import", path(file), 0, 2);
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
+        const DataFileRecord& d = record(in);
+        EXPECT_EQ(d.pointCount, 6) << file;
+        expectSamples(d, 6);
+        if (std::string(file) == "out.dat") {
+            EXPECT_EQ(d.startTime, 0.0);
+            EXPECT_EQ(d.endTime, 1.0);
+            EXPECT_DOUBLE_EQ(d.interval, 0.2);
+            simSettings.currentTime = 0.5;
+            importBlockFunc(in);
+            EXPECT_NEAR(output(in, 1), 0.5, 1e-12);
+            EXPECT_NEAR(output(in, 2), 0.26, 1e-12); // halfway between 0.16 and 0.36
+        }
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+    const std::string text = slurp(path("out.dat"));
+    EXPECT_EQ(text.rfind("#I=0,1,0.2; ", 0), 0u);
+    EXPECT_NE(text.find("\r\n0\t0\r\n0.2\t0.04\r\n"), std::string::npos);
+    const std::string m = slurp(path("out.m"));
+    EXPECT_EQ(m.rfind("%I=0,1,0.2% ", 0), 0u);
+    EXPECT_NE(m.find("\r\ndxmData = [\r\n0\t0;\r\n"), std::string::npos);
+    EXPECT_EQ(m.substr(m.size() - 3), "]\r\n");
+}
+
+TEST_F(Export, PeriodicWritesAppendOnlyTheNewSamples) {
+    for (const char* file : {"p.dat", "p.mat"}) {
+        Node* node = sampled(file, 5); // 3 samples
+        writeExportFile(node);
+        run(node, static_cast<Signal*>(node->inputSignals.items[0]),
+            static_cast<Signal*>(node->inputSignals.items[1]), 5, 11);
+        writeExportFile(node);
+        EXPECT_EQ(record(node).exportState, 6);
+    }
+    const std::string text = slurp(path("p.dat"));
+    EXPECT_EQ(text.find('#'), 0u);
+    EXPECT_EQ(text.find('#', 1), std::string::npos);
+    EXPECT_NE(text.find("0.4\t0.16\r\n0.6\t0.36\r\n"), std::string::npos);
+    Node* in = block("import", path("p.dat"), 0, 2);
+    ASSERT_TRUE(loadNodeDataFile(in, false));
+    expectSamples(record(in), 6);
+
+    ASSERT_TRUE(openMatFile(path("p.mat").c_str()));
+    MATRIX* m = nullptr;
+    int rows = 0;
+    while (readMatMatrix(&m)) {
+        EXPECT_EQ(m->dim1, 3);
+        EXPECT_EQ(m->dim2, 2);
+        EXPECT_NEAR(m->el[0], rows * 0.2, 1e-12);
+        rows += m->dim1;
+    }
+    closeMatFile();
+    gfree(m);
+    EXPECT_EQ(rows, 6);
+}
+
+TEST_F(Export, NoSamplesNoMatrixAndAnUnopenableFileAsksAgain) {
+    Node* node = block("export", path("e.mat"), 1, 0);
+    record(node).pointCount = 1001;
+    initExportRun(node);
+    EXPECT_FALSE(writeExportMatFile(node));
+    EXPECT_TRUE(messageBoxLog().empty());
+    Node* lost = sampled("no-such-dir/x.dat");
+    queueMessageBoxAnswers({IDOK, IDNO});
+    EXPECT_FALSE(writeExportText(lost, false));
+    ASSERT_EQ(messageBoxLog().size(), 2u);
+    EXPECT_EQ(messageBoxLog()[1].text, "Cannot open `" + path("no-such-dir/x.dat") + "'. Try again?");
+    clearMessageBoxLog();
+    std::snprintf(lost->name, 64, "%s", path("no-such-dir/x.mat").c_str());
+    queueMessageBoxAnswers({IDCANCEL});
+    EXPECT_FALSE(writeExportMatFile(lost));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cannot open `" + path("no-such-dir/x.mat") + "'. Try again?"});
+}
+
+namespace {
+
+struct DataKeys : DiagramTest {};
+
+} // namespace
+
+TEST_F(DataKeys, ReadIntoTheRecordAndWrittenFromIt) {
+    ASSERT_EQ(readText("PV=2.000\n"
+                       "N.1=\"export\"@0x0#2,0\n"
+                       "dc=100\ndF=30\ndp=6\nda\ndh=\nde\ndt=1\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n"
+                       "N.2=\"import\"@0x40#0,2\n"
+                       "dl=2\ndf=mVi\ndS=9\n"
+                       "N.3=\"map\"@0x80\n"
+                       "df=Me\ndS=9\n"),
+              1);
+    const DataFileRecord& e = *static_cast<DataFileRecord*>(block(1)->aux);
+    EXPECT_EQ(e.pointCount, 100);
+    EXPECT_EQ(e.flushInterval, 30);
+    EXPECT_EQ(e.digits, 6);
+    EXPECT_EQ(e.flags, DF_PERIODIC_FLUSH | DF_APPEND | DF_NO_HEADER | DF_TRIGGER | DF_TIME_COLUMN);
+    EXPECT_EQ(e.timeColumn, 1);
+    EXPECT_EQ(e.interval, 0.25);
+    EXPECT_EQ(e.separator, ',');
+    const DataFileRecord& i = *static_cast<DataFileRecord*>(block(2)->aux);
+    EXPECT_EQ(i.startColumn, 2);
+    EXPECT_EQ(i.flags, DF_MATRIX);
+    EXPECT_EQ(i.outputMode, DATA_OUT_ROW);
+    EXPECT_EQ(i.options, DO_NO_INTERPOLATION);
+    const DataFileRecord& m = *static_cast<DataFileRecord*>(block(3)->aux);
+    EXPECT_EQ(m.outputMode, DATA_OUT_MATRIX);
+    EXPECT_EQ(m.options, DO_NO_EXTRAPOLATION);
+    EXPECT_TRUE(messageBoxLog().empty());
+
+    const std::string written = writeText();
+    for (const char* lines : {"\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
+                              "\ndp=15\ndl=2\ndf=mVi\ndS=9\n", "\ndp=15\ndl=0\ndf=Me\ndS=9\n"})
+        EXPECT_NE(written.find(lines), std::string::npos) << lines << "\nin\n" << written;
+}
+
+TEST_F(DataKeys, CommentOfTheDiagramHeadsTheExportedFile) {
+    const std::string file = ::testing::TempDir() + "dravel_comment.dat";
+    ASSERT_EQ(readText("PV=2.000\nPE=1\nPS=0\nPP=0.5\nN.1=\"export\"@0x0#1,0\ndC=\"run \\\"data\\\"\"\n"), 1);
+    Node* node = block(1);
+    std::snprintf(node->name, 64, "%s", file.c_str());
+    Signal one{};
+    one.type = T_DOUBLE;
+    one.v.dbl = 1.0;
+    addListMember(&node->inputSignals, &one);
+    initExportRun(node);
+    exportBlockFunc(node);
+    ASSERT_TRUE(writeExportText(node, false));
+    const std::string text = slurp(file);
+    EXPECT_EQ(text.rfind(";run \"data\"\n#I=0,1,0.5; ", 0), 0u) << text;
+    std::remove(file.c_str());
+}
