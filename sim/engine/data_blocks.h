@@ -18,14 +18,14 @@ struct Node;
 
 // DataFileRecord::flags.
 enum DataFileFlags : unsigned char {
-    DF_NO_HEADER = 0x01,     // export: no header lines in text files
-    DF_BINARY = 0x02,        // binary column data (not supported: ignored)
-    DF_TIME_COLUMN = 0x04,   // a column of the file holds the time
-    DF_MATRIX = 0x08,        // the data is held in one MATRIX (2-D map)
-    DF_MAP_3D = 0x10,        // 3-D map
+    DF_NO_HEADER = 0x01,      // export: no header lines in text files
+    DF_BINARY = 0x02,         // binary column data (not supported: ignored)
+    DF_TIME_COLUMN = 0x04,    // a column of the file holds the time
+    DF_MATRIX = 0x08,         // the data is held in one MATRIX (2-D map)
+    DF_MAP_3D = 0x10,         // 3-D map
     DF_PERIODIC_FLUSH = 0x20, // export: write the file every flush interval
-    DF_APPEND = 0x40,        // export: append to the file
-    DF_TRIGGER = 0x80,       // export: sample when the enable input fires
+    DF_APPEND = 0x40,         // export: append to the file
+    DF_TRIGGER = 0x80,        // export: sample when the enable input fires
 };
 
 // DataFileRecord::options.

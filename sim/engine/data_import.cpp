@@ -57,7 +57,8 @@ void store(AsciiTarget& t, double v) {
     t.numbers++;
     if (c < 0) return;
     if (t.matrix) {
-        if (c < t.matrix->dim2 && t.rows < t.matrix->dim1) t.matrix->el[t.rows + long(t.matrix->dim1) * c] = v;
+        if (c < t.matrix->dim2 && t.rows < t.matrix->dim1)
+            t.matrix->el[t.rows + long(t.matrix->dim1) * c] = v;
         return;
     }
     if (c < DATA_FILE_COLUMNS) addDListMember(&t.data->columns[c].samples, v);
@@ -98,7 +99,8 @@ void readRows(AsciiTarget& t) {
             if (!endRow(t)) return;
             continue;
         }
-        if (c == ' ' || c == '\t' || c == ',' || c == '|' || c == '\r' || c == 0x1A || c == separator) continue;
+        if (c == ' ' || c == '\t' || c == ',' || c == '|' || c == '\r' || c == 0x1A || c == separator)
+            continue;
         if (c == ';') {
             skipLine();
             if (!endRow(t)) return;
@@ -168,8 +170,10 @@ bool prepareStorage(Node* node, DataFileRecord* data, AsciiTarget& t, int rows, 
 
 void setTimeRange(Node* node, DataFileRecord* data) {
     const DList* range = nullptr;
-    if (data->flags & DF_TIME_COLUMN) range = &data->times;
-    else if (node->nodeType == BK_MAP) range = &data->columns[0].samples;
+    if (data->flags & DF_TIME_COLUMN)
+        range = &data->times;
+    else if (node->nodeType == BK_MAP)
+        range = &data->columns[0].samples;
     if (!range || range->curSize == 0) return;
     data->startTime = range->items[0];
     data->endTime = range->items[range->curSize - 1];
@@ -276,7 +280,8 @@ const char* extensionOf(const char* name) {
 
 DataFileRecord* dataFileRecord(Node* node) {
     if (!node || !node->aux) return nullptr;
-    if (node->nodeType != BK_IMPORT && node->nodeType != BK_EXPORT && node->nodeType != BK_MAP) return nullptr;
+    if (node->nodeType != BK_IMPORT && node->nodeType != BK_EXPORT && node->nodeType != BK_MAP)
+        return nullptr;
     return static_cast<DataFileRecord*>(node->aux);
 }
 
@@ -378,8 +383,10 @@ int importBlockFunc(Node* node) {
     if (!data || (data->outputMode == DATA_OUT_MATRIX && data->data)) return 0;
     int used = data->data ? std::min<int>(data->columnCount, data->data->dim2)
                           : std::min<int>(data->columnCount, DATA_FILE_COLUMNS);
-    if (data->outputMode == DATA_OUT_ROW) used = data->row ? std::min(used, data->row->dim1) : 0;
-    else used = std::min(used, int(node->outputs.curSize));
+    if (data->outputMode == DATA_OUT_ROW)
+        used = data->row ? std::min(used, data->row->dim1) : 0;
+    else
+        used = std::min(used, int(node->outputs.curSize));
     const int n = storedRows(data, used);
     if (n <= 0 || (data->flags & DF_TIME_COLUMN && data->data && data->data->dim2 < 1)) return 0;
     double frac = 0.0;
@@ -387,8 +394,10 @@ int importBlockFunc(Node* node) {
     for (int c = 0; c < used; c++) {
         double v = valueAt(data, c, k);
         if (k < n - 1) v += frac * (valueAt(data, c, k + 1) - v);
-        if (data->outputMode == DATA_OUT_ROW) data->row->el[c] = v;
-        else storeSignal(blockOutput(node, c + 1), v);
+        if (data->outputMode == DATA_OUT_ROW)
+            data->row->el[c] = v;
+        else
+            storeSignal(blockOutput(node, c + 1), v);
     }
     return 0;
 }

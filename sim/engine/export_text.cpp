@@ -63,8 +63,10 @@ void writeHeader(const DataFileRecord* data, bool isM, double interval, const ch
         filePrint("%c %s %s restarted at %s\n", commentChar, diagram, command, getRunStartTimeText());
         return;
     }
-    if (data->flags & DF_TIME_COLUMN) filePrint("%cT=1", headerChar);
-    else filePrint("%cI=%g,%g,%g", headerChar, simSettings.rangeStart, simSettings.rangeEnd, interval);
+    if (data->flags & DF_TIME_COLUMN)
+        filePrint("%cT=1", headerChar);
+    else
+        filePrint("%cI=%g,%g,%g", headerChar, simSettings.rangeStart, simSettings.rangeEnd, interval);
     filePrint("%c %s %s @ %s\n", commentChar, diagram, command, getRunStartTimeText());
 }
 
@@ -77,7 +79,8 @@ bool writeExportText(Node* node, bool isM) {
     char comment[HEADER_TEXT + 1];
     blockComment(node, comment, HEADER_TEXT);
     FreshCurrentStream scope;
-    const bool fresh = data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
+    const bool fresh =
+        data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
     const int mode = TEXT_MODE | STREAM_CREATE | 1 | (fresh ? STREAM_TRUNCATE : STREAM_APPEND);
     while (!fileOpen(node->name, mode))
         if (retryOpenPrompt("open", node->name) != IDYES || !openNodeParamDialog(node)) return false;

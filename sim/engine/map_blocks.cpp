@@ -111,7 +111,8 @@ static void map3D(Node* node, DataFileRecord* data) {
     double f[3];
     int at[3];
     for (int d = 0; d < 3; d++) {
-        at[d] = findBreakpointInterval(&data->breakpoints[d], data->searchHints[d], inputValue(node, d + 1), &f[d]);
+        at[d] = findBreakpointInterval(&data->breakpoints[d], data->searchHints[d], inputValue(node, d + 1),
+                                       &f[d]);
         data->searchHints[d] = at[d];
     }
     const int ny = int(data->breakpoints[1].curSize);
@@ -124,8 +125,11 @@ static void map3D(Node* node, DataFileRecord* data) {
 int mapBlockFunc(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || data->pointCount <= 0) return 0;
-    if (data->flags & DF_MAP_3D) map3D(node, data);
-    else if (data->data) map2D(node, data);
-    else map1D(node, data);
+    if (data->flags & DF_MAP_3D)
+        map3D(node, data);
+    else if (data->data)
+        map2D(node, data);
+    else
+        map1D(node, data);
     return 0;
 }

@@ -155,8 +155,10 @@ int writeWavFile(Node* node, int bits) {
     put(out, dataBytes, 4);
     for (unsigned i = 0; i < column.curSize; i++) {
         const int64_t v = saturatingToInt64(column.items[i]);
-        if (bytes == 2) put(out, uint32_t(std::clamp<int64_t>(v, -32768, 32767)), 2);
-        else put(out, uint32_t(std::clamp<int64_t>(v, 0, 255)), 1);
+        if (bytes == 2)
+            put(out, uint32_t(std::clamp<int64_t>(v, -32768, 32767)), 2);
+        else
+            put(out, uint32_t(std::clamp<int64_t>(v, 0, 255)), 1);
     }
     FILE* file = std::fopen(resolvePath(node->name).c_str(), "wb");
     bool written = file && std::fwrite(out.data(), 1, out.size(), file) == out.size();

@@ -17,11 +17,21 @@ static void readDataFormatLetters(DataFileRecord* data) {
     int c;
     while (std::isalpha(c = getC())) {
         switch (c) {
-        case 'm': data->flags |= DF_MATRIX; break;
-        case 'M': data->outputMode = DATA_OUT_MATRIX; break;
-        case 'V': data->outputMode = DATA_OUT_ROW; break;
-        case 'e': data->options |= DO_NO_EXTRAPOLATION; break;
-        case 'i': data->options |= DO_NO_INTERPOLATION; break;
+        case 'm':
+            data->flags |= DF_MATRIX;
+            break;
+        case 'M':
+            data->outputMode = DATA_OUT_MATRIX;
+            break;
+        case 'V':
+            data->outputMode = DATA_OUT_ROW;
+            break;
+        case 'e':
+            data->options |= DO_NO_EXTRAPOLATION;
+            break;
+        case 'i':
+            data->options |= DO_NO_INTERPOLATION;
+            break;
         }
     }
     if (c != '\n') skipRestOfLine();
@@ -38,21 +48,33 @@ void readDataFileKey(Node* node, int k) {
     }
     if (!expectChar('=')) return;
     switch (k) {
-    case 'c': data->pointCount = std::clamp<int32_t>(readLong(), 0, int32_t(DLIST_POINT_LIMIT)); break;
+    case 'c':
+        data->pointCount = std::clamp<int32_t>(readLong(), 0, int32_t(DLIST_POINT_LIMIT));
+        break;
     case 'F':
         data->flushInterval = readLong();
         data->flags |= DF_PERIODIC_FLUSH;
         break;
-    case 'p': data->digits = (unsigned char)std::clamp(readInt(), 0, 255); break;
-    case 'l': data->startColumn = (unsigned char)std::clamp(readInt(), 0, 255); break;
+    case 'p':
+        data->digits = (unsigned char)std::clamp(readInt(), 0, 255);
+        break;
+    case 'l':
+        data->startColumn = (unsigned char)std::clamp(readInt(), 0, 255);
+        break;
     case 't':
         data->timeColumn = (unsigned char)std::clamp(readInt(), 0, 255);
         data->flags |= DF_TIME_COLUMN;
         break;
-    case 'f': return readDataFormatLetters(data);
-    case 'i': data->interval = readDouble(); break;
-    case 'S': data->separator = char(readInt()); break;
-    default: skipRestOfLine();
+    case 'f':
+        return readDataFormatLetters(data);
+    case 'i':
+        data->interval = readDouble();
+        break;
+    case 'S':
+        data->separator = char(readInt());
+        break;
+    default:
+        skipRestOfLine();
     }
 }
 

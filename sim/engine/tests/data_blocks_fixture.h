@@ -60,7 +60,9 @@ protected:
         return s.str();
     }
 
-    static std::string fixturePath(const std::string& name) { return std::string(DRAVEL_FIXTURES) + "/" + name; }
+    static std::string fixturePath(const std::string& name) {
+        return std::string(DRAVEL_FIXTURES) + "/" + name;
+    }
 
     // A block of the type with its file name; -1 counts take the row's.
     Node* block(const char* type, const std::string& file, int in = -1, int out = -1) {

@@ -6,9 +6,9 @@
 // written back from it.
 #include "data_blocks_fixture.h"
 
+#include "sim/model/heap.h"
 #include "sim/model/matfile.h"
 #include "sim/model/matrix.h"
-#include "sim/model/heap.h"
 #include "sim/model/tests/diagram_fixture.h"
 
 namespace {
@@ -37,7 +37,8 @@ struct Export : DataBlockTest {
         for (int i = 0; i < count; i++) {
             double t = i * 0.2;
             ASSERT_NEAR(d.data ? d.data->el[i] : d.columns[0].samples.items[i], t, 1e-12) << i;
-            ASSERT_NEAR(d.data ? d.data->el[i + d.data->dim1] : d.columns[1].samples.items[i], t * t, 1e-12) << i;
+            ASSERT_NEAR(d.data ? d.data->el[i + d.data->dim1] : d.columns[1].samples.items[i], t * t, 1e-12)
+                << i;
         }
     }
 };
@@ -52,8 +53,9 @@ TEST_F(Export, IntervalRaisedToFitTheMaximumPointCount) {
     setExportInterval(&d);
     EXPECT_DOUBLE_EQ(d.interval, 10.0 / 49);
     EXPECT_EQ(d.exportDecimation, 19);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{
-                              "Data point count too small for export interval. Interval increased from 0.1 to 0.204082"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{
+                  "Data point count too small for export interval. Interval increased from 0.1 to 0.204082"});
     clearMessageBoxLog();
     d.interval = 0.001;
     d.pointCount = 0;
@@ -163,7 +165,8 @@ TEST_F(Export, NoSamplesNoMatrixAndAnUnopenableFileAsksAgain) {
     std::snprintf(lost->name, 64, "%s", path("no-such-dir/x.mat").c_str());
     queueMessageBoxAnswers({IDCANCEL});
     EXPECT_FALSE(writeExportMatFile(lost));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cannot open `" + path("no-such-dir/x.mat") + "'. Try again?"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Cannot open `" + path("no-such-dir/x.mat") + "'. Try again?"});
 }
 
 namespace {
@@ -200,8 +203,9 @@ TEST_F(DataKeys, ReadIntoTheRecordAndWrittenFromIt) {
     EXPECT_TRUE(messageBoxLog().empty());
 
     const std::string written = writeText();
-    for (const char* lines : {"\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
-                              "\ndp=15\ndl=2\ndf=mVi\ndS=9\n", "\ndp=15\ndl=0\ndf=Me\ndS=9\n"})
+    for (const char* lines :
+         {"\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
+          "\ndp=15\ndl=2\ndf=mVi\ndS=9\n", "\ndp=15\ndl=0\ndf=Me\ndS=9\n"})
         EXPECT_NE(written.find(lines), std::string::npos) << lines << "\nin\n" << written;
 }
 

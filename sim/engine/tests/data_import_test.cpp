@@ -40,9 +40,9 @@ TEST_F(Import, IntervalHeaderPlaysBothColumnsAndExtrapolates) {
     };
     // Column 2 is 100 + 2 i^2 for row i (from 0).
     const Case cases[] = {
-        {0.0, 0.0, 100.0}, {0.25, 0.5, 101.0}, {5.0, 10.0, 300.0}, {10.0, 20.0, 900.0},
-        {12.0, 24.0, 1212.0}, // from rows 20 and 21: 822 + 5 x 78
-        {-1.0, -2.0, 96.0},   // before the first point
+        {0.0, 0.0, 100.0},   {0.25, 0.5, 101.0},   {5.0, 10.0, 300.0},
+        {10.0, 20.0, 900.0}, {12.0, 24.0, 1212.0}, // from rows 20 and 21: 822 + 5 x 78
+        {-1.0, -2.0, 96.0},                        // before the first point
     };
     for (const Case& c : cases) {
         at(node, c.t);
@@ -217,6 +217,7 @@ TEST_F(Import, DataPointLimitOfMatrixStorage) {
     Node* node = block("import", path("big.dat"), 0, 1);
     record(node).flags |= DF_MATRIX;
     EXPECT_FALSE(loadNodeDataFile(node, false));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Exceeded 2000000 data point limit in " + path("big.dat")});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Exceeded 2000000 data point limit in " + path("big.dat")});
     EXPECT_EQ(record(node).data, nullptr);
 }

@@ -49,10 +49,10 @@ TEST_F(Map, TwoDimensionsFromAnAsciiTable) {
         double x, y, out;
     };
     const Case cases[] = {
-        {5, 50, 2.5}, {0, 0, 1.0}, {10, 100, 4.0}, {10, 0, 2.0},
-        {0, -50, 0.0},  // 1 + (3 - 1) x -0.5: the rows of y = 0 and 100, never row 0
-        {20, 0, 3.0},   // 1 + (2 - 1) x 2
-        {5, 200, 5.5},  // 1.5 + (3.5 - 1.5) x 2
+        {5, 50, 2.5},  {0, 0, 1.0},   {10, 100, 4.0},
+        {10, 0, 2.0},  {0, -50, 0.0}, // 1 + (3 - 1) x -0.5: the rows of y = 0 and 100, never row 0
+        {20, 0, 3.0},                 // 1 + (2 - 1) x 2
+        {5, 200, 5.5},                // 1.5 + (3.5 - 1.5) x 2
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(look(node, {c.x, c.y}), c.out) << c.x << "," << c.y;
@@ -121,8 +121,8 @@ TEST(IntervalSearch, RisingAndFallingBreakpointsFromAnyHint) {
         double riseFrac, fallFrac;
     };
     const Case cases[] = {
-        {3.0, 2, 0, 0.5, 0.5}, {0.5, 0, 2, 0.5, 0.5}, {-1.0, 0, 2, -1.0, 2.0}, {5.0, 2, 0, 1.5, -0.5},
-        {1.5, 1, 1, 0.5, 0.5},
+        {3.0, 2, 0, 0.5, 0.5},  {0.5, 0, 2, 0.5, 0.5}, {-1.0, 0, 2, -1.0, 2.0},
+        {5.0, 2, 0, 1.5, -0.5}, {1.5, 1, 1, 0.5, 0.5},
     };
     for (const Case& c : cases)
         for (int hint : {-3, 0, 1, 2, 9}) {

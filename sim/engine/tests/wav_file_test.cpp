@@ -103,13 +103,13 @@ TEST_F(Wav, RefusedFilesAreReportedInWarningBoxes) {
         std::string bytes, text;
     };
     const Case cases[] = {
-        {header(1, 2, 8000, 16, 8) + samples, format},          // stereo
-        {header(1, 1, 8000, 24, 6) + samples, format},          // 24 bits
-        {header(3, 1, 8000, 16, 8) + samples, format},          // not PCM
-        {header(1, 1, 0, 16, 8) + samples, format},             // no sample rate
-        {header(1, 1, 8000, 16, 8).substr(0, 36), format},      // no data chunk
-        {"RIFX....WAVE", format},                               // not RIFF
-        {"", format},                                           // empty
+        {header(1, 2, 8000, 16, 8) + samples, format},     // stereo
+        {header(1, 1, 8000, 24, 6) + samples, format},     // 24 bits
+        {header(3, 1, 8000, 16, 8) + samples, format},     // not PCM
+        {header(1, 1, 0, 16, 8) + samples, format},        // no sample rate
+        {header(1, 1, 8000, 16, 8).substr(0, 36), format}, // no data chunk
+        {"RIFX....WAVE", format},                          // not RIFF
+        {"", format},                                      // empty
     };
     for (const Case& c : cases) {
         clearMessageBoxLog();
