@@ -6,6 +6,9 @@
 #include "run_test_diagram.h"
 
 #include "sim/engine/integrators.h"
+#include "sim/engine/linearize.h"
+#include "sim/model/heap.h"
+#include "sim/model/matrix.h"
 
 using namespace runtest;
 
@@ -268,4 +271,33 @@ TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
         runSimulation(0);
         EXPECT_NEAR(trace.values.back(), 0.5, 1e-12);
     }
+}
+
+// The Jacobian backward Euler steps with: exact for a linear derivative
+// whatever the state's value, the state left as it was, and the analysis
+// mode on from the state list until the next run starts.
+TEST_F(Integrators, TheJacobianOfALinearDerivativeIsExact) {
+    Decay d = makeDecay();
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    List states{}, derivs{};
+    EXPECT_EQ(getStateDerivList(&states, &derivs, &integratorList, nullptr), 0);
+    EXPECT_TRUE(isAnalyzeMode());
+    ASSERT_EQ(states.curSize, 1u);
+    EXPECT_EQ(states.items[0], &d.integ->value.v.dbl);
+    EXPECT_EQ(derivs.items[0], &d.gain->value.v.dbl);
+    MATRIX* a = matDecl(1, 1);
+    for (double x : {0.0, 1.0, 100.0}) {
+        d.integ->value.v.dbl = x;
+        EXPECT_EQ(
+            calcACMatrix(a, nullptr, nullptr, &executionList, &states, &derivs, 0, nullptr, nullptr, nullptr),
+            1);
+        EXPECT_DOUBLE_EQ(a->el[0], -1.0) << x;
+        EXPECT_EQ(d.integ->value.v.dbl, x);
+    }
+    gfree(a);
+    releaseList(&states);
+    releaseList(&derivs);
+    simGo();
+    EXPECT_FALSE(isAnalyzeMode());
 }
