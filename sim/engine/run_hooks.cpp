@@ -9,6 +9,8 @@
 
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/data_blocks.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/source_blocks.h"
@@ -17,6 +19,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
+#include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/realtime.h"
@@ -85,6 +88,26 @@ static void checkVectorInput(Node* node) {
         setNodeErrMsg(node, "Too many outputs for input vector size");
 }
 
+// An import or map block starts its search from the first row and loads its
+// file. An import block needs a time base: its dialog is offered until the
+// file has one, and a declined dialog stops the run.
+static void startDataFileRun(Node* node) {
+    DataFileRecord* data = dataFileRecord(node);
+    if (!data) return;
+    for (int32_t& hint : data->searchHints)
+        hint = 0;
+    loadNodeDataFile(node, true);
+    if (node->nodeType != BK_IMPORT) return;
+    while (data->interval == 0 && !(data->flags & DF_TIME_COLUMN)) {
+        winMsg("Data file has no data point interval");
+        if (!openNodeParamDialog(node)) {
+            stopSimulation(2);
+            return;
+        }
+        loadNodeDataFile(node, true);
+    }
+}
+
 void initNodeForSim(Node* node) {
     setCurrentNode(node);
     double t0 = simSettings.rangeStart;
@@ -132,6 +155,13 @@ void initNodeForSim(Node* node) {
     case BK_VARIABLE:
         initVariable(node);
         break;
+    case BK_IMPORT:
+    case BK_MAP:
+        startDataFileRun(node);
+        return;
+    case BK_EXPORT:
+        initExportRun(node);
+        return;
     case BK_CROSS_DETECT:
         if (auto* rec = static_cast<CrossingAux*>(node->aux)) {
             rec->lastInput = 0;
@@ -178,6 +208,8 @@ void endNodeRun(Node* node) {
         return;
     case BK_USER_FUNCTION:
         return endUserBlockRun(node);
+    case BK_EXPORT:
+        return writeExportFile(node);
     default:
         return;
     }

@@ -7,10 +7,12 @@
 #include "sim/model/block_types.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/data_blocks.h"
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/routing_blocks.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/source_blocks.h"
+#include "sim/engine/state_blocks.h"
 #include "sim/model/cloning.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
@@ -107,9 +109,9 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /*  37 737 */ {"xor", 2, 1, 0, nullptr, xorBlockFunc, nullptr, 19, 85, 0},
     /*  38 738 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  39 739 */ {"Integration", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
-    /*  40 740 */ {"integrator", 1, 1, 3, stateParams, pendingBlockFunc, nullptr, 9, 86, 0},
-    /*  41 741 */ {"limitedIntegrator", 3, 1, 3, stateParams, pendingBlockFunc, nullptr, 10, 87, 0},
-    /*  42 742 */ {"resetIntegrator", 3, 1, 3, stateParams, pendingBlockFunc, nullptr, 11, 88, 0},
+    /*  40 740 */ {"integrator", 1, 1, 3, stateParams, integratorFunc, nullptr, 9, 86, 0},
+    /*  41 741 */ {"limitedIntegrator", 3, 1, 3, stateParams, integratorFunc, nullptr, 10, 87, 0},
+    /*  42 742 */ {"resetIntegrator", 3, 1, 3, stateParams, integratorFunc, nullptr, 11, 88, 0},
     /*  43 743 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  44 744 */ {"Linear System", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  45 745 */ {"stateSpace", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, 83, 89, 0},
@@ -121,13 +123,13 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /*  51 751 */ {"deadband", 1, 1, 1, deadbandParams, deadbandBlockFunc, nullptr, 40, 93, 0},
     /*  52 752 */ {"int", 1, 1, 0, nullptr, intBlockFunc, nullptr, 65, 94, 0},
     /*  53 753 */ {"limit", 1, 1, 2, boundParams, limitBlockFunc, nullptr, 41, 95, 0},
-    /*  54 754 */ {"map", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, 56, 99, 0},
+    /*  54 754 */ {"map", 1, 1, 0, nullptr, mapBlockFunc, nullptr, 56, 99, 0},
     /*  55 755 */ {"max", 2, 1, 0, nullptr, maxBlockFunc, nullptr, 67, 108, 0},
     /*  56 756 */ {"merge", 3, 1, 0, nullptr, mergeBlockFunc, nullptr, 26, 111, 0},
     /*  57 757 */ {"min", 2, 1, 0, nullptr, minBlockFunc, nullptr, 66, 112, 0},
     /*  58 758 */ {"quantize", 1, 1, 1, quantizeParams, quantizeBlockFunc, nullptr, 42, 116, 0},
     /*  59 759 */ {"relay", 1, 1, 1, relayParams, relayBlockFunc, nullptr, 43, 117, 0},
-    /*  60 760 */ {"sampleHold", 2, 1, 1, initialParams, pendingBlockFunc, nullptr, 25, 120, 0},
+    /*  60 760 */ {"sampleHold", 2, 1, 1, initialParams, sampleHoldFunc, nullptr, 25, 120, 0},
     /*  61 761 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  62 762 */ {"Optimization", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  63 763 */ {"constraint", 1, 0, 1, idParams, nullBlockFunc, nullptr, 14, 121, 0},
@@ -149,7 +151,7 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /*  78 778 */ {"Signal Consumer", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  79 779 */ {"display", 1, 0, 1, valueParams, displayBlockFunc, nullptr, 46, 133, 0},
     /*  80 780 */ {"error", 1, 0, 0, nullptr, errorBlockFunc, nullptr, 65, 134, 0},
-    /*  81 781 */ {"export", 3, 0, 0, nullptr, pendingBlockFunc, nullptr, 8, 135, 0},
+    /*  81 781 */ {"export", 3, 0, 0, nullptr, exportBlockFunc, nullptr, 8, 135, 0},
     /*  82 782 */ {"histogram", 1, 0, 2, boundParams, pendingBlockFunc, nullptr, 6, 136, 0},
     /*  83 783 */ {"light", 1, 0, 3, lightParams, lightBlockFunc, nullptr, 47, 137, 0},
     /*  84 784 */ {"meter", 1, 0, 2, boundParams, pendingBlockFunc, nullptr, 3, 138, 0},
@@ -161,7 +163,7 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /*  90 790 */ {"Signal Producer", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  91 791 */ {"button", 0, 1, 1, nullptr, buttonBlockFunc, nullptr, 57, 142, 0},
     /*  92 792 */ {"const", 0, 1, 1, constParams, constBlockFunc, nullptr, 61, 143, 0},
-    /*  93 793 */ {"import", 0, 3, 0, nullptr, pendingBlockFunc, nullptr, 7, 144, 0},
+    /*  93 793 */ {"import", 0, 3, 0, nullptr, importBlockFunc, nullptr, 7, 144, 0},
     /*  94 794 */ {"parabola", 0, 1, 2, parabolaParams, parabolaBlockFunc, nullptr, 36, 145, 0},
     /*  95 795 */ {"pulseTrain", 0, 1, 2, pulseTrainParams, pulseTrainBlockFunc, nullptr, 39, 146, 0},
     /*  96 796 */ {"ramp", 0, 1, 2, rampParams, rampBlockFunc, nullptr, 33, 147, 0},
@@ -171,8 +173,8 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /* 100 800 */ {"step", 0, 1, 2, stepParams, stepBlockFunc, nullptr, 34, 157, 0},
     /* 101 801 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /* 102 802 */ {"Time Delay", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
-    /* 103 803 */ {"timeDelay", 2, 1, 2, timeDelayParams, pendingBlockFunc, nullptr, 24, 159, 0},
-    /* 104 804 */ {"unitDelay", 2, 1, 3, stateParams, pendingBlockFunc, nullptr, 23, 160, 0},
+    /* 103 803 */ {"timeDelay", 2, 1, 2, timeDelayParams, timeDelayFunc, nullptr, 24, 159, 0},
+    /* 104 804 */ {"unitDelay", 2, 1, 3, stateParams, unitDelayFunc, nullptr, 23, 160, 0},
     /* 105 805 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, MARKER_BACK, 0, 0},
     /* 106 806 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /* 107 807 */ {"Transcendental", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
