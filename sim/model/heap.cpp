@@ -17,6 +17,7 @@
 // first word keeps the allocation) followed by one block covering the rest.
 #include "sim/model/heap.h"
 
+#include "platform/window.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
@@ -219,6 +220,7 @@ size_t gsize(const void* block) {
 void panic(int code) {
     abortSimulation();
     fileClose();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     throw PanicError{code};
 }
 

@@ -13,6 +13,7 @@
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_format.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/linsys_calls.h"
@@ -178,6 +179,9 @@ void freeNode(Node* node) {
     }
     sendUserBlockFreeEvent(node, 2);
     node->skip = 1;
+    // Lines the diagram reader kept for this block must not pass to a block
+    // made later at the same address.
+    forgetCarried(node);
     freeAuxRecord(node);
     gfree(node->param);
     node->param = nullptr;

@@ -323,6 +323,10 @@ TEST_F(Compounds, TreeWalksVisitMembersAroundTheirCompound) {
 }
 
 TEST_F(Compounds, ClearingTheDiagramFreesEveryBlock) {
+    // The block table and the top group keep their storage across a clear,
+    // so the baseline is taken once they have it.
+    make("const");
+    clearDiagram();
     HeapUsage before = heapUsage();
     Node* b = nullptr;
     nested("A", "B", &b);

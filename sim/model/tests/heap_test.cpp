@@ -3,6 +3,8 @@
 #include "sim/model/heap.h"
 
 #include "platform/msgbox.h"
+#include "platform/window.h"
+#include "platform/window_test.h"
 #include "sim/model/streams.h"
 
 #include <gtest/gtest.h>
@@ -198,10 +200,12 @@ TEST_F(HeapTest, SizesNearTheTopOfTheRangeTakeTheOutOfMemoryPath) {
     gfree(block);
 }
 
-TEST_F(HeapTest, PanicClosesTheCurrentStream) {
+TEST_F(HeapTest, PanicClosesTheCurrentStreamAndRestoresTheArrow) {
     ASSERT_TRUE(fileOpen("text", STREAM_STRING));
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
     EXPECT_THROW(panic(3), PanicError);
     EXPECT_FALSE(currentStream.isOpen);
+    EXPECT_EQ(cursorName(GetCursor()), "IDC_ARROW");
 }
 
 } // namespace
