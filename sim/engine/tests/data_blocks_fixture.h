@@ -67,7 +67,7 @@ protected:
     // A block of the type with its file name; -1 counts take the row's.
     Node* block(const char* type, const std::string& file, int in = -1, int out = -1) {
         Node* node = makeNode(getNodeGenInfoFromName(type), 0, 0, in, out);
-        std::snprintf(node->name, 64, "%s", file.c_str());
+        setNodeName(node, file.c_str());
         made.push_back(node);
         return node;
     }

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,7 +74,10 @@ protected:
     }
     static std::string fixture(const std::string& name) { return slurp(fixturePath(name)); }
 
-    static std::string tempPath(const std::string& name) { return ::testing::TempDir() + "dxm_test_" + name; }
+    // Per process: ctest runs the tests of one binary side by side.
+    static std::string tempPath(const std::string& name) {
+        return ::testing::TempDir() + "dxm_test_" + std::to_string(getpid()) + "_" + name;
+    }
 
     // Reads text as the current stream (a string stream, as the clipboard's is a memory stream).
     static int readText(const std::string& text, int mode = READ_FULL) {

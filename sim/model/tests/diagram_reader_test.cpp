@@ -142,7 +142,7 @@ TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
     std::string path = tempPath("self.dxm");
     { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << path << "\"\n"; }
     setDiagramName(tempPath("other.dxm").c_str());
-    std::string spelled = ::testing::TempDir() + "./dxm_test_self.dxm";
+    std::string spelled = ::testing::TempDir() + "." + path.substr(path.rfind('/'));
     { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << spelled << "\"\nN.2=\"abs\"@0x0\n"; }
     setDiagramName(path.c_str());
     ASSERT_EQ(readFile(path), 1);
