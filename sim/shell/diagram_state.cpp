@@ -52,7 +52,7 @@ int fileKindOfName(const char* name) {
 // No filter libraries are loaded by this build, so no extension has one.
 DiagramFilter* findDiagramFilter(const char*) { return nullptr; }
 
-void sendFilterEvent(HWND, int, int, const char*) {}
+int sendFilterEvent(HWND, int, int, const char*) { return 0; }
 
 double pageMargins[4] = {0.5, 0.5, 0.5, 0.5};
 int printOptions[4];

@@ -35,7 +35,7 @@ struct DiagramFilter {
     char extension[16]; // without the '.'
 };
 DiagramFilter* findDiagramFilter(const char* name); // null: no filter for the extension
-void sendFilterEvent(HWND win, int code, int arg, const char* name);
+int sendFilterEvent(HWND win, int code, int arg, const char* name); // nonzero when a filter took it
 
 // Page margins (the "PM" line) and the four print options.
 extern double pageMargins[4]; // left, top, right, bottom in inches

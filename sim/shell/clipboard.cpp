@@ -1,0 +1,62 @@
+// Clipboard commands. The platform has no clipboard yet, so the diagram
+// format is never on it: Paste goes on with the clipboard group as it is,
+// Copy and Cut have nowhere to put the text, and a Link record cannot be
+// read. Clear deletes the selected blocks, as it does with any clipboard.
+#include "sim/shell/edit_commands.h"
+
+#include "sim/model/compounds.h"
+#include "sim/model/lists.h"
+#include "sim/model/node.h"
+#include "sim/shell/node_windows.h"
+#include "sim/shell/selection.h"
+
+#include <algorithm>
+#include <climits>
+
+void registerDiagramClipboardFormat() {}
+
+void removeSelection(int) {
+    List* selection = getSelection();
+    if (!selection) return;
+    while (selection->curSize) {
+        auto* node = static_cast<Node*>(selection->items[selection->curSize - 1]);
+        node->selected = 0;
+        selection->curSize--;
+        deleteNode(node, 1);
+    }
+    diagramChanged = true;
+    updateEditMenu();
+    invalidateCanvas();
+}
+
+void copySelection() {}
+
+bool pasteFromClipboard() {
+    return false;
+}
+
+bool diagramFormatOnClipboard() {
+    return false;
+}
+
+RECT clipboardBounds() {
+    RECT bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    List* group = getClipboardGroup();
+    for (unsigned i = 0; group && i < group->curSize; i++) {
+        const NodeRect& r = static_cast<Node*>(group->items[i])->rect;
+        bounds.left = std::min<LONG>(bounds.left, r.left);
+        bounds.top = std::min<LONG>(bounds.top, r.top);
+        bounds.right = std::max<LONG>(bounds.right, r.right);
+        bounds.bottom = std::max<LONG>(bounds.bottom, r.bottom);
+    }
+    if (bounds.left > bounds.right) bounds = {0, 0, 0, 0};
+    return bounds;
+}
+
+void copyPictureCommand() {}
+
+void forgetClipboardPicture() {}
+
+bool pasteDdeLink(Node*) {
+    return false;
+}

@@ -1,0 +1,39 @@
+// The clock seconds advance only when the timer message is dispatched, so
+// every reader on the user-interface thread sees the same second until the
+// loop runs again. No dialog template exists yet: the dialogs end as
+// cancelled, and the about box is a message box.
+#include "sim/shell/dialog_boxes.h"
+
+#include "platform/window.h"
+#include "sim/model/messages.h"
+#include "sim/shell/diagram_state.h"
+
+namespace {
+UINT_PTR timerId;
+int clockSeconds;
+} // namespace
+
+void startClockTimer() {
+    clockSeconds = int(GetTickCount() / 1000);
+    timerId = SetTimer(nullptr, 0, 1000, dxmTimerProc);
+}
+
+void stopClockTimer() {
+    if (timerId) KillTimer(nullptr, timerId);
+    timerId = 0;
+}
+
+int getClockSeconds(int* out) {
+    if (out) *out = clockSeconds;
+    return clockSeconds;
+}
+
+void dxmTimerProc(HWND, UINT, UINT_PTR, DWORD time) {
+    clockSeconds = int(time / 1000);
+}
+
+void simDefaultsCommand() {}
+
+void aboutCommand() {
+    winMsg("%s", versionText);
+}

@@ -1,0 +1,87 @@
+// File commands. A diagram is opened by clearing the current one, resetting
+// the simulation settings and reading the file in full mode; the run state
+// goes back to the range start before and after. Save writes through the
+// diagram writer's safe save. The Open, Add and Save As dialogs belong to the
+// file-selection module, which is not built yet: without a dialog there is
+// no file to choose, so they end as a cancelled dialog does.
+#include "sim/shell/file_commands.h"
+
+#include "platform/msgbox.h"
+#include "sim/engine/run_commands.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/compounds.h"
+#include "sim/model/diagram_file.h"
+#include "sim/model/messages.h"
+#include "sim/model/streams.h"
+#include "sim/shell/app_init.h"
+#include "sim/shell/compound_view.h"
+#include "sim/shell/diagram_state.h"
+#include "sim/shell/node_windows.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+void clearCurrentDiagram() {
+    clearDiagram();
+    resetSimSettings();
+    simReset();
+    setRunMenuState(false);
+}
+
+} // namespace
+
+int saveIfChanged() {
+    if (!diagramChanged) return IDNO;
+    int answer = mBox(MB_YESNOCANCEL | MB_ICONQUESTION, "Save changes to %s?", getDiagramName());
+    if (answer == IDYES) return saveDiagram();
+    if (answer == IDNO) {
+        diagramChanged = false;
+        return IDNO;
+    }
+    return IDCANCEL;
+}
+
+int newDiagram() {
+    if (saveIfChanged() == IDCANCEL) return 2;
+    clearCurrentDiagram();
+    setDiagramName(nullptr);
+    setMainWindowTitle(nullptr);
+    return 1;
+}
+
+bool openDiagramFile(const char* path) {
+    if (saveIfChanged() == IDCANCEL) return false;
+    clearCurrentDiagram();
+    if (!readDiagramFile(path, READ_FULL, nullptr, nullptr)) {
+        fileClose();
+        winMsg("Can't open %s", path);
+        return false;
+    }
+    showViewNodes();
+    diagramChanged = false;
+    simReset();
+    if (access(path, W_OK) != 0) simSettings.viewFlags |= VIEW_READ_ONLY;
+    setDiagramName(path);
+    setMainWindowTitle(nullptr);
+    setRunMenuState(false);
+    return true;
+}
+
+void openFileCommand(int) {}
+
+bool loadDiagramFile(const char* path, bool merge) {
+    return readDiagramFile(path, merge ? READ_MERGE : READ_FULL, nullptr, nullptr) != 0;
+}
+
+int saveDiagram() {
+    const char* name = getDiagramName();
+    if (!name[0] || !std::strcmp(name, "Diagram1") || (simSettings.viewFlags & VIEW_READ_ONLY))
+        return saveAsDiagram();
+    return saveDiagramFile(name) ? 1 : 2;
+}
+
+int saveAsDiagram() {
+    return 2;
+}
