@@ -5,17 +5,23 @@
 #include "platform/headless/window_driver_headless.h"
 #include "platform/window_internal.h"
 #include "platform/window_test.h"
+#include "platform/x11/window_driver_x11.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 std::vector<DescriptorWatch> watches;
 
-// The one place that knows the drivers. The X11 driver, when it exists, is
-// taken here when DISPLAY names a display; tests clear DISPLAY, and every
-// run without one is headless.
+// The one place that knows the drivers. X11 when DISPLAY names a display
+// that opens and the process is no test (the test runner sets DRAVEL_TEST
+// and clears DISPLAY); every other run is headless.
 std::unique_ptr<WindowDriver> chooseDriver() {
+    const char* display = std::getenv("DISPLAY");
+    const char* test = std::getenv("DRAVEL_TEST");
+    if (display && *display && !(test && *test))
+        if (std::unique_ptr<WindowDriver> x11 = makeX11WindowDriver()) return x11;
     return makeHeadlessWindowDriver();
 }
 

@@ -10,8 +10,8 @@
 // real input and injected test input take the same path.
 //
 // Implementations: headless/window_driver_headless.cpp (every test, and any
-// run without DISPLAY). An X11 driver goes beside it in x11/ and is chosen
-// in window_driver.cpp; nothing else changes.
+// run without DISPLAY) and x11/window_driver_x11.cpp (a display named by
+// DISPLAY), chosen in window_driver.cpp.
 #pragma once
 
 #include "platform/types.h"

@@ -5,6 +5,7 @@
 // message a window gets, goes to children before their parent. Records of
 // destroyed windows are freed only when no window procedure is running
 // (invariant 3 of window_internal.h).
+#include "platform/menus.h"
 #include "platform/window_driver.h"
 #include "platform/window_internal.h"
 #include "platform/window_paint.h"
@@ -91,7 +92,10 @@ void finishDestroy(HWND w) {
     if (s.active == w) s.active = nullptr;
     if (s.capture == w) s.capture = nullptr;
     if (s.lastDownWindow == w) s.lastDownWindow = nullptr;
-    if (isTopLevel(w)) windowDriver().topLevelDestroyed(w);
+    if (isTopLevel(w)) {
+        windowDriver().topLevelDestroyed(w);
+        DestroyMenu(w->menu);
+    }
     unlink(w);
     s.live.erase(w);
     w->live = false;
@@ -163,6 +167,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
     if (child && !liveWindow(parent)) return nullptr;
     if (!child && parent && !liveWindow(parent) && parent != GetDesktopWindow()) return nullptr;
     applyDefaults(child, x, y, width, height);
+    // A top-level window without a menu of its own gets its class's.
+    if (!child && !menu && !cls->menuName.empty()) menu = LoadMenu(instance, cls->menuName.c_str());
 
     WindowRecord* w = newRecord(cls, exStyle, style, {x, y, x + width, y + height}, parent, menu);
     w->instance = instance;
