@@ -61,7 +61,8 @@ bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
             return true;
         }
     }
-    return inRange(min, max, WM_TIMER) && takeDueTimer(msg, filter, remove);
+    // Without timers there is no clock to read: an empty queue stays cheap to poll.
+    return inRange(min, max, WM_TIMER) && !s.timers.empty() && takeDueTimer(msg, filter, remove);
 }
 
 bool runIdleHook() {
@@ -80,7 +81,8 @@ bool waitForMore(HWND filter) {
 }
 
 void startRetrieval() {
-    if (windows().dispatchDepth == 0) freeZombies();
+    WindowSystem& s = windows();
+    if (s.dispatchDepth == 0 && !s.zombies.empty()) freeZombies();
 }
 
 // The character a key types with the current shift state (US layout);

@@ -24,15 +24,6 @@
 
 // ---- Shared by the block library ----
 
-Signal* blockInput(Node* node, int n) {
-    if (n < 1 || unsigned(n) > node->inputSignals.curSize) return nullptr;
-    return static_cast<Signal*>(node->inputSignals.items[n - 1]);
-}
-
-double inputValue(Node* node, int n) {
-    return blockInput(node, n) ? getInputDouble(node, n) : 0.0;
-}
-
 int32_t inputInteger(Node* node, int n) {
     return blockInput(node, n) ? getInputLong(node, n) : 0;
 }
@@ -40,14 +31,6 @@ int32_t inputInteger(Node* node, int n) {
 MATRIX* inputMatrix(Node* node, int n) {
     const Signal* s = blockInput(node, n);
     return s && s->type == T_MAT_DOUBLE ? s->v.mat : nullptr;
-}
-
-int blockInputCount(const Node* node) {
-    return int(node->inputs.curSize);
-}
-
-bool isMatrixBlock(const Node* node) {
-    return node->signalType == T_MAT_DOUBLE;
 }
 
 Signal* blockOutput(Node* node, int port) {
@@ -82,10 +65,6 @@ void storeSignal(Signal* signal, double x) {
         signal->v.dbl = x;
         break;
     }
-}
-
-void setBlockOutput(Node* node, double x) {
-    storeSignal(blockOutput(node, 1), x);
 }
 
 void reloadWorkingParams(Node* node) {
@@ -123,7 +102,9 @@ static bool subtracts(Node* node, int port) {
     return wart && wart->labelLetter == '-';
 }
 
-static void sumMatrices(Node* node, MATRIX* out) {
+// The matrix forms stay out of line so that the scalar forms, which every
+// step runs, keep a short entry.
+[[gnu::noinline]] static void sumMatrices(Node* node, MATRIX* out) {
     double scalars = 0;
     bool started = false;
     for (int i = 1; i <= blockInputCount(node); i++) {
@@ -150,20 +131,26 @@ int summingJunctionBlockFunc(Node* node) {
         return 0;
     }
     double sum = 0;
-    for (int i = 1; i <= blockInputCount(node); i++) {
-        if (!blockInput(node, i)) continue;
-        sum += subtracts(node, i) ? -inputValue(node, i) : inputValue(node, i);
+    const int count = blockInputCount(node);
+    for (int i = 1; i <= count; i++) {
+        const Signal* s = blockInput(node, i);
+        if (!s) continue;
+        sum += subtracts(node, i) ? -signalValue(s) : signalValue(s);
     }
     setBlockOutput(node, sum);
     return 0;
 }
 
+[[gnu::noinline]] static void scaleMatrix(Node* node, double gain) {
+    MATRIX* out = outputMatrix(node);
+    MATRIX* in = inputMatrix(node, 1);
+    if (out && in) matMulS(out, in, gain);
+}
+
 int gainBlockFunc(Node* node) {
     double gain = node->param[0];
     if (isMatrixBlock(node)) {
-        MATRIX* out = outputMatrix(node);
-        MATRIX* in = inputMatrix(node, 1);
-        if (out && in) matMulS(out, in, gain);
+        scaleMatrix(node, gain);
         return 0;
     }
     setBlockOutput(node, gain * inputValue(node, 1));

@@ -5,27 +5,49 @@
 // the scalar reading rule, its parameters from the working bank, and writes
 // only values: a block's signal and output types belong to the table and the
 // wiring rules.
+//
+// The readers and the output write below are inline: they are the inner
+// loop of every run. Each takes the common case (a bound T_DOUBLE input, a
+// block with one double output) on the spot and hands every other case to
+// the out-of-line rule, so there is still one rule for each.
 #pragma once
+
+#include "sim/engine/signals.h"
+#include "sim/model/node.h"
 
 #include <cstdint>
 
 struct MATRIX;
-struct Node;
-struct Signal;
 
 // ---- Shared by the block library ----
 
-Signal* blockInput(Node* node, int n);      // input n's Signal; null when unconnected or not bound
-double inputValue(Node* node, int n);       // scalar reading rule; 0.0 when unconnected
-int32_t inputInteger(Node* node, int n);    // T_INT as is, other values truncated (saturating), 0 unconnected
-MATRIX* inputMatrix(Node* node, int n);     // null unless input n carries a matrix
-int blockInputCount(const Node* node);      // the block's input connectors
-bool isMatrixBlock(const Node* node);       // the block works on MATRIX signals
+// Input n's Signal, as the preparation bound it; null when unconnected or not bound.
+inline Signal* blockInput(Node* node, int n) {
+    if (n < 1 || unsigned(n) > node->inputSignals.curSize) return nullptr;
+    return static_cast<Signal*>(node->inputSignals.items[n - 1]);
+}
+// The scalar reading rule; 0.0 when unconnected.
+inline double inputValue(Node* node, int n) {
+    return signalValue(blockInput(node, n));
+}
+int32_t inputInteger(Node* node, int n); // T_INT as is, other values truncated (saturating), 0 unconnected
+MATRIX* inputMatrix(Node* node, int n);  // null unless input n carries a matrix
+inline int blockInputCount(const Node* node) { // the block's input connectors
+    return int(node->inputs.curSize);
+}
+inline bool isMatrixBlock(const Node* node) { // the block works on MATRIX signals
+    return node->signalType == T_MAT_DOUBLE;
+}
 Signal* blockOutput(Node* node, int port);  // output port's Signal (value slot for shared-value blocks)
 MATRIX* outputMatrix(Node* node);           // the output matrix the wiring rules allocated, or null
 void storeSignal(Signal* signal, double x); // by the Signal's type; integers truncate (saturating)
-void setBlockOutput(Node* node, double x);  // output 1
-void reloadWorkingParams(Node* node);       // working bank := stored bank
+inline void setBlockOutput(Node* node, double x) { // output 1
+    if (!node->sharedValue && node->value.type == T_DOUBLE)
+        node->value.v.dbl = x;
+    else
+        storeSignal(blockOutput(node, 1), x);
+}
+void reloadWorkingParams(Node* node); // working bank := stored bank
 // The arithmetic fault rule: the block is marked and the message shown,
 // once; while the mark stands the same fault is silent.
 void reportBlockFault(Node* node, const char* message);

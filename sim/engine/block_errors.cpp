@@ -9,7 +9,7 @@
 #include "sim/shell/node_windows.h"
 
 List sinkNodeList;
-static Node* currentNode;
+Node* currentNode;
 
 void setNodeErr(Node* node) {
     if (!node) {
@@ -28,9 +28,6 @@ void setBlockErr() {
     if (currentNode) setNodeErr(currentNode);
 }
 
-void setCurrentNode(Node* node) {
-    currentNode = node;
-}
 Node* getCurrentNode() {
     return currentNode;
 }

@@ -15,8 +15,12 @@ DRAVEL_EXPORT void setNodeErr(Node* node);           // the block and its enclos
 DRAVEL_EXPORT void setBlockErr();                    // the same for the current block, if any
 void setNodeErrMsg(Node* node, const char* message); // mark and debMsg; nothing when already marked
 
-// The block being evaluated, set by the list walks; null outside them.
-void setCurrentNode(Node* node);
+// The block being evaluated, set by the list walks; null outside them. The
+// setter is inline because the walks set it once per block evaluation.
+extern Node* currentNode;
+inline void setCurrentNode(Node* node) {
+    currentNode = node;
+}
 Node* getCurrentNode();
 
 extern List sinkNodeList;

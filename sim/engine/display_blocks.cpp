@@ -12,6 +12,11 @@
 #include "sim/shell/node_windows.h"
 
 bool displayRefresh;
+bool displayRefreshRequest;
+
+void requestDisplayRefresh() {
+    displayRefreshRequest = true;
+}
 
 int displayBlockFunc(Node* node) {
     if (!displayRefresh || !blockInput(node, 1)) return 0;

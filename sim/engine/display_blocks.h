@@ -10,6 +10,10 @@ struct Node;
 // Set by the run loop for the display pass after a tick of the one-second
 // timer and for the last pass of a run; cleared after that pass.
 extern bool displayRefresh;
+// The one-second timer's request for a refreshing pass, set through
+// requestDisplayRefresh; the run loop reads and clears it at display passes.
+extern bool displayRefreshRequest;
+void requestDisplayRefresh();
 
 int displayBlockFunc(Node* node);
 int lightBlockFunc(Node* node);

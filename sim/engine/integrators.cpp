@@ -42,9 +42,6 @@ template <class F> static void forEachIntegrator(F f) {
         f(integratorAt(i), i);
 }
 
-static void derivatives() {
-    resetIntegrators(setIntegratorDerivative);
-}
 
 // ---- Integrator operations ----
 
@@ -89,21 +86,34 @@ static bool isHeldByReset(Node* node) {
     return node->nodeType == BK_RESET_INTEGRATOR && getInputLong(node, 2) != 0;
 }
 
-// Reset-or-apply with the integrator's position in integratorList.
+static void resetHeldIntegrator(Node* node) {
+    setIntegratorState(node, getInputDouble(node, 3));
+    setIntegratorDerivative(node);
+    saveIntegratorInput(node);
+}
+
+// Reset-or-apply with the integrator's position in integratorList. The
+// list does not change during a pass, so its size is read once; the passes
+// of the methods below call their stage routine directly, not through a
+// pointer, as they run several times a step.
 template <class F> static bool resetOrApply(F f) {
     bool reset = false;
-    for (unsigned i = 0; i < integratorList.curSize; i++) {
-        Node* node = integratorAt(i);
+    Node* const* nodes = reinterpret_cast<Node* const*>(integratorList.items);
+    const unsigned count = integratorList.curSize;
+    for (unsigned i = 0; i < count; i++) {
+        Node* node = nodes[i];
         if (!isHeldByReset(node)) {
             f(node, i);
             continue;
         }
-        setIntegratorState(node, getInputDouble(node, 3));
-        setIntegratorDerivative(node);
-        saveIntegratorInput(node);
+        resetHeldIntegrator(node);
         reset = true;
     }
     return reset;
+}
+
+template <int (*Stage)(Node*)> static void applyStage() {
+    resetOrApply([](Node* node, unsigned) { Stage(node); });
 }
 
 bool resetIntegrators(IntegratorPass pass) {
@@ -112,19 +122,23 @@ bool resetIntegrators(IntegratorPass pass) {
     return resetOrApply([pass](Node* node, unsigned) { pass(node); });
 }
 
+void integratorDerivatives() {
+    applyStage<setIntegratorDerivative>();
+}
+
 // ---- Fixed-step methods ----
 
 void eulerMethod() {
-    resetIntegrators(eulerStep);
+    applyStage<eulerStep>();
 }
 
 void trapezoidalMethod() {
     double t = simSettings.currentTime;
-    resetIntegrators(trapezoidalStep);
+    applyStage<trapezoidalStep>();
     simSettings.currentTime = t + simSettings.stepSize;
     evaluateExecutionList();
-    derivatives();
-    resetIntegrators(trapezoidalAccept);
+    integratorDerivatives();
+    applyStage<trapezoidalAccept>();
     simSettings.currentTime = t;
 }
 
@@ -132,12 +146,12 @@ void rk2Method() {
     double t = simSettings.currentTime;
     double h = simSettings.stepSize;
     simSettings.stepSize = h / 2;
-    resetIntegrators(rk2Step);
+    applyStage<rk2Step>();
     simSettings.currentTime = t + simSettings.stepSize;
     runState.integrationStage = 1;
     evaluateExecutionList();
-    derivatives();
-    resetIntegrators(rk2Step);
+    integratorDerivatives();
+    applyStage<rk2Step>();
     simSettings.currentTime = t;
     simSettings.stepSize = h;
     runState.integrationStage = 0;
@@ -147,13 +161,13 @@ void rk2Method() {
 static void rk4Sequence(double q) {
     simSettings.stepSize = q;
     runState.integrationStage = 0;
-    resetIntegrators(rk4Step);
+    applyStage<rk4Step>();
     for (int stage = 1; stage <= 3; stage++) {
         if (stage != 2) simSettings.currentTime += q;
         runState.integrationStage = uint8_t(stage);
         evaluateExecutionList();
-        derivatives();
-        resetIntegrators(rk4Step);
+        integratorDerivatives();
+        applyStage<rk4Step>();
     }
 }
 
@@ -236,7 +250,7 @@ static double rk5Trial(bool firstTrial) {
     simSettings.currentTime = t0 + H / 2;
     simSettings.stepSize = H / 2;
     evaluateExecutionList();
-    derivatives();
+    integratorDerivatives();
     rk4Sequence(H / 4);
     runState.integrationStage = 0;
     simSettings.currentTime = t0;
@@ -355,7 +369,7 @@ static void midpoint(int n) {
     });
     simSettings.currentTime += d;
     evaluateExecutionList();
-    derivatives();
+    integratorDerivatives();
     runState.midpointStage = 1;
     for (int s = 1; s < n; s++) {
         resetOrApply([d](Node* node, unsigned i) {
@@ -365,7 +379,7 @@ static void midpoint(int n) {
         });
         simSettings.currentTime += d;
         evaluateExecutionList();
-        derivatives();
+        integratorDerivatives();
     }
     runState.midpointStage = 2;
     resetOrApply([d](Node* node, unsigned i) {
@@ -473,7 +487,7 @@ void backwardEulerMethod() {
     executeNodeList(&executionList);
     if (runState.unitDelayLatch) latchUnitDelays();
     resetIntegrators(clampLimitedIntegrator);
-    derivatives();
+    integratorDerivatives();
     matFill(be.f, 0.0);
     resetOrApply([](Node* node, unsigned i) { be.f->el[i] = limitedDerivative(node); });
     calcACMatrix(be.a, nullptr, nullptr, &executionList, &be.states, &be.derivs, 0, nullptr, nullptr,

@@ -38,3 +38,5 @@ void setIntegratorState(Node* node, double v);
 // non-zero takes input 3 as its state, its derivative and its kept input;
 // every other integrator gets pass. True when one was reset.
 bool resetIntegrators(IntegratorPass pass);
+// Reset-or-apply of setIntegratorDerivative: every integrator's derivative at t.
+void integratorDerivatives();

@@ -21,6 +21,7 @@
 #include "sim/engine/run_loop.h"
 
 #include "platform/window.h"
+#include "sim/engine/display_blocks.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
@@ -78,24 +79,17 @@ static void forEachNode(const List& list, void (*fn)(Node*)) {
         fn(static_cast<Node*>(list.items[i]));
 }
 
-static bool isStateBlockKind(int kind) {
-    return isIntegratorKind(kind) || kind == BK_UNIT_DELAY || kind == BK_TIME_DELAY || kind == BK_SAMPLE_HOLD;
+// The integrators' pass of a full initialisation: their run hook, which
+// gives them their start values.
+static int initIntegrator(Node* node) {
+    initNodeForSim(node);
+    return 0;
 }
 
-// The delay and state kinds take their start values here; every other kind
-// gets its run hook.
-static void initBlock(Node* node) {
-    if (isStateBlockKind(node->nodeType))
-        initStateBlockForRun(node);
-    else
-        initNodeForSim(node);
-}
-
-static void resetBlockForContinue(Node* node) {
-    if (isStateBlockKind(node->nodeType))
-        resetStateBlockForContinue(node);
-    else
-        resetNodeForContinue(node);
+// Unit and time delays sit in executionList and in their own lists; they
+// are started from their own lists only, so every block starts once.
+static void initUnlessDelay(Node* node) {
+    if (node->nodeType != BK_UNIT_DELAY && node->nodeType != BK_TIME_DELAY) initNodeForSim(node);
 }
 
 // ---- The pump ----
@@ -128,20 +122,20 @@ static void postQuitAgain() {
 
 static void sendRetainRestart() {
     broadcastUserBlockEvent(EVT_RESTART_RETAIN, 0);
-    forEachNode(executionList, resetBlockForContinue);
-    forEachNode(unitDelayList, resetBlockForContinue);
-    forEachNode(timeDelayList, resetBlockForContinue);
-    forEachNode(linearSystemList, resetBlockForContinue);
+    forEachNode(executionList, resetNodeForContinue);
+    forEachNode(unitDelayList, resetNodeForContinue);
+    forEachNode(timeDelayList, resetNodeForContinue);
+    forEachNode(linearSystemList, resetNodeForContinue);
 }
 
 static void initialiseBlocks() {
     broadcastEvent(DXE_PRE_SIM_START, 0, 0);
     realTimeUsed = realTimeUnitPresent();
-    forEachNode(executionList, initBlock);
-    forEachNode(unitDelayList, initBlock);
-    forEachNode(timeDelayList, initBlock);
+    forEachNode(executionList, initUnlessDelay);
+    forEachNode(unitDelayList, initNodeForSim);
+    forEachNode(timeDelayList, initNodeForSim);
     executeNodeList(&stateUserBlockList);
-    resetIntegrators(initStateBlockForRun);
+    resetIntegrators(initIntegrator);
 }
 
 static void startInitialisation(double t0) {
@@ -156,7 +150,7 @@ static void startInitialisation(double t0) {
         sendRetainRestart();
     else
         initialiseBlocks();
-    forEachNode(displayList, initBlock);
+    forEachNode(displayList, initNodeForSim);
     prepareIntegration();
     bool coarse = simSettings.realTime && 1 / COUNTER_FREQUENCY > simSettings.displayStep;
     if (realTimeUsed) hardwarePaced = realTimeStartRun(simSettings.displayStep, coarse);
@@ -233,8 +227,14 @@ static void evaluateAt(bool halfStep) {
 // The display pass; false when the run ends here (the range end reached).
 static bool displayPass(double t0, long* k, bool adaptive) {
     if (adaptive) now() = runState.nextDisplayTime;
+    if (displayRefreshRequest || runState.lastPass) displayRefresh = true;
     executeNodeList(&displayList);
-    if (runState.singleStep) simStopCode = 2;
+    if (runState.singleStep) {
+        simStopCode = 2;
+    } else {
+        displayRefresh = false;
+        displayRefreshRequest = false;
+    }
     if (runState.pendingCrossing) {
         double toCrossing = runState.crossingTime - now();
         runState.postCrossing = true;
@@ -284,7 +284,7 @@ static void takeSteps(double t0, StepRoutine step) {
         broadcastEvent(EVT_DISPLAY_STEP, 0, 0);
         if (realTimeUsed) realTimeStep();
         if (integrators) {
-            resetIntegrators(setIntegratorDerivative);
+            integratorDerivatives();
             step();
             if (hasLimitedIntegrators() && method != INTEG_BACKWARD_EULER)
                 resetIntegrators(clampLimitedIntegrator);

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "sim/export.h"
+#include "sim/model/node.h"
 
 #include <cstdint>
 
-struct Node;
-struct Signal;
 struct Wart;
 
 // Inputs, 1-based; the caller keeps n within the block's input count.
@@ -29,7 +28,12 @@ DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
 
 // Values as doubles.
 DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
-double signalToDouble(const Signal* signal); // a matrix gives its first element
+double signalToDouble(const Signal* signal); // a matrix gives its first element; null gives 0.0
+// The same rule inline for the evaluation functions: a T_DOUBLE Signal is
+// read on the spot, any other by signalToDouble.
+inline double signalValue(const Signal* signal) {
+    return signal && signal->type == T_DOUBLE ? signal->v.dbl : signalToDouble(signal);
+}
 bool getWartValue(Wart* wart, double* out);  // false when the connector carries nothing
 bool getOutputWartValue(Wart* wart, double* out);
 int getRunCount(); // the $runCount system value

@@ -10,6 +10,7 @@
 //      accepted step; the stages move only the output, from x0.
 #include "sim/engine/state_blocks.h"
 
+#include "sim/engine/arith_blocks.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_state.h"
@@ -170,9 +171,20 @@ int integratorFunc(Node*) {
     return 0;
 }
 
+// Only a limitedIntegrator can be held at a bound; the others skip the call.
+static int clampIfLimited(Node* node) {
+    return node->nodeType == BK_LIMITED_INTEGRATOR ? clampLimitedIntegrator(node) : 0;
+}
+
+// Input 1 through the bound Signal; an unbound input takes the reader that reports it.
+static double integratorInput(Node* node) {
+    const Signal* s = blockInput(node, 1);
+    return s ? signalValue(s) : getInputDouble(node, 1);
+}
+
 int setIntegratorDerivative(Node* node) {
-    double dx = getInputDouble(node, 1);
-    int side = clampLimitedIntegrator(node);
+    double dx = integratorInput(node);
+    int side = clampIfLimited(node);
     double sign = dx < 0 ? -1.0 : 1.0;
     node->derivative = side * sign > 0 ? 0.0 : dx;
     return side;
@@ -245,7 +257,7 @@ int rk4Step(Node* node) {
     case 3:
         r->k[3] = h * dx;
         output(node) = r->x0 + (r->k[0] + r->k[1] + r->k[2] + r->k[3]) / 3;
-        clampLimitedIntegrator(node);
+        clampIfLimited(node);
         r->x0 = output(node);
         break;
     default:
