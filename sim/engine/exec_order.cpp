@@ -34,6 +34,7 @@
 #include "sim/model/numeric_cast.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/selection.h"
 #include "sim/shell/tree_walk.h"
@@ -601,6 +602,7 @@ void checkTypes(Node* node, List* list) {
             Wart* in = static_cast<Wart*>(node->inputs.items[i]);
             Signal* s = static_cast<Signal*>(node->inputSignals.items[i]);
             if (!s || !in) continue;
+            if (s->type == T_MAT_DOUBLE && in->dataType != T_MAT_DOUBLE) propagateVectorType(node);
             if (s->type == in->dataType) continue;
             if (s->type == T_MAT_DOUBLE && in->dataType != T_MAT_DOUBLE) {
                 if (!node->errorMark) {

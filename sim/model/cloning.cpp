@@ -23,6 +23,7 @@
 #include "sim/model/node.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/compound_view.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/selection.h"
@@ -457,6 +458,7 @@ Node* cloneNode(Node* node, bool wire) {
     copyConnectors(node->inputs, copy->inputs);
     copyConnectors(node->outputs, copy->outputs);
     if (copy->sharedValue && wire) bindVariableNode(copy);
+    propagateVectorType(copy);
     copyRecord(copy, node, wire);
     copyBitmaps(copy, node);
     layoutNode(copy);

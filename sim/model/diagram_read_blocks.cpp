@@ -13,6 +13,7 @@
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
+#include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
@@ -391,7 +392,7 @@ static void readWartAttributes(Wart* wart) {
         }
         case 't': {
             int index = readInt();
-            wart->typeIndex = index < 0 ? 0 : index;
+            wart->typeIndex = mapConnectionType(index);
             if (lastChar() == '\n') return;
             break;
         }

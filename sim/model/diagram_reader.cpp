@@ -16,6 +16,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
@@ -30,14 +31,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <vector>
 
 ReaderState rd;
-
-// Header lines kept for the writer because their records are not built yet
-// (connection types): read in a full load, written back after the margins.
-std::vector<std::string> carriedHeaderLines;
 
 bool isFullLoad() { return rd.mode == READ_FULL; }
 
@@ -210,19 +205,6 @@ static void readReadOnlyKey() {
     if (CompoundRecord* top = compoundRecord(getTopCompound())) top->flags |= CF_READ_ONLY;
 }
 
-static void readCarriedHeader(const char* key) {
-    std::string line = key;
-    int c;
-    bool quoted = false;
-    while ((c = getC()) != STREAM_END && c != 0 && (c != '\n' || quoted)) {
-        if (c == '\r') continue;
-        line += char(c);
-        if (c == '"') quoted = !quoted;
-        if (c == '\\' && quoted && (c = getC()) != STREAM_END && c != 0) line += char(c);
-    }
-    if (isFullLoad()) carriedHeaderLines.push_back(line);
-}
-
 // "Pp" then l, p, t or f: the four print options.
 static void readPrintOption() {
     const char* letters = "lptf";
@@ -311,8 +293,8 @@ static int readHeaderKey() {
     }
     case 'r': skipRestOfLine(); return 1;
     case 'x':
-        if (peekC() == 'i') getC(), readCarriedHeader("Pxi");
-        else readCarriedHeader("Px");
+        if (peekC() == 'i') getC(), readConnectionTypeKey(true);
+        else readConnectionTypeKey(false);
         return 1;
     }
     bool always = c > 0 && std::strchr("wlVcDM", c);
@@ -374,8 +356,8 @@ static void startReading(int mode) {
     rd.mode = mode;
     rd.offset = getCurrentNodeCount();
     rd.savedGroup = getCurrentGroup();
+    beginConnectionTypeRead(mode == READ_FULL);
     if (mode != READ_FULL) return;
-    carriedHeaderLines.clear();
     forgetDeadCarried();
 }
 

@@ -11,6 +11,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/connection_types.h"
 #include "sim/model/diagram_format.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
@@ -24,9 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-extern std::vector<std::string> carriedHeaderLines;
 void writeNodeKeys(Node* node, bool checkpoint); // diagram_write_keys.cpp
 
 static bool checkpointing(int full) { return full && simSettings.checkpointState; }
@@ -86,7 +85,7 @@ void writeDiagramHeader(int blockCount, int full) {
     }
     writeSettings(blockCount);
     writePageMargins();
-    for (const std::string& line : carriedHeaderLines) filePrint("%s\n", line.c_str());
+    writeConnectionTypes();
 }
 
 const char* nodeTypeNamePtr(Node* node) {

@@ -20,6 +20,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
 
@@ -120,6 +121,8 @@ Node* makeNode(NodeGenInfo* row, int x, int y, int nIn, int nOut) {
     makeParams(node, row);
     makeConnectors(node, nIn, nOut);
     node->value.type = node->signalType;
+    if (node->nodeType == BK_SUMMING_JUNCTION || node->nodeType == BK_MULTIPLY) propagateVectorType(node);
+    if (node->nodeType == BK_SCALAR_TO_VEC) setNodeMatrixOutput(node);
     if (keepsSharedValue(node)) {
         node->sharedValue = 1;
         allocSharedValue(node);

@@ -16,6 +16,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/node_windows.h"
 #include "sim/userblock.h"
 
@@ -173,6 +174,8 @@ Wart* makeWart(Node* node, bool isInput) {
     if (wart->dataType == T_MAT_DOUBLE) {
         wart->isVector = 1;
         if (!isInput) node->signalType = T_MAT_DOUBLE;
+    } else if (!isVectorPassNode(node)) {
+        wart->scalarOnly = 1;
     }
     return wart;
 }

@@ -1,0 +1,268 @@
+// Wiring rules: every refusal with its text and nothing changed; vector kinds
+// reaching the blocks downstream and reverting when the wire comes off;
+// matrix sizes; removing connectors, the control-flow pair and splicing a
+// block into a wire.
+#include "tree_diagram.h"
+
+#include "sim/engine/arith_blocks.h"
+#include "sim/model/matrix.h"
+#include "sim/model/wiring.h"
+#include "sim/shell/diagram_state.h"
+
+#include <functional>
+
+namespace {
+
+class Wiring : public TreeTest {
+protected:
+    // What the run preparation does: every input's Signal bound.
+    static void bindInputs(Node* node) {
+        reserveList(&node->inputSignals, sizeof(void*), node->inputs.curSize);
+        node->inputSignals.curSize = node->inputs.curSize;
+        for (unsigned i = 0; i < node->inputs.curSize; i++)
+            node->inputSignals.items[i] = getInputValuePtr(node, int(i) + 1);
+    }
+
+    static bool vector(Wart* w) { return w->isVector; }
+
+    static void expectScalar(Node* node) {
+        EXPECT_EQ(node->signalType, T_DOUBLE);
+        EXPECT_EQ(node->value.type, T_DOUBLE);
+        for (unsigned i = 0; i < node->inputs.curSize; i++)
+            EXPECT_FALSE(vector(in(node, int(i) + 1)));
+        EXPECT_FALSE(vector(out(node, 1)));
+    }
+
+    static void expectMatrix(Node* node) {
+        EXPECT_EQ(node->signalType, T_MAT_DOUBLE);
+        EXPECT_EQ(node->value.type, T_MAT_DOUBLE);
+        EXPECT_TRUE(vector(in(node, 1)));
+        EXPECT_TRUE(vector(out(node, 1)));
+    }
+};
+
+struct Refusal {
+    const char* name;
+    const char* text;
+    // Builds the diagram and returns the two connectors to wire.
+    std::function<std::pair<Wart*, Wart*>(Wiring&)> build;
+};
+
+TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
+    auto mk = [](const char* type) { return TreeTest::make(type); };
+    const Refusal cases[] = {
+        {"output to output", "You must attach an input to an output.",
+         [&](Wiring&) { return std::pair{out(mk("const"), 1), out(mk("gain"), 1)}; }},
+        {"input to input", "You must attach an input to an output.",
+         [&](Wiring&) { return std::pair{in(mk("abs"), 1), in(mk("gain"), 1)}; }},
+        {"an opened compound's input is a source", "You must attach an input to an output.",
+         [&](Wiring&) {
+             Node* inner = mk("const");
+             Node* c = compoundOf({inner}, 1, 1);
+             c->isExploded = 1;
+             return std::pair{in(c, 1), out(inner, 1)};
+         }},
+        {"second wire", "Input already connected",
+         [&](Wiring&) {
+             Node* gain = mk("gain");
+             wire(mk("const"), 1, gain, 1);
+             return std::pair{out(mk("const"), 1), in(gain, 1)};
+         }},
+        {"variable with a writer", "Variable already has input",
+         [&](Wiring&) {
+             Node* writer = named("variable", "x");
+             Node* other = named("variable", "x");
+             wire(mk("const"), 1, writer, 1);
+             bindVariableNode(writer);
+             bindVariableNode(other);
+             return std::pair{out(mk("const"), 1), in(other, 1)};
+         }},
+        {"control flow", "Can't connect control flow to data flow",
+         [&](Wiring&) {
+             Node* c = mk("Compound");
+             toggleCompoundControlPorts(c);
+             return std::pair{out(mk("const"), 1), in(c, 1)};
+         }},
+        {"vector into scalar", "Can't connect a vector to a scalar",
+         [&](Wiring&) { return std::pair{out(mk("scalarToVec"), 1), in(mk("integrator"), 1)}; }},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDiagram();
+        auto [a, b] = c.build(*this);
+        clearMessageBoxLog();
+        Wart* aSource = a->source;
+        Wart* bSource = b->source;
+        unsigned aFed = a->fedInputs.curSize, bFed = b->fedInputs.curSize;
+        unsigned char aFlags = a->flags, bFlags = b->flags;
+        EXPECT_EQ(connectWarts(a, b), 0);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(a->source, aSource);
+        EXPECT_EQ(b->source, bSource);
+        EXPECT_EQ(a->fedInputs.curSize, aFed);
+        EXPECT_EQ(b->fedInputs.curSize, bFed);
+        EXPECT_EQ(a->flags, aFlags);
+        EXPECT_EQ(b->flags, bFlags);
+        EXPECT_FALSE(a->owner->errorMark || b->owner->errorMark);
+    }
+}
+
+TEST_F(Wiring, ConnectsEitherWayRound) {
+    Node* source = make("const");
+    Node* gain = make("gain");
+    EXPECT_EQ(connectWarts(in(gain, 1), out(source, 1)), 1);
+    EXPECT_EQ(in(gain, 1)->source, out(source, 1));
+    EXPECT_EQ(getFedWart(out(source, 1), 1), in(gain, 1));
+    EXPECT_TRUE(in(gain, 1)->scalarOnly == 0 && out(source, 1)->scalarOnly == 1);
+    expectScalar(gain);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(Wiring, AVectorReachesEveryBlockDownstreamAndRevertsWithItsWire) {
+    Node* bundle = make("scalarToVec");
+    Node* gain = make("gain");
+    Node* abs = make("abs");
+    Node* sum = make("summingJunction");
+    Node* positioner = make("wirePositioner");
+    ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
+    ASSERT_EQ(connectWarts(out(abs, 1), in(positioner, 1)), 1);
+    ASSERT_EQ(connectWarts(out(positioner, 1), in(sum, 2)), 1);
+    expectScalar(abs);
+
+    ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
+    expectMatrix(gain);
+    expectMatrix(abs);
+    EXPECT_TRUE(vector(in(sum, 2)));
+    EXPECT_EQ(sum->signalType, T_MAT_DOUBLE);
+    EXPECT_TRUE(vector(out(sum, 1)));
+
+    EXPECT_EQ(disconnectWart(in(gain, 1)), 1);
+    EXPECT_EQ(in(gain, 1)->source, nullptr);
+    EXPECT_EQ(out(bundle, 1)->fedInputs.curSize, 0u);
+    expectScalar(gain);
+    expectScalar(abs);
+    EXPECT_FALSE(vector(in(sum, 2)));
+    EXPECT_EQ(sum->signalType, T_DOUBLE);
+    EXPECT_TRUE(vector(out(bundle, 1)));
+    EXPECT_EQ(disconnectWart(in(gain, 1)), 0);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
+    Node* a = make("scalarToVec");
+    Node* b = make("scalarToVec");
+    Node* sum = make("summingJunction");
+    Node* abs = make("abs");
+    ASSERT_EQ(connectWarts(out(sum, 1), in(abs, 1)), 1);
+    ASSERT_EQ(connectWarts(out(a, 1), in(sum, 1)), 1);
+    ASSERT_EQ(connectWarts(out(b, 1), in(sum, 2)), 1);
+    EXPECT_EQ(disconnectWart(in(sum, 1)), 1);
+    EXPECT_TRUE(vector(in(sum, 2)));
+    expectMatrix(abs);
+    EXPECT_EQ(disconnectWart(in(sum, 2)), 1);
+    expectScalar(abs);
+    EXPECT_EQ(sum->signalType, T_DOUBLE);
+}
+
+TEST_F(Wiring, MatrixOutputsTakeTheSourcesSize) {
+    Node* bundle = make("scalarToVec");
+    Node* gain = make("gain");
+    Node* abs = make("abs");
+    ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
+    ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
+    for (Node* n : {bundle, gain, abs}) {
+        bindInputs(n);
+        calcMatrixOutputSize(n, 1);
+        const MATRIX* m = outputMatrix(n);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->dim1, 3);
+        EXPECT_EQ(m->dim2, 1);
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(disconnectWart(in(gain, 1)), 1);
+    EXPECT_EQ(gain->value.type, T_DOUBLE);
+    EXPECT_EQ(abs->value.type, T_DOUBLE);
+}
+
+TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
+    Node* gain = make("gain");
+    Node* bundle = make("scalarToVec");
+    ASSERT_EQ(connectWarts(out(gain, 1), in(bundle, 1)), 1);
+    setNodeMatrixOutput(gain);
+    ASSERT_EQ(gain->signalType, T_MAT_DOUBLE);
+    calcMatrixOutputSize(gain, 0);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(gain->value.v.mat, nullptr);
+
+    queueMessageBoxAnswers({IDIGNORE});
+    calcMatrixOutputSize(gain, 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Matrix size unavailable"});
+    EXPECT_TRUE(gain->errorMark);
+    ASSERT_NE(gain->value.v.mat, nullptr);
+    EXPECT_EQ(gain->value.v.mat->dim1, 1);
+    EXPECT_EQ(gain->value.v.mat->dim2, 1);
+}
+
+TEST_F(Wiring, RemovingAConnectorChecksItFirstAndRenumbers) {
+    Node* sum = make("summingJunction", 0, 0, 3, 1);
+    Node* source = make("const");
+    wire(source, 1, sum, 3);
+    queueMessageBoxAnswers({IDIGNORE});
+    removeWartAt(sum, 4, 1);
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(w), file wire, line ", 0), 0u);
+    EXPECT_EQ(sum->inputs.curSize, 3u);
+
+    removeWartAt(sum, 1, 1);
+    ASSERT_EQ(sum->inputs.curSize, 2u);
+    EXPECT_EQ(in(sum, 1)->port, 1);
+    EXPECT_EQ(in(sum, 2)->port, 2);
+    EXPECT_EQ(in(sum, 2)->source, out(source, 1));
+    removeLastWart(sum, 1);
+    EXPECT_EQ(sum->inputs.curSize, 1u);
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 0u);
+}
+
+TEST_F(Wiring, TheControlFlowPairComesAndGoes) {
+    Node* c = make("Compound", 0, 0, 1, 1);
+    toggleCompoundControlPorts(c);
+    ASSERT_EQ(c->inputs.curSize, 2u);
+    ASSERT_EQ(c->outputs.curSize, 2u);
+    EXPECT_TRUE(c->fixedSides);
+    EXPECT_TRUE(in(c, 2)->fixedSide && in(c, 2)->side == WS_N);
+    EXPECT_TRUE(out(c, 2)->fixedSide && out(c, 2)->side == WS_S);
+    toggleCompoundControlPorts(c);
+    EXPECT_EQ(c->inputs.curSize, 1u);
+    EXPECT_EQ(c->outputs.curSize, 1u);
+    EXPECT_FALSE(c->fixedSides);
+    toggleCompoundControlPorts(make("gain"));
+}
+
+TEST_F(Wiring, SplicingABlockIntoAWire) {
+    Node* source = make("const");
+    Node* target = make("summingJunction", 100, 40);
+    Node* gain = make("gain");
+    wire(source, 1, target, 2);
+    insertNodeOnInputPort(gain, target, 2);
+    EXPECT_EQ(in(target, 2)->source, out(gain, 1));
+    EXPECT_EQ(in(gain, 1)->source, out(source, 1));
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 1u);
+    EXPECT_EQ(gain->rect.top, target->rect.top + getFontLineHeight());
+    EXPECT_LT(gain->rect.right, target->rect.left);
+}
+
+TEST_F(Wiring, DisconnectAllWiresEmptiesBothDirections) {
+    Node* source = make("const");
+    Node* a = make("gain");
+    Node* b = make("abs");
+    wire(source, 1, a, 1);
+    wire(a, 1, b, 1);
+    disconnectAllWires(out(a, 1), 1);
+    EXPECT_EQ(out(a, 1)->fedInputs.curSize, 0u);
+    EXPECT_EQ(in(b, 1)->source, nullptr);
+    disconnectAllWires(in(a, 1), 0);
+    EXPECT_EQ(in(a, 1)->source, nullptr);
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 0u);
+}
+
+} // namespace

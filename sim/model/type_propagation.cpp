@@ -1,0 +1,424 @@
+// Signal kinds along the wires and the size of matrix outputs. A connector's
+// vector flag says it carries a matrix (data type 11); on a block that passes
+// vectors through, the flag is derived: an input takes it from the output
+// feeding it, the block's output from any vector input or from a vector
+// input it feeds, and the blocks fed by a new vector output take it in turn.
+// Invariants:
+//   1. A block's signal type is 11 exactly while its output Signal is typed
+//      11; a Signal newly typed 11 holds no matrix until it is sized.
+//   2. Flags only ever go from clear to set while a kind spreads, so the
+//      spreading ends; rederiveDownstream clears the derived flags of a region
+//      first and then lets them spread again from what still feeds it.
+//   3. Matrices of the blocks that pass vectors belong to the wiring rules;
+//      the data matrices of import and map blocks belong to their records.
+#include "sim/model/wiring.h"
+
+#include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_errors.h"
+#include "sim/engine/data_blocks.h"
+#include "sim/engine/user_blocks.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/heap.h"
+#include "sim/model/lists.h"
+#include "sim/model/matrix.h"
+#include "sim/model/messages.h"
+#include "sim/model/names.h"
+#include "sim/model/node.h"
+#include "sim/model/tracing.h"
+#include "sim/model/wart.h"
+#include "sim/shell/wire_drawing.h"
+#include "sim/userblock.h"
+
+#include <vector>
+
+namespace {
+
+// Flag bits of UserBlockAux that the wiring rules read.
+constexpr unsigned char USER_SIGNAL_ARGS = 0x08;   // capability 2
+constexpr unsigned char USER_PASSES_VECTORS = 0x10;
+constexpr unsigned char USER_SIZED_OUTPUT = 0x20;  // capability 4
+
+// Bounds the spreading of a kind along a chain of calls: longer than any
+// real chain of blocks, short of exhausting the stack.
+constexpr int SPREAD_DEPTH_LIMIT = 2000;
+int spreadDepth = 0;
+
+unsigned char userFlags(const Node* node) {
+    if (node->nodeType != BK_USER_FUNCTION || !node->aux) return 0;
+    return static_cast<const UserBlockAux*>(node->aux)->flags;
+}
+
+Wart* wartAt(const List& warts, unsigned port) {
+    return port >= 1 && port <= warts.curSize ? static_cast<Wart*>(warts.items[port - 1]) : nullptr;
+}
+
+template <typename Fn> void eachWart(Node* node, Fn fn) {
+    if (node->control) fn(node->control);
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        fn(static_cast<Wart*>(node->inputs.items[i]));
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        fn(static_cast<Wart*>(node->outputs.items[i]));
+}
+
+void makeVector(Wart* wart) {
+    wart->isVector = 1;
+    wart->dataType = T_MAT_DOUBLE;
+}
+
+// Types a Signal 11; a Signal that held something else holds no matrix yet.
+void typeMatrix(Signal* s) {
+    if (!s) return;
+    if (s->type != T_MAT_DOUBLE) s->v.raw = 0;
+    s->type = T_MAT_DOUBLE;
+}
+
+void freeMatrixSignal(Signal* s) {
+    if (!s) return;
+    if (s->type == T_MAT_DOUBLE) gfree(s->v.mat);
+    s->v.raw = 0;
+    s->type = T_DOUBLE;
+}
+
+// Every connector untyped; the block's output back to a double.
+void makeScalarBlock(Node* node) {
+    eachWart(node, [](Wart* w) { setWartVectorType(w, 0); });
+    if (acceptsMatrix(node) && !node->sharedValue)
+        freeMatrixSignal(&node->value);
+    else if (!node->sharedValue)
+        node->value.type = T_DOUBLE;
+    node->signalType = T_DOUBLE;
+}
+
+bool hasVectorInput(const Node* node) {
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        if (static_cast<Wart*>(node->inputs.items[i])->isVector) return true;
+    return false;
+}
+
+bool feedsVector(Node* node) {
+    Wart* dest = findFirstDestWart(wartAt(node->outputs, 1));
+    return dest && dest->isVector;
+}
+
+void spreadFrom(Wart* out);
+
+// The readers of a variable share its value record; what they feed follows.
+void spreadThroughVariable(Node* writer) {
+    const SharedValue* value = writer->sharedValue ? writer->value.v.shared : nullptr;
+    if (!value) return;
+    for (unsigned i = 0; i < globalNodes.curSize; i++) {
+        Node* reader = static_cast<Node*>(globalNodes.items[i]);
+        if (reader && isVariableKind(reader->nodeType) && reader->value.v.shared == value &&
+            reader->sharedValue)
+            spreadFrom(wartAt(reader->outputs, 1));
+    }
+}
+
+void spreadInto(Wart* fed) {
+    if (fed->isVector) return;
+    if (fed->isIndirectConnect) {
+        makeVector(fed);
+        spreadFrom(fed);
+        return;
+    }
+    Node* node = fed->owner;
+    if (!isVectorPassNode(node) && !acceptsMatrix(node)) return;
+    propagateVectorType(node);
+    if (!fed->isVector) return;
+    if (node->nodeType == BK_WIRE_POSITIONER) spreadFrom(wartAt(node->outputs, 1));
+    if (isVariableKind(node->nodeType)) spreadThroughVariable(node);
+}
+
+// A new vector output: every input it feeds takes the kind where it can.
+void spreadFrom(Wart* out) {
+    if (!out || spreadDepth >= SPREAD_DEPTH_LIMIT) return;
+    spreadDepth++;
+    for (unsigned i = 0; i < out->fedInputs.curSize; i++)
+        spreadInto(static_cast<Wart*>(out->fedInputs.items[i]));
+    spreadDepth--;
+}
+
+// An input's flag the block owns by nature (a matrix input of its kind or
+// of its library) rather than one the wires gave it.
+bool isOwnVectorInput(Wart* wart) {
+    return wartDataType(wart->owner, true, wart->port) == T_MAT_DOUBLE;
+}
+
+// The blocks downstream of a removed wire: those that pass vectors, through
+// which the walk goes on, and the matrix-accepting ones where it ends.
+struct Region {
+    std::vector<Node*> blocks;
+    std::vector<Wart*> passThroughs;
+    bool has(Node* node) const {
+        for (Node* n : blocks)
+            if (n == node) return true;
+        return false;
+    }
+    bool has(Wart* wart) const {
+        for (Wart* w : passThroughs)
+            if (w == wart) return true;
+        return false;
+    }
+};
+
+void collectFrom(Wart* out, Region& region);
+
+void collectBlock(Node* node, Region& region) {
+    bool passes = isVectorPassNode(node);
+    if ((!passes && !acceptsMatrix(node)) || region.has(node)) return;
+    region.blocks.push_back(node);
+    if (!passes) return;
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        collectFrom(static_cast<Wart*>(node->outputs.items[i]), region);
+    if (!isVariableKind(node->nodeType) || !node->sharedValue || !node->value.v.shared) return;
+    for (unsigned i = 0; i < globalNodes.curSize; i++) {
+        Node* reader = static_cast<Node*>(globalNodes.items[i]);
+        if (reader && reader->sharedValue && reader->value.v.shared == node->value.v.shared)
+            collectBlock(reader, region);
+    }
+}
+
+void collectFrom(Wart* out, Region& region) {
+    for (unsigned i = 0; i < out->fedInputs.curSize; i++) {
+        Wart* fed = static_cast<Wart*>(out->fedInputs.items[i]);
+        if (!fed->isIndirectConnect) {
+            collectBlock(fed->owner, region);
+        } else if (!region.has(fed)) {
+            region.passThroughs.push_back(fed);
+            collectFrom(fed, region);
+        }
+    }
+}
+
+// Back to what the block is without its wires: a block of ours that passes
+// vectors becomes untyped and scalar; any other keeps its own matrix inputs.
+void clearDerived(Node* node) {
+    if (isVectorPassNode(node) && node->nodeType != BK_USER_FUNCTION) return makeScalarBlock(node);
+    for (unsigned i = 0; i < node->inputs.curSize; i++) {
+        Wart* in = static_cast<Wart*>(node->inputs.items[i]);
+        if (in->isVector && !isOwnVectorInput(in)) setWartVectorType(in, 1);
+    }
+}
+
+// The dimensions of a matrix, 0 x 0 for none.
+void sizeOf(const MATRIX* m, int* rows, int* columns) {
+    *rows = m ? m->dim1 : 0;
+    *columns = m ? m->dim2 : 0;
+}
+
+void firstInputMatrixSize(Node* node, int* rows, int* columns) {
+    *rows = *columns = 0;
+    for (int n = 1; n <= int(node->inputs.curSize); n++)
+        if (const MATRIX* m = inputMatrix(node, n)) return sizeOf(m, rows, columns);
+}
+
+void sizeByKind(Node* node, int* rows, int* columns) {
+    *rows = *columns = 0;
+    switch (node->nodeType) {
+    case BK_IMPORT:
+        if (!outputMatrix(node)) loadNodeDataFile(node, false);
+        return sizeOf(outputMatrix(node), rows, columns);
+    case BK_DDE_RECEIVE:
+        return sizeOf(outputMatrix(node), rows, columns);
+    case BK_SCALAR_TO_VEC:
+        *rows = int(node->inputs.curSize);
+        *columns = 1;
+        return;
+    case BK_MAT_MULTIPLY: {
+        const MATRIX* a = inputMatrix(node, 1);
+        const MATRIX* b = inputMatrix(node, 2);
+        if (!a || !b) return;
+        *rows = a->dim1;
+        *columns = b->dim2;
+        if (a->dim2 != b->dim1) setNodeErrMsg(node, "Nonconformable mat mul");
+        return;
+    }
+    case BK_MAT_TRANSPOSE:
+        return sizeOf(inputMatrix(node, 1), columns, rows);
+    case BK_MAT_STEP:
+        *rows = 1;
+        *columns = node->aux ? static_cast<const StepRecord*>(node->aux)->word : 0;
+        return;
+    default:
+        return firstInputMatrixSize(node, rows, columns);
+    }
+}
+
+} // namespace
+
+bool isVectorPassNode(const Node* node) {
+    switch (node->nodeType) {
+    case BK_COMPOUND:
+    case BK_WIRE_POSITIONER:
+    case BK_MERGE:
+    case BK_NEGATE:
+    case BK_INVERT:
+    case BK_SUMMING_JUNCTION:
+    case BK_DIVIDE:
+    case BK_ABS:
+    case BK_GAIN:
+    case BK_MULTIPLY:
+    case BK_POW:
+    case BK_VARIABLE:
+    case BK_CASE:
+        return true;
+    case BK_USER_FUNCTION:
+        return userFlags(node) & USER_PASSES_VECTORS;
+    default:
+        return false;
+    }
+}
+
+bool acceptsMatrix(const Node* node) {
+    switch (node->nodeType) {
+    case BK_IMPORT:
+    case BK_EXPORT:
+    case BK_MERGE:
+    case BK_NEGATE:
+    case BK_INVERT:
+    case BK_SUMMING_JUNCTION:
+    case BK_DIVIDE:
+    case BK_ABS:
+    case BK_GAIN:
+    case BK_MULTIPLY:
+    case BK_POW:
+    case BK_DDE_RECEIVE:
+    case BK_SCALAR_TO_VEC:
+    case BK_CASE:
+    case BK_MAT_MULTIPLY:
+    case BK_MAT_INVERSE:
+    case BK_MAT_TRANSPOSE:
+    case BK_MAT_STEP:
+    case BK_MAT_103:
+    case BK_MAT_104:
+        return true;
+    case BK_USER_FUNCTION:
+        if (!(userFlags(node) & USER_SIGNAL_ARGS)) return false;
+        for (int port = 1; port <= int(node->outputs.curSize); port++) {
+            const Signal* s = blockOutput(const_cast<Node*>(node), port);
+            if (s && s->type == T_MAT_DOUBLE) return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void setWartVectorType(Wart* wart, int kind) {
+    if (kind == 2) return makeVector(wart);
+    wart->isVector = 0;
+    if (kind == 0) wart->scalarOnly = 0;
+    wart->dataType = wartDataType(wart->owner, wart->isInput, wart->port);
+}
+
+void setWartVectorFlag(Wart* wart, int kind) {
+    if (kind == 2)
+        makeVector(wart);
+    else
+        setWartVectorType(wart, 1);
+    if (acceptsMatrix(wart->owner)) propagateVectorType(wart->owner);
+    repaintWart(wart);
+}
+
+void propagateVectorType(Node* node) {
+    if (!isVectorPassNode(node) && !acceptsMatrix(node)) return;
+    bool vector = false;
+    for (int port = 1; port <= int(node->inputs.curSize); port++) {
+        Wart* in = wartAt(node->inputs, unsigned(port));
+        if (!in->isVector) {
+            Wart* source = getIndirectInputWart(node, port);
+            if (source && source->isVector) makeVector(in);
+        }
+        vector = vector || in->isVector;
+    }
+    if (!vector) vector = feedsVector(node);
+    if (vector)
+        setNodeMatrixOutput(node);
+    else if (isVectorPassNode(node))
+        makeScalarBlock(node);
+}
+
+void setNodeMatrixOutput(Node* node) {
+    if (!acceptsMatrix(node)) return;
+    if (node->sharedValue) {
+        for (unsigned port = 1; port <= node->outputs.curSize; port++) {
+            Wart* out = wartAt(node->outputs, port);
+            bool was = out->isVector;
+            if (node->nodeType == BK_IMPORT) makeVector(out);
+            if (out->isVector) typeMatrix(blockOutput(node, int(port)));
+            if (out->isVector && !was) spreadFrom(out);
+        }
+    } else {
+        typeMatrix(&node->value);
+        Wart* out = wartAt(node->outputs, 1);
+        if (out && !out->isVector) {
+            makeVector(out);
+            propagateVectorType(node);
+            repaintWart(out);
+            spreadFrom(out);
+        }
+    }
+    node->signalType = T_MAT_DOUBLE;
+}
+
+void calcMatrixOutputSize(Node* node, int report) {
+    if (node->nodeType == BK_USER_FUNCTION && node->aux && !(userFlags(node) & USER_SIZED_OUTPUT)) {
+        sendBlockEvent(node, EVT_MATRIX_OUTPUT_SIZE, 0);
+        return;
+    }
+    if (node->signalType != T_MAT_DOUBLE) return;
+    typeMatrix(blockOutput(node, 1));
+    int dim1, dim2;
+    sizeByKind(node, &dim1, &dim2);
+    if (!dim1 && !dim2) {
+        Wart* dest = findFirstDestWart(wartAt(node->outputs, 1));
+        if (dest) sizeOf(inputMatrix(dest->owner, 1), &dim1, &dim2);
+    }
+    if (!dim1 && !dim2) {
+        if (!report) return;
+        setNodeErrMsg(node, "Matrix size unavailable");
+        dim1 = dim2 = 1;
+    }
+    DRAVEL_ASSERT(dim1 && dim2, "wire");
+    int outputs = node->sharedValue ? int(node->outputs.curSize) : 1;
+    for (int port = 1; port <= outputs; port++) {
+        Signal* s = blockOutput(node, port);
+        if (!s) continue;
+        typeMatrix(s);
+        s->v.mat = matReDecl(s->v.mat, dim1, dim2);
+    }
+}
+
+void setNodeOutputType(Node* node, int matrix) {
+    node->signalType = matrix ? T_MAT_DOUBLE : T_DOUBLE;
+    for (unsigned port = 1; port <= node->outputs.curSize; port++) {
+        Wart* out = wartAt(node->outputs, port);
+        setWartVectorType(out, matrix ? 2 : 1);
+        Signal* s = blockOutput(node, int(port));
+        if (matrix)
+            typeMatrix(s);
+        else
+            freeMatrixSignal(s);
+    }
+}
+
+int resetNodeScalarOutput(Node* node) {
+    if (node->nodeType == BK_SCALAR_TO_VEC || hasVectorInput(node) || feedsVector(node)) return 0;
+    makeScalarBlock(node);
+    return 1;
+}
+
+void rederiveDownstream(Node* node) {
+    Region region;
+    collectBlock(node, region);
+    for (Wart* w : region.passThroughs)
+        setWartVectorType(w, 0);
+    for (Node* n : region.blocks)
+        clearDerived(n);
+    for (Node* n : region.blocks)
+        propagateVectorType(n);
+    for (Wart* w : region.passThroughs) {
+        Wart* source = followPassThroughs(w->source);
+        if (source && source->isVector) makeVector(w);
+    }
+}

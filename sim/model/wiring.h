@@ -1,0 +1,43 @@
+// Wiring rules and signal kinds. connectWarts decides whether an output may
+// feed an input and shows why not; disconnectWart and disconnectAllWires take
+// wires off again. Every connector is scalar-only, vector (carries a matrix,
+// data type 11) or untyped (accepts both); the kinds follow the wires: a
+// matrix reaching a block that passes vectors through makes that block's
+// inputs and outputs matrix-typed, and everything it feeds follows, and
+// taking the wire off turns them back.
+#pragma once
+
+#include "sim/export.h"
+
+struct Node;
+struct Wart;
+
+// Seen from inside an opened compound its input connectors are sources and
+// its output connectors sinks.
+bool actsAsInput(const Wart* wart);
+bool isVectorPassNode(const Node* node); // the output follows the inputs' kind
+bool acceptsMatrix(const Node* node);    // the block's output can hold a matrix
+int wartKindMask(const Wart* wart);      // 1 scalar, 2 vector, 3 either
+
+// Wires. A refusal shows its text in an OK box and changes nothing.
+int connectWarts(Wart* a, Wart* b); // either order; 1 wired, 0 refused
+int disconnectWart(Wart* wart);     // an input's wire; nonzero when one was removed
+void disconnectAllWires(Wart* wart, int erase);
+DRAVEL_EXPORT void insertNodeOnInputPort(Node* node, Node* target, int port);
+
+// Connectors added and removed by the editor.
+void removeWartAt(Node* node, int index, int isInput); // 1-based index
+void removeLastWart(Node* node, int isInput);
+void toggleCompoundControlPorts(Node* node); // the control-flow pair of a compound
+
+// Signal kinds (type_propagation.cpp).
+void setWartVectorFlag(Wart* wart, int kind); // 2 vector, else scalar; then the block follows
+void setWartVectorType(Wart* wart, int kind); // 0 untyped, 1 scalar, 2 vector; the connector alone
+void propagateVectorType(Node* node);
+void setNodeMatrixOutput(Node* node);
+void calcMatrixOutputSize(Node* node, int report); // report: size 1 x 1 and say so when nothing tells
+void setNodeOutputType(Node* node, int matrix);
+int resetNodeScalarOutput(Node* node); // 1 when the block went back to scalar
+// After a wire into the block was removed: every block downstream that
+// passes vectors takes its kind again from what still feeds it.
+void rederiveDownstream(Node* node);
