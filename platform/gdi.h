@@ -122,12 +122,12 @@ constexpr DWORD OBJ_REGION = 8;
 constexpr DWORD OBJ_MEMDC = 10;
 
 struct LOGPEN {
-    UINT lopnStyle;   // PS_*
-    POINT lopnWidth;  // x: width in logical units; y unused
+    UINT lopnStyle;  // PS_*
+    POINT lopnWidth; // x: width in logical units; y unused
     COLORREF lopnColor;
 };
 struct LOGBRUSH {
-    UINT lbStyle;     // BS_*
+    UINT lbStyle; // BS_*
     COLORREF lbColor;
     uintptr_t lbHatch; // HS_* for BS_HATCHED
 };
@@ -218,9 +218,9 @@ constexpr UINT DIB_RGB_COLORS = 0;
 struct BITMAPINFOHEADER {
     DWORD biSize; // 40
     LONG biWidth;
-    LONG biHeight; // > 0: bottom-up rows, < 0: top-down
-    WORD biPlanes; // 1
-    WORD biBitCount; // 1, 4, 8, 24 or 32
+    LONG biHeight;       // > 0: bottom-up rows, < 0: top-down
+    WORD biPlanes;       // 1
+    WORD biBitCount;     // 1, 4, 8, 24 or 32
     DWORD biCompression; // BI_RGB
     DWORD biSizeImage;
     LONG biXPelsPerMeter;
@@ -282,9 +282,9 @@ constexpr int RC_STRETCHDIB = 0x2000;
 HDC GetDC(HWND window);       // client area; null window: the screen
 HDC GetWindowDC(HWND window); // the whole window, frame included
 int ReleaseDC(HWND window, HDC dc);
-HDC CreateCompatibleDC(HDC dc); // memory DC holding a 1 x 1 monochrome bitmap
-BOOL DeleteDC(HDC dc);          // memory and printer DCs
-int SaveDC(HDC dc);             // the new depth
+HDC CreateCompatibleDC(HDC dc);    // memory DC holding a 1 x 1 monochrome bitmap
+BOOL DeleteDC(HDC dc);             // memory and printer DCs
+int SaveDC(HDC dc);                // the new depth
 BOOL RestoreDC(HDC dc, int saved); // a depth, or -1 for the last one
 int GetDeviceCaps(HDC dc, int index);
 DWORD GetObjectType(HGDIOBJ object);
@@ -340,11 +340,11 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 // The part of the ellipse's outline from the ray to start counter-clockwise to the ray to end.
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush); // brush or (HBRUSH)(COLOR_x + 1); no pen, ROP2 ignored
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // brush or (HBRUSH)(COLOR_x + 1); no pen, ROP2 ignored
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush); // a 1-unit border with the brush
 BOOL InvertRect(HDC dc, const RECT* rect);
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour); // the colour set; -1 outside the clip
-COLORREF GetPixel(HDC dc, int x, int y);                  // CLR_INVALID outside the surface
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour); // the colour set
+COLORREF GetPixel(HDC dc, int x, int y);                  // CLR_INVALID outside the clip
 
 // ---- Regions and clipping ----
 constexpr int ERROR = 0;
@@ -370,7 +370,7 @@ BOOL PaintRgn(HDC dc, HRGN region); // with the selected brush
 BOOL InvertRgn(HDC dc, HRGN region);
 // The clip region is in device coordinates; a null region removes it.
 int SelectClipRgn(HDC dc, HRGN region);
-int GetClipRgn(HDC dc, HRGN out); // 1 and a copy, 0 when there is none
+int GetClipRgn(HDC dc, HRGN out);                                        // 1 and a copy, 0 when there is none
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom); // logical coordinates
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* box); // logical coordinates, within the surface
@@ -416,7 +416,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
                  DWORD quality, DWORD pitchAndFamily, const char* face);
 HFONT CreateFontIndirect(const LOGFONT* font);
 BOOL TextOut(HDC dc, int x, int y, const char* text, int length);
-int DrawText(HDC dc, const char* text, int length, RECT* rect, UINT format); // the text's height; length -1: to the NUL
+int DrawText(HDC dc, const char* text, int length, RECT* rect,
+             UINT format); // the text's height; length -1: to the NUL
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextExtentPoint(HDC dc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);

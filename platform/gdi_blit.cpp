@@ -39,9 +39,11 @@ bool dibToSurface(const BITMAPINFO* info, const void* bits, Surface& out) {
     if (!info || !bits) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int bpp = h.biBitCount, width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || width <= 0 || height <= 0) return false;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || width <= 0 || height <= 0)
+        return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
-    const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
+    const RGBQUAD* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
     int entries = bpp > 8 ? 0 : h.biClrUsed ? int(h.biClrUsed) : 1 << bpp;
     const uint8_t* data = static_cast<const uint8_t*>(bits);
     int stride = dibStride(width, bpp);
@@ -70,7 +72,8 @@ bool dibToSurface(const BITMAPINFO* info, const void* bits, Surface& out) {
 std::vector<uint8_t> surfaceToDib(const Surface& src, const RECT& area) {
     int width = area.right - area.left, height = area.bottom - area.top, stride = dibStride(width, 24);
     std::vector<uint8_t> out(sizeof(BITMAPINFOHEADER) + size_t(stride) * size_t(height), 0);
-    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, DWORD(stride * height), 0, 0, 0, 0};
+    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB,
+                       DWORD(stride * height),   0,     0,      0, 0};
     std::memcpy(out.data(), &h, sizeof h);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = out.data() + sizeof h + size_t(height - 1 - y) * size_t(stride);
@@ -129,8 +132,10 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     if (!src || !sourceSurface(*src, surface, origin)) return FALSE;
     POINT from = toDevice(*src, POINT{srcX, srcY});
     Surface copy;
-    copyArea(*surface, {from.x + origin.x, from.y + origin.y, from.x + origin.x + srcWidth, from.y + origin.y + srcHeight},
-             copy);
+    copyArea(
+        *surface,
+        {from.x + origin.x, from.y + origin.y, from.x + origin.x + srcWidth, from.y + origin.y + srcHeight},
+        copy);
     dst->driver->drawImage(*dst, to, copy, {0, 0, srcWidth, srcHeight}, rop);
     return TRUE;
 }
@@ -147,8 +152,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     return TRUE;
 }
 
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
-                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
     DeviceContext* dc = liveDC(hdc);
     Surface image;
     if (!dc || usage != DIB_RGB_COLORS || !dibToSurface(info, bits, image)) return 0;

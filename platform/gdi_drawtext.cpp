@@ -112,7 +112,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     if (!dc || !text || !rect) return 0;
     if (length < 0) length = int(std::strlen(text));
     Measure m(hdc, format);
-    std::vector<std::string> lines = breakLines(std::string(text, size_t(length)), format, rect->right - rect->left, m);
+    std::vector<std::string> lines =
+        breakLines(std::string(text, size_t(length)), format, rect->right - rect->left, m);
     TEXTMETRIC tm;
     GetTextMetrics(hdc, &tm);
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
@@ -130,16 +131,22 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     }
     int y = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = (rect->top + rect->bottom - lineHeight) / 2;
-        else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            y = (rect->top + rect->bottom - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineHeight;
     }
     int saved = (format & DT_NOCLIP) ? 0 : SaveDC(hdc);
     if (saved) IntersectClipRect(hdc, rect->left, rect->top, rect->right, rect->bottom);
     UINT align = SetTextAlign(hdc, TA_TOP | TA_LEFT);
     for (const Line& l : shown) {
         int w = m.width(l.text);
-        int x = (format & DT_CENTER) ? (rect->left + rect->right - w) / 2 : (format & DT_RIGHT) ? rect->right - w : rect->left;
-        m.forEachRun(l.text, [&](const std::string& run, int at) { TextOut(hdc, x + at, y, run.data(), int(run.size())); });
+        int x = (format & DT_CENTER)  ? (rect->left + rect->right - w) / 2
+                : (format & DT_RIGHT) ? rect->right - w
+                                      : rect->left;
+        m.forEachRun(l.text, [&](const std::string& run, int at) {
+            TextOut(hdc, x + at, y, run.data(), int(run.size()));
+        });
         if (l.underline >= 0) {
             int from = m.width(l.text.substr(0, size_t(l.underline)));
             int to = m.width(l.text.substr(0, size_t(l.underline) + 1));

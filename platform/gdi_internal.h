@@ -43,10 +43,10 @@ struct GdiObject {
     LOGPEN pen{};
     LOGBRUSH brush{};
     LOGFONT font{};
-    Surface bitmap;      // Bitmap
-    int bitsPixel = 32;  // Bitmap: 1 for a memory DC's default
+    Surface bitmap;     // Bitmap
+    int bitsPixel = 32; // Bitmap: 1 for a memory DC's default
     bool dibSection = false;
-    Region region;       // Region, in its own coordinates
+    Region region; // Region, in its own coordinates
 };
 
 inline uint32_t toPixel(COLORREF c) {
@@ -80,7 +80,7 @@ struct DeviceContext {
     DcKind kind = DcKind::Window;
     GraphicsDriver* driver = nullptr;
     DcState s;
-    std::vector<DcState> saved; // SaveDC
+    std::vector<DcState> saved;  // SaveDC
     GdiObject* bitmap = nullptr; // Memory: the selected bitmap
     HWND window = nullptr;       // Window: null once the window is gone (drawing does nothing)
     bool wholeWindow = false;    // GetWindowDC: the origin is the window's corner
@@ -102,7 +102,7 @@ DeviceContext* liveDC(HDC dc); // the record when it is a DC of ours, else null
 GdiObject* newObject(ObjectKind kind);
 void holdObject(GdiObject* object);
 void releaseObject(GdiObject* object); // frees a deleted object once nothing holds it
-GdiObject* brushOf(HBRUSH brush);     // resolves (HBRUSH)(COLOR_x + 1)
+GdiObject* brushOf(HBRUSH brush);      // resolves (HBRUSH)(COLOR_x + 1)
 HDC newDC(DcKind kind, GraphicsDriver* driver);
 void freeDC(HDC dc);
 int penWidth(const DeviceContext& dc); // device units, at least 1
@@ -119,8 +119,8 @@ Region offsetRegion(Region r, int dx, int dy);
 // gdi_raster.cpp: where a raster DC draws.
 struct RasterTarget {
     Surface* surface = nullptr;
-    POINT origin{};   // device (0, 0) on the surface
-    Region clip;      // surface coordinates: the visible area, the paint area and the DC's clip
+    POINT origin{};         // device (0, 0) on the surface
+    Region clip;            // surface coordinates: the visible area, the paint area and the DC's clip
     HWND damaged = nullptr; // the top-level window to report drawing to
 };
 bool rasterTarget(DeviceContext& dc, RasterTarget& out); // false: nothing can be drawn
@@ -185,8 +185,8 @@ bool sourceSurface(DeviceContext& dc, const Surface*& surface, POINT& origin);
 
 // gdi_text.cpp
 struct TextRun {
-    int width = 0;     // advance, device units
-    int height = 0;    // tmHeight
+    int width = 0;  // advance, device units
+    int height = 0; // tmHeight
     int ascent = 0;
 };
 TextRun measureText(const LOGFONT& font, const char* text, int length);

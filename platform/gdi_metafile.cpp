@@ -60,11 +60,11 @@ enum : WORD {
 };
 
 struct Recorder {
-    std::string path;                // "" for a memory metafile
-    std::vector<WORD> words;         // the records so far
-    std::vector<GdiObject*> table;   // object slots; null when free
-    size_t mostObjects = 0;          // mtNoObjects
-    DWORD longest = 3;               // mtMaxRecord, words
+    std::string path;              // "" for a memory metafile
+    std::vector<WORD> words;       // the records so far
+    std::vector<GdiObject*> table; // object slots; null when free
+    size_t mostObjects = 0;        // mtNoObjects
+    DWORD longest = 3;             // mtMaxRecord, words
 };
 
 std::vector<Recorder*>& openRecorders() {
@@ -95,18 +95,21 @@ std::vector<WORD> creation(const GdiObject* o, WORD& function) {
     switch (o->kind) {
     case ObjectKind::Pen:
         function = META_CREATEPENINDIRECT;
-        p = {WORD(o->pen.lopnStyle), w16(o->pen.lopnWidth.x), 0, WORD(o->pen.lopnColor), WORD(o->pen.lopnColor >> 16)};
+        p = {WORD(o->pen.lopnStyle), w16(o->pen.lopnWidth.x), 0, WORD(o->pen.lopnColor),
+             WORD(o->pen.lopnColor >> 16)};
         break;
     case ObjectKind::Brush:
         function = META_CREATEBRUSHINDIRECT;
-        p = {WORD(o->brush.lbStyle), WORD(o->brush.lbColor), WORD(o->brush.lbColor >> 16), WORD(o->brush.lbHatch)};
+        p = {WORD(o->brush.lbStyle), WORD(o->brush.lbColor), WORD(o->brush.lbColor >> 16),
+             WORD(o->brush.lbHatch)};
         break;
     default: {
         function = META_CREATEFONTINDIRECT;
         const LOGFONT& f = o->font;
         p = {w16(f.lfHeight), w16(f.lfWidth), w16(f.lfEscapement), w16(f.lfOrientation), w16(f.lfWeight)};
-        uint8_t tail[8 + LF_FACESIZE] = {f.lfItalic,      f.lfUnderline,     f.lfStrikeOut, f.lfCharSet,
-                                         f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,   f.lfPitchAndFamily};
+        uint8_t tail[8 + LF_FACESIZE] = {f.lfItalic,  f.lfUnderline,     f.lfStrikeOut,
+                                         f.lfCharSet, f.lfOutPrecision,  f.lfClipPrecision,
+                                         f.lfQuality, f.lfPitchAndFamily};
         std::memcpy(tail + 8, f.lfFaceName, LF_FACESIZE);
         putBytes(p, tail, sizeof tail);
         break;
@@ -182,9 +185,15 @@ public:
         Recorder& r = rec(dc);
         put(r, META_SELECTOBJECT, {WORD(slotOf(r, o))});
     }
-    void lineTo(DeviceContext& dc, POINT, POINT to) override { put(rec(dc), META_LINETO, {w16(to.y), w16(to.x)}); }
-    void polyline(DeviceContext& dc, const POINT* p, int n) override { put(rec(dc), META_POLYLINE, points(p, n)); }
-    void polygon(DeviceContext& dc, const POINT* p, int n) override { put(rec(dc), META_POLYGON, points(p, n)); }
+    void lineTo(DeviceContext& dc, POINT, POINT to) override {
+        put(rec(dc), META_LINETO, {w16(to.y), w16(to.x)});
+    }
+    void polyline(DeviceContext& dc, const POINT* p, int n) override {
+        put(rec(dc), META_POLYLINE, points(p, n));
+    }
+    void polygon(DeviceContext& dc, const POINT* p, int n) override {
+        put(rec(dc), META_POLYGON, points(p, n));
+    }
     void rectangle(DeviceContext& dc, const RECT& r) override { put(rec(dc), META_RECTANGLE, box(r)); }
     void ellipse(DeviceContext& dc, const RECT& r) override { put(rec(dc), META_ELLIPSE, box(r)); }
     void roundRect(DeviceContext& dc, const RECT& r, SIZE corner) override {
@@ -206,7 +215,8 @@ public:
     }
     void patBlt(DeviceContext& dc, const RECT& r, DWORD rop) override {
         put(rec(dc), META_PATBLT,
-            {WORD(rop), WORD(rop >> 16), w16(r.bottom - r.top), w16(r.right - r.left), w16(r.top), w16(r.left)});
+            {WORD(rop), WORD(rop >> 16), w16(r.bottom - r.top), w16(r.right - r.left), w16(r.top),
+             w16(r.left)});
     }
     COLORREF setPixel(DeviceContext& dc, POINT p, COLORREF c) override {
         put(rec(dc), META_SETPIXEL, {WORD(c), WORD(c >> 16), w16(p.y), w16(p.x)});
@@ -219,10 +229,12 @@ public:
         params.push_back(w16(p.x));
         put(rec(dc), META_TEXTOUT, params);
     }
-    void drawImage(DeviceContext& dc, const RECT& dst, const Surface& src, const RECT& srcArea, DWORD rop) override {
+    void drawImage(DeviceContext& dc, const RECT& dst, const Surface& src, const RECT& srcArea,
+                   DWORD rop) override {
         int sw = srcArea.right - srcArea.left, sh = srcArea.bottom - srcArea.top;
-        std::vector<WORD> p{WORD(rop), WORD(rop >> 16), WORD(DIB_RGB_COLORS), w16(sh), w16(sw), 0, 0,
-                            w16(dst.bottom - dst.top), w16(dst.right - dst.left), w16(dst.top), w16(dst.left)};
+        std::vector<WORD> p{
+            WORD(rop), WORD(rop >> 16),           WORD(DIB_RGB_COLORS),      w16(sh),      w16(sw),      0,
+            0,         w16(dst.bottom - dst.top), w16(dst.right - dst.left), w16(dst.top), w16(dst.left)};
         std::vector<uint8_t> dib = surfaceToDib(src, srcArea);
         putBytes(p, dib.data(), dib.size());
         put(rec(dc), META_STRETCHDIB, p);
@@ -273,10 +285,14 @@ HMETAFILE CloseMetaFile(HDC hdc) {
     Recorder* r = static_cast<Recorder*>(dc->driverData);
     put(*r, META_EOF, {});
     DWORD total = DWORD(9 + r->words.size());
-    std::vector<WORD> header{WORD(r->path.empty() ? 1 : 2), 9,
-                             0x0300,                        WORD(total & 0xFFFF),
-                             WORD(total >> 16),             WORD(r->mostObjects),
-                             WORD(r->longest & 0xFFFF),     WORD(r->longest >> 16),
+    std::vector<WORD> header{WORD(r->path.empty() ? 1 : 2),
+                             9,
+                             0x0300,
+                             WORD(total & 0xFFFF),
+                             WORD(total >> 16),
+                             WORD(r->mostObjects),
+                             WORD(r->longest & 0xFFFF),
+                             WORD(r->longest >> 16),
                              0};
     MetafileRecord* mf = new MetafileRecord;
     for (WORD w : header)

@@ -55,12 +55,12 @@ GdiObject* stockFont(int index) {
 }
 
 // The classic Windows scheme.
-const COLORREF sysColours[] = {
-    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-    RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
-    RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
-    RGB(255, 255, 255)};
+const COLORREF sysColours[] = {RGB(200, 200, 200), RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(128, 128, 128),
+                               RGB(192, 192, 192), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+                               RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
+                               RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
+                               RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
+                               RGB(255, 255, 255)};
 constexpr int sysColourCount = int(sizeof sysColours / sizeof sysColours[0]);
 
 void holdState(const DcState& s) {
@@ -86,7 +86,9 @@ void Surface::allocate(int w, int h, bool bottomUp, uint32_t fill) {
     height = std::max(h, 0);
     storage.assign(size_t(width) * size_t(height), fill);
     stride = bottomUp ? -ptrdiff_t(width) : ptrdiff_t(width);
-    origin = storage.empty() ? nullptr : bottomUp ? storage.data() + size_t(height - 1) * width : storage.data();
+    origin = storage.empty() ? nullptr
+             : bottomUp      ? storage.data() + size_t(height - 1) * width
+                             : storage.data();
 }
 
 int GraphicsDriver::deviceCaps(const DeviceContext&, int index) const {

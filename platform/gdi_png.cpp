@@ -14,7 +14,8 @@ PixelImage copyOf(const Surface& s, const RECT& area) {
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x)
-            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = s.at(area.left + x, area.top + y) & 0xFFFFFF;
+            out.pixels[size_t(y) * size_t(out.width) + size_t(x)] =
+                s.at(area.left + x, area.top + y) & 0xFFFFFF;
     return out;
 }
 

@@ -33,7 +33,8 @@ PrintJob* jobOf(const DeviceContext& dc) {
 }
 
 void sourceColour(cairo_t* cr, uint32_t pixel) {
-    cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0,
+                         (pixel & 0xFF) / 255.0);
 }
 
 uint32_t onPaper(int rop2, COLORREF c) {
@@ -50,7 +51,8 @@ void brushSource(cairo_t* cr, const DeviceContext& dc, const GdiObject* brush, i
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             uint32_t c;
-            data[y * stride + x] = p.at(x + p.brushOrg.x, y + p.brushOrg.y, c) ? (applyRop2(rop2, c, 0xFFFFFF) | 0xFF000000) : 0;
+            data[y * stride + x] =
+                p.at(x + p.brushOrg.x, y + p.brushOrg.y, c) ? (applyRop2(rop2, c, 0xFFFFFF) | 0xFF000000) : 0;
         }
     cairo_surface_mark_dirty(tile);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
@@ -140,7 +142,8 @@ public:
         POINT s = toDevice(dc, start), e = toDevice(dc, end);
         double cx = (d.left + d.right) / 2.0, cy = (d.top + d.bottom) / 2.0;
         double rx = std::max((d.right - d.left) / 2.0, 1e-3), ry = std::max((d.bottom - d.top) / 2.0, 1e-3);
-        double a0 = std::atan2((s.y - cy) / ry, (s.x - cx) / rx), a1 = std::atan2((e.y - cy) / ry, (e.x - cx) / rx);
+        double a0 = std::atan2((s.y - cy) / ry, (s.x - cx) / rx),
+               a1 = std::atan2((e.y - cy) / ry, (e.x - cx) / rx);
         ellipsePath(cr, d, a0, a1, true);
         strokeCurrent(dc, cr);
         end_(cr);
@@ -182,7 +185,8 @@ public:
         cairoText(cr, dc, toDevice(dc, p), text, length);
         end_(cr);
     }
-    void drawImage(DeviceContext& dc, const RECT& dst, const Surface& src, const RECT& area, DWORD rop) override {
+    void drawImage(DeviceContext& dc, const RECT& dst, const Surface& src, const RECT& area,
+                   DWORD rop) override {
         cairo_t* cr = begin(dc);
         int w = area.right - area.left, h = area.bottom - area.top;
         if (!cr || w <= 0 || h <= 0) return end_(cr);
@@ -235,7 +239,8 @@ private:
         if (closed) cairo_close_path(cr);
     }
     static void ellipsePath(cairo_t* cr, const RECT& d, double from, double to, bool backwards) {
-        double rx = std::max((d.right - d.left - 1) / 2.0, 1e-3), ry = std::max((d.bottom - d.top - 1) / 2.0, 1e-3);
+        double rx = std::max((d.right - d.left - 1) / 2.0, 1e-3),
+               ry = std::max((d.bottom - d.top - 1) / 2.0, 1e-3);
         cairo_new_path(cr);
         cairo_save(cr);
         cairo_translate(cr, (d.left + d.right) / 2.0, (d.top + d.bottom) / 2.0);
@@ -253,7 +258,8 @@ private:
         cairo_set_line_width(cr, w);
         cairo_set_line_cap(cr, w > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr, w > 1 ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
-        static const double dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6}, dashDotDot[] = {9, 3, 3, 3, 3, 3};
+        static const double dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6},
+                            dashDotDot[] = {9, 3, 3, 3, 3, 3};
         if (w == 1 && pen.lopnStyle == PS_DASH) cairo_set_dash(cr, dash, 2, 0);
         if (w == 1 && pen.lopnStyle == PS_DOT) cairo_set_dash(cr, dot, 2, 0);
         if (w == 1 && pen.lopnStyle == PS_DASHDOT) cairo_set_dash(cr, dashDot, 4, 0);
@@ -262,7 +268,8 @@ private:
         cairo_stroke(cr);
     }
     static void finishShape(DeviceContext& dc, cairo_t* cr) {
-        cairo_set_fill_rule(cr, dc.s.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr, dc.s.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING
+                                                             : CAIRO_FILL_RULE_EVEN_ODD);
         if (!isNullBrush(dc.s.brush) && dc.s.rop2 != R2_NOP) {
             brushSource(cr, dc, dc.s.brush, dc.s.rop2);
             cairo_fill_preserve(cr);

@@ -60,8 +60,12 @@ public:
         strokeDevicePath(dc, pts.data(), count, false);
     }
     void polygon(DeviceContext& dc, const POINT* points, int count) override;
-    void rectangle(DeviceContext& dc, const RECT& r) override { shape(dc, {ShapeKind::Rect, toDevice(dc, r)}); }
-    void ellipse(DeviceContext& dc, const RECT& r) override { shape(dc, {ShapeKind::Ellipse, toDevice(dc, r)}); }
+    void rectangle(DeviceContext& dc, const RECT& r) override {
+        shape(dc, {ShapeKind::Rect, toDevice(dc, r)});
+    }
+    void ellipse(DeviceContext& dc, const RECT& r) override {
+        shape(dc, {ShapeKind::Ellipse, toDevice(dc, r)});
+    }
     void roundRect(DeviceContext& dc, const RECT& r, SIZE corner) override {
         shape(dc, {ShapeKind::RoundRect, toDevice(dc, r), corner});
     }
@@ -262,7 +266,8 @@ Mask::Mask(const RECT& b) : box(b) {
 void Mask::remove(const Mask& other) {
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
-            if (other.test(x, y)) bits[size_t(y - box.top) * size_t(box.right - box.left) + size_t(x - box.left)] = 0;
+            if (other.test(x, y))
+                bits[size_t(y - box.top) * size_t(box.right - box.left) + size_t(x - box.left)] = 0;
 }
 
 bool Paint::at(int x, int y, uint32_t& out) const {

@@ -32,7 +32,8 @@ bool Shape::inside(int x, int y, int grow) const {
         return inEllipse(x, y, (r.left + r.right - 1) / 2.0, (r.top + r.bottom - 1) / 2.0, width / 2.0 + grow,
                          height / 2.0 + grow);
     double a = std::min<double>(corner.cx, width) / 2.0, b = std::min<double>(corner.cy, height) / 2.0;
-    double left = r.left + a - 0.5, right = r.right - a - 0.5, top = r.top + b - 0.5, bottom = r.bottom - b - 0.5;
+    double left = r.left + a - 0.5, right = r.right - a - 0.5, top = r.top + b - 0.5,
+           bottom = r.bottom - b - 0.5;
     double cx = x < left ? left : x > right ? right : x, cy = y < top ? top : y > bottom ? bottom : y;
     if (cx == x || cy == y) return true;
     return inEllipse(x, y, cx, cy, a + grow, b + grow);

@@ -23,14 +23,15 @@
 namespace {
 
 const char* const fontDir = "/usr/share/fonts/truetype/dejavu/";
-const char* const fontFiles[] = {"DejaVuSans.ttf",      "DejaVuSans-Bold.ttf",    "DejaVuSerif.ttf",
-                                 "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+const char* const fontFiles[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                                 "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf"};
 
 PangoContext* context() {
     static PangoContext* ctx = [] {
         FcConfig* config = FcConfigCreate();
         for (const char* f : fontFiles)
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>((std::string(fontDir) + f).c_str()));
+            FcConfigAppFontAddFile(config,
+                                   reinterpret_cast<const FcChar8*>((std::string(fontDir) + f).c_str()));
         PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
         FcConfigDestroy(config);
@@ -58,7 +59,8 @@ const char* familyFor(const LOGFONT& f) {
         face += char(std::tolower(static_cast<unsigned char>(*c)));
     if ((f.lfPitchAndFamily & 3) == FIXED_PITCH || faceHas(face, {"courier", "fixedsys", "terminal", "mono"}))
         return "DejaVu Sans Mono";
-    if ((f.lfPitchAndFamily & 0xF0) == FF_ROMAN || faceHas(face, {"times", "roman", "serif"})) return "DejaVu Serif";
+    if ((f.lfPitchAndFamily & 0xF0) == FF_ROMAN || faceHas(face, {"times", "roman", "serif"}))
+        return "DejaVu Serif";
     return "DejaVu Sans";
 }
 
@@ -201,7 +203,9 @@ TEXTMETRIC fontMetrics(const LOGFONT& f) {
     tm.tmBreakChar = ' ';
     bool mono = std::strcmp(familyFor(f), "DejaVu Sans Mono") == 0;
     tm.tmPitchAndFamily = BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (mono ? 0 : TMPF_FIXED_PITCH) |
-                               (mono ? FF_MODERN : std::strcmp(familyFor(f), "DejaVu Serif") == 0 ? FF_ROMAN : FF_SWISS));
+                               (mono                                             ? FF_MODERN
+                                : std::strcmp(familyFor(f), "DejaVu Serif") == 0 ? FF_ROMAN
+                                                                                 : FF_SWISS));
     tm.tmCharSet = f.lfCharSet;
     return tm;
 }
@@ -210,7 +214,7 @@ void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, M
     Laid t = lay(dc.s.font->font, text, length);
     // The box of the turned cell, in device pixels.
     int reach = dc.s.font->font.lfEscapement % 3600 == 0 ? std::max(t.width, t.height) + 2
-                                                          : int(std::hypot(t.width, t.height)) + 3;
+                                                         : int(std::hypot(t.width, t.height)) + 3;
     RECT area{p.x - reach, p.y - reach, p.x + reach, p.y + reach};
     int w = area.right - area.left, h = area.bottom - area.top;
     glyphs = Mask(area);
@@ -269,9 +273,20 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                  DWORD quality, DWORD pitchAndFamily, const char* face) {
-    LOGFONT f{height,        width,          escapement,       orientation,        weight,
-              BYTE(italic),  BYTE(underline), BYTE(strikeOut), BYTE(charSet),      BYTE(outPrecision),
-              BYTE(clipPrecision), BYTE(quality), BYTE(pitchAndFamily), {}};
+    LOGFONT f{height,
+              width,
+              escapement,
+              orientation,
+              weight,
+              BYTE(italic),
+              BYTE(underline),
+              BYTE(strikeOut),
+              BYTE(charSet),
+              BYTE(outPrecision),
+              BYTE(clipPrecision),
+              BYTE(quality),
+              BYTE(pitchAndFamily),
+              {}};
     if (face) std::strncpy(f.lfFaceName, face, LF_FACESIZE - 1);
     return CreateFontIndirect(&f);
 }

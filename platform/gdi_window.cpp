@@ -65,7 +65,8 @@ Region lessSiblingsAbove(Region area, HWND w, POINT topCorner) {
     if (!w->parent || !(w->style & WS_CLIPSIBLINGS)) return area;
     for (HWND sibling : w->parent->children) {
         if (sibling == w) break;
-        if (sibling->style & WS_VISIBLE) area = subtract(area, rectRegion(relative(screenRectOf(sibling), topCorner)));
+        if (sibling->style & WS_VISIBLE)
+            area = subtract(area, rectRegion(relative(screenRectOf(sibling), topCorner)));
     }
     return area;
 }
@@ -135,7 +136,8 @@ bool windowTarget(DeviceContext& dc, RasterTarget& out) {
         area = lessSiblingsAbove(area, a, corner);
     if (w->style & WS_CLIPCHILDREN)
         for (HWND child : w->children)
-            if (child->style & WS_VISIBLE) area = subtract(area, rectRegion(relative(screenRectOf(child), corner)));
+            if (child->style & WS_VISIBLE)
+                area = subtract(area, rectRegion(relative(screenRectOf(child), corner)));
     if (dc.painting) {
         RECT paint = dc.paintArea;
         OffsetRect(&paint, out.origin.x, out.origin.y);

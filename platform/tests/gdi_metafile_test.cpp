@@ -65,14 +65,14 @@ TEST(GdiMetafile, RecordsTheDrawingCallsAndTheObjectTable) {
         {0x0521, {3, 'a' | 'b' << 8, 'c', 8, 7}},  // TEXTOUT count, string, y, x
         {0x02FA, {PS_SOLID, 1, 0, 0, 0}},          // the stock black pen, slot 1
         {0x012D, {1}},
-        {0x01F0, {0}},                             // DELETEOBJECT frees slot 0
-        {0x02FC, {BS_SOLID, 0x0809, 0x0007, 0}},   // CREATEBRUSHINDIRECT reuses slot 0
+        {0x01F0, {0}},                           // DELETEOBJECT frees slot 0
+        {0x02FC, {BS_SOLID, 0x0809, 0x0007, 0}}, // CREATEBRUSHINDIRECT reuses slot 0
         {0x012D, {0}},
-        {0x061D, {0x0021, 0x00F0, 4, 4, 0, 0}},    // PATBLT PATCOPY
-        {0x02FC, {BS_SOLID, 0xFFFF, 0x00FF, 0}},   // the DC's own white brush again
+        {0x061D, {0x0021, 0x00F0, 4, 4, 0, 0}},  // PATBLT PATCOPY
+        {0x02FC, {BS_SOLID, 0xFFFF, 0x00FF, 0}}, // the DC's own white brush again
         {0x012D, {2}},
         {0x01F0, {0}},
-        {0x0000, {}},                              // end
+        {0x0000, {}}, // end
     };
     ASSERT_EQ(recs.size(), expected.size());
     for (size_t i = 0; i < recs.size(); ++i) {

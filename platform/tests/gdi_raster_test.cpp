@@ -169,10 +169,21 @@ TEST(GdiRaster, TernaryRasterOperations) {
         uint32_t expected;
     };
     const std::vector<Case> cases = {
-        {SRCCOPY, S},           {SRCPAINT, S | D},     {SRCAND, S & D},     {SRCINVERT, S ^ D},
-        {SRCERASE, S & ~D},     {NOTSRCCOPY, ~S},      {NOTSRCERASE, ~(S | D)}, {MERGECOPY, P & S},
-        {MERGEPAINT, ~S | D},   {PATCOPY, P},          {PATPAINT, P | ~S | D}, {PATINVERT, P ^ D},
-        {DSTINVERT, ~D},        {BLACKNESS, 0},        {WHITENESS, 0xFFFFFF},
+        {SRCCOPY, S},
+        {SRCPAINT, S | D},
+        {SRCAND, S & D},
+        {SRCINVERT, S ^ D},
+        {SRCERASE, S & ~D},
+        {NOTSRCCOPY, ~S},
+        {NOTSRCERASE, ~(S | D)},
+        {MERGECOPY, P & S},
+        {MERGEPAINT, ~S | D},
+        {PATCOPY, P},
+        {PATPAINT, P | ~S | D},
+        {PATINVERT, P ^ D},
+        {DSTINVERT, ~D},
+        {BLACKNESS, 0},
+        {WHITENESS, 0xFFFFFF},
         {0x00B8074A, ((D ^ P) & S) ^ P}, // the general form: PSDPxax
     };
     for (const Case& k : cases) {
@@ -269,8 +280,8 @@ std::vector<uint8_t> packedDib(int bits, int width, int height, const std::vecto
 void drawDib(HDC dc, const std::vector<uint8_t>& dib, int tableEntries, int x, int y, int w, int h) {
     auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
     const uint8_t* bits = dib.data() + 40 + 4 * tableEntries;
-    StretchDIBits(dc, x, y, w, h, 0, 0, info->bmiHeader.biWidth, std::abs(info->bmiHeader.biHeight), bits, info,
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, x, y, w, h, 0, 0, info->bmiHeader.biWidth, std::abs(info->bmiHeader.biHeight), bits,
+                  info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 TEST(GdiRaster, PackedDibsOfEveryDepth) {

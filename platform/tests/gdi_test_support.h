@@ -54,6 +54,6 @@ inline ::testing::AssertionResult matchesReference(const PixelImage& image, cons
     if (wrong == 0) return ::testing::AssertionSuccess();
     std::string actual = "/tmp/" + name + "-actual.png";
     savePng(image, actual);
-    return ::testing::AssertionFailure() << name << ": " << wrong << " pixels differ, first at " << firstX << ","
-                                         << firstY << "; drawn image in " << actual;
+    return ::testing::AssertionFailure() << name << ": " << wrong << " pixels differ, first at " << firstX
+                                         << "," << firstY << "; drawn image in " << actual;
 }

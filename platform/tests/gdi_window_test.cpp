@@ -79,7 +79,8 @@ TEST_F(GdiWindow, ClassBackgroundIsErasedAndDamageReported) {
     ASSERT_NE(RegisterClass(&wc), 0);
     std::vector<RECT> damage;
     setFramebufferDamageHook([&](HWND, const RECT& r) { damage.push_back(r); });
-    HWND w = CreateWindowEx(0, "Grey", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowEx(0, "Grey", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr, nullptr, nullptr,
+                            nullptr);
     pump();
     setFramebufferDamageHook(nullptr);
     EXPECT_EQ(pixelAt(w, 39, 29), 0x808080u);
