@@ -1,11 +1,19 @@
 // Stand-in for the linear-analysis add-on until its analysis commands are
-// built. It answers the two calls the block model makes as an add-on would
-// that has no compensator design under way and no state-space conversion:
-// selecting or forgetting a target changes nothing, and a conversion leaves
-// the coefficient arrays unset and reports -1.
+// built. It answers the simulator's calls as an add-on would that adds no
+// menu, handles no command, has no compensator design under way and does no
+// state-space conversion: selecting or forgetting a target changes nothing,
+// and a conversion leaves the coefficient arrays unset and reports -1.
 #include "sim/export.h"
 
 struct MATRIX;
+
+DRAVEL_EXPORT int analyzeInit(void*) {
+    return 0;
+}
+
+DRAVEL_EXPORT int analyzeCmd(int) {
+    return 0;
+}
 
 DRAVEL_EXPORT int analyzeEvent(int, void*, int) {
     return 0;

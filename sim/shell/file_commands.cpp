@@ -54,7 +54,9 @@ int newDiagram() {
 bool openDiagramFile(const char* path) {
     if (saveIfChanged() == IDCANCEL) return false;
     clearCurrentDiagram();
-    if (!readDiagramFile(path, READ_FULL, nullptr, nullptr)) {
+    // A file that cannot be opened is reported here alone; a file that opens
+    // but fails to read has been reported by the reader first.
+    if (access(path, R_OK) != 0 || !readDiagramFile(path, READ_FULL, nullptr, nullptr)) {
         fileClose();
         winMsg("Can't open %s", path);
         return false;

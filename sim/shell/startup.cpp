@@ -211,6 +211,8 @@ void dispatch(MSG& msg, HACCEL accelerators) {
     DispatchMessage(&msg);
 }
 
+} // namespace
+
 void shutDown() {
     stopClockTimer();
     deletePenTables();
@@ -220,8 +222,6 @@ void shutDown() {
     freeAddonDlls();
     closeLog();
 }
-
-} // namespace
 
 int runMessageLoop() {
     MSG msg{};
@@ -236,7 +236,7 @@ int runMessageLoop() {
     }
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showCommand) {
+void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     loadSimProfile();
     initSimSettings();
     parseCommandLine(commandLine, 1);
@@ -264,6 +264,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showCommand) {
     showFrame(showCommand);
     parseCommandLine(commandLine, 0);
     if (startupFlags & STARTUP_RUN) PostMessage(frameWindow, WM_COMMAND, CMD_SIM_GO, 0);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showCommand) {
+    startUp(instance, commandLine, showCommand);
     int code = runMessageLoop();
     shutDown();
     return code;

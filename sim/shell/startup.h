@@ -45,6 +45,9 @@ std::string buildCommandLine(int argc, char** argv);
 void parseCommandLine(char* text, int firstPass);
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
+// WinMain's parts: everything up to the loop, and the tear-down after it.
+void startUp(HINSTANCE instance, char* commandLine, int showCommand);
+void shutDown();
 
 // The message loop with its recovery point; returns the WM_QUIT code.
 int runMessageLoop();

@@ -1,0 +1,315 @@
+// Start-up, the command line, the frame window and the dispatcher, headless.
+// Each test gets its own settings directory, an empty window system and
+// message-box log, and the start-up flags at zero.
+#include "platform/menus.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "platform/window_test.h"
+#include "sim/engine/run_state.h"
+#include "sim/engine/sim_settings.h"
+#include "sim/model/heap.h"
+#include "sim/model/settings.h"
+#include "sim/shell/app_init.h"
+#include "sim/shell/commands.h"
+#include "sim/shell/diagram_state.h"
+#include "sim/shell/frame.h"
+#include "sim/shell/node_windows.h"
+#include "sim/shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The bundled example, found from this source file's place in the tree.
+const std::string EXAMPLE =
+    fs::weakly_canonical(fs::path(__FILE__).parent_path() / "../../../examples/oscillator.dxm").string();
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("dravel_shell_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+        fs::create_directories(dir);
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        resetWindowSystem();
+        clearMessageBoxLog();
+        startupFlags = 0;
+        optimizeOnGo = 0;
+        runOptionGiven = false;
+        setDiagramName(nullptr);
+        diagramChanged = false;
+        viewMode = 0;
+        frameWindow = clientWindow = nullptr;
+        initSimSettings();
+    }
+    void TearDown() override {
+        resetWindowSystem();
+        fs::remove_all(dir);
+    }
+    void writeSettings(const std::string& lines) {
+        fs::create_directories(dir / "dravel");
+        std::ofstream(dir / "dravel" / "dravel.ini") << "[Dravel]\n" << lines;
+    }
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (const MessageBoxEntry& e : messageBoxLog())
+            texts.push_back(e.text);
+        return texts;
+    }
+    void parse(std::string text, int pass) {
+        std::vector<char> line(text.begin(), text.end());
+        line.push_back('\0');
+        parseCommandLine(line.data(), pass);
+        EXPECT_EQ(std::string(line.data()), text) << "the text is restored";
+    }
+    fs::path dir;
+    static inline int n = 0;
+};
+
+struct OptionCase {
+    const char* text;
+    uint8_t flags;
+    int method; // 0: unchanged
+    uint8_t optimize;
+};
+
+TEST_F(ShellTest, OptionsSetTheirFlags) {
+    const OptionCase cases[] = {
+        {"-i", 0x03, 0, 0},   {"-nb", 0x01, 0, 0},  {"-ne", 0x08, 0, 0},        {"-o", 0x20, 0, 1},
+        {"-r", 0x04, 0, 0},   {"-re", 0x1C, 0, 0},  {"-I3", 0x00, 173, 0},      {"-I0", 0x00, 0, 0},
+        {"-nq", 0x00, 0, 0},  {" \t-r -ne", 0x0C, 0, 0},
+    };
+    for (const OptionCase& c : cases) {
+        startupFlags = 0;
+        optimizeOnGo = 0;
+        initSimSettings();
+        int16_t before = simSettings.integrationMethod;
+        parse(c.text, 1);
+        EXPECT_EQ(startupFlags, c.flags) << c.text;
+        EXPECT_EQ(simSettings.integrationMethod, c.method ? c.method : before) << c.text;
+        EXPECT_EQ(optimizeOnGo, c.optimize) << c.text;
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(ShellTest, UnknownOptionIsReportedWithTheRestOfTheText) {
+    parse("-x -r", 1);
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Unknown option -x -r"});
+    EXPECT_EQ(messageBoxLog()[0].caption, "Dravel");
+    EXPECT_EQ(startupFlags, STARTUP_RUN);
+}
+
+TEST_F(ShellTest, RunFollowedByALetterTreatsItAsAFile) {
+    parse("-rx", 0);
+    EXPECT_EQ(startupFlags, STARTUP_RUN);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open x.dxm"});
+}
+
+TEST_F(ShellTest, FileArgumentsFromAnArgumentVectorStayWhole) {
+    std::string longName(200, 'n');
+    std::vector<std::string> args = {"dravel32", "-nb", "/tmp/a dir.v2/my plant.dxm", "b.c",
+                                     "/tmp/" + longName + ".dxm"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    std::string text = buildCommandLine(int(argv.size()), argv.data());
+    parse(text, 0);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't open /tmp/a dir.v2/my plant.dxm", "Can't open b.c",
+                                                    "Can't open /tmp/" + longName + ".dxm"}));
+    EXPECT_STREQ(recentFilePath(0), ("/tmp/" + longName + ".dxm").c_str());
+    EXPECT_STREQ(recentFilePath(2), "/tmp/a dir.v2/my plant.dxm");
+}
+
+TEST_F(ShellTest, FrontEndLineOpensTheWholeLastPath) {
+    parse(" -nb -i -r /tmp/no such dir/plant.DXM", 0);
+    EXPECT_EQ(startupFlags, STARTUP_RESERVED | STARTUP_MINIMIZED | STARTUP_RUN);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open /tmp/no such dir/plant.DXM"});
+}
+
+TEST_F(ShellTest, TwoNamesOpenInTurnAndTheMethodOverridesBoth) {
+    std::string text = EXAMPLE + " " + EXAMPLE.substr(0, EXAMPLE.size() - 4) + " -I3";
+    parse(text, 0);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts()[0];
+    EXPECT_EQ(simSettings.integrationMethod, INTEG_RK4);
+    EXPECT_EQ(simSettingsTemplate.integrationMethod, INTEG_RK4);
+    EXPECT_EQ(fs::path(recentFilePath(0)), fs::path(EXAMPLE));
+}
+
+TEST_F(ShellTest, PlacementOffTheDesktopComesBack) {
+    writeSettings("maximized=0\nwinX=1010\nwinY=10\nwinW=300\nwinH=200\n");
+    readFramePlacement();
+    EXPECT_EQ(framePlacement.maximized, 0);
+    EXPECT_EQ(framePlacement.x, 0);
+    EXPECT_EQ(framePlacement.width, 1024 * 2 / 3);
+    EXPECT_EQ(framePlacement.y, 10);
+    EXPECT_EQ(framePlacement.height, 200);
+}
+
+TEST_F(ShellTest, FrameOpensAtThePlacementAndKeepsIt) {
+    writeSettings("maximized=0\nwinX=40\nwinY=30\nwinW=500\nwinH=400\n");
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    ASSERT_TRUE(frameWindow);
+    char title[64];
+    GetWindowText(frameWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Dravel");
+    RECT r;
+    GetWindowRect(frameWindow, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_TRUE(IsWindowVisible(frameWindow));
+    char text[32];
+    GetMenuString(GetMenu(frameWindow), 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&File");
+
+    MoveWindow(frameWindow, 60, 70, 520, 410, TRUE);
+    setSimRunning(true);
+    SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frameWindow)) << "a close during a run is refused";
+    EXPECT_EQ(SendMessage(frameWindow, WM_QUERYENDSESSION, 0, 0), 0);
+    setSimRunning(false);
+    SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(frameWindow);
+    MSG msg;
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    readSettingInt("winX", &x);
+    readSettingInt("winY", &y);
+    readSettingInt("winW", &w);
+    readSettingInt("winH", &h);
+    EXPECT_EQ(x, 60);
+    EXPECT_EQ(y, 70);
+    EXPECT_EQ(w, 520);
+    EXPECT_EQ(h, 410);
+    shutDown();
+}
+
+TEST_F(ShellTest, WithoutSettingsTheFrameOpensMaximized) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    EXPECT_TRUE(IsZoomed(frameWindow));
+    int32_t maximized = 0;
+    readSettingInt("maximized", &maximized);
+    EXPECT_EQ(maximized, 1);
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, UnhandledIdsAreReported) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    for (int id : {99, 59, 2002})
+        SendMessage(frameWindow, WM_COMMAND, WPARAM(id), 0);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Command (99) not implemented", "Command (59) not implemented",
+                                                    "Command (2002) not implemented"}));
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, StatusBarToggledTwiceRestoresTheLayout) {
+    writeSettings("viewMode=10\nmaximized=0\nwinX=10\nwinY=10\nwinW=600\nwinH=500\n");
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    RECT before;
+    GetWindowRect(clientWindow, &before);
+    SendMessage(frameWindow, WM_COMMAND, CMD_STATUS_BAR, 0);
+    EXPECT_EQ(viewMode, VIEW_TOOLBAR);
+    EXPECT_EQ(GetMenuState(GetMenu(frameWindow), CMD_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    SendMessage(frameWindow, WM_COMMAND, CMD_STATUS_BAR, 0);
+    EXPECT_EQ(viewMode, VIEW_TOOLBAR | VIEW_STATUS_BAR);
+    RECT after;
+    GetWindowRect(clientWindow, &after);
+    EXPECT_EQ(std::vector<LONG>({before.left, before.top, before.right, before.bottom}),
+              std::vector<LONG>({after.left, after.top, after.right, after.bottom}));
+    int32_t stored = 0;
+    readSettingInt("viewMode", &stored);
+    EXPECT_EQ(stored, VIEW_TOOLBAR | VIEW_STATUS_BAR);
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, ToolbarHiddenClientStartsAtTheTop) {
+    writeSettings("viewMode=2\n");
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    RECT client, status;
+    GetWindowRect(clientWindow, &client);
+    GetWindowRect(getStatusWindow(), &status);
+    POINT origin{0, 0};
+    ClientToScreen(frameWindow, &origin);
+    EXPECT_EQ(client.top, origin.y);
+    EXPECT_EQ(client.bottom, status.top);
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, AddBlockOfAPopupHeadingDoesNothing) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    SendMessage(clientWindow, WM_COMMAND, CMD_ADD_BLOCK, CMD_BLOCK_BASE);
+    EXPECT_EQ(placementMode, 0);
+    EXPECT_TRUE(messageBoxLog().empty());
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, AcceleratorReachesTheDispatcher) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    SetFocus(clientWindow);
+    injectKeyPress(VK_F1);
+    PostQuitMessage(0);
+    runMessageLoop();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can not find 'dravel.hlp'"});
+    shutDown();
+}
+
+TEST_F(ShellTest, PanicWithCodeThreeClosesThroughTheNormalPath) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    diagramChanged = true;
+    queueMessageBoxAnswers({IDNO});
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { panic(3); });
+    EXPECT_EQ(runMessageLoop(), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save changes to Diagram1?"});
+    EXPECT_FALSE(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, RunAfterLoadingShowsTheEndOfRunMessage) {
+    writeSettings("stateFlags=823\n");
+    std::string text = "-r \"" + EXAMPLE + "\"";
+    std::vector<char> line(text.begin(), text.end());
+    line.push_back('\0');
+    startUp(nullptr, line.data(), SW_SHOWNORMAL);
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    EXPECT_EQ(runMessageLoop(), 0);
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text.substr(0, 48), "Simulation complete in 10 simulated seconds\n 0 r");
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+TEST_F(ShellTest, QuitDuringARunReachesTheLoop) {
+    std::string text = "\"" + EXAMPLE + "\"";
+    std::vector<char> line(text.begin(), text.end());
+    line.push_back('\0');
+    startUp(nullptr, line.data(), SW_SHOWNORMAL);
+    simSettings.rangeEnd = 1e12;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(5); });
+    PostMessage(frameWindow, WM_COMMAND, CMD_SIM_GO, 0);
+    EXPECT_EQ(runMessageLoop(), 5);
+    EXPECT_FALSE(isSimRunning());
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+} // namespace
