@@ -47,15 +47,15 @@ MSG generated(HWND window, UINT message, WPARAM wParam) {
 
 bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     WindowSystem& s = windows();
-    if (takeFrom(s.posted, msg, filter, min, max, remove)) return true;
-    while (takeFrom(s.input, msg, filter, min, max, remove))
+    if (!s.posted.empty() && takeFrom(s.posted, msg, filter, min, max, remove)) return true;
+    while (!s.input.empty() && takeFrom(s.input, msg, filter, min, max, remove))
         if (!remove || beforeInputDelivery(*msg)) return true;
     if (s.quitPending && inRange(min, max, WM_QUIT)) {
         *msg = generated(nullptr, WM_QUIT, WPARAM(s.quitCode));
         if (remove) s.quitPending = false;
         return true;
     }
-    if (filter != threadOnly && inRange(min, max, WM_PAINT)) {
+    if (filter != threadOnly && !s.topLevels.empty() && inRange(min, max, WM_PAINT)) {
         if (HWND w = windowNeedingPaint(filter)) {
             *msg = generated(w, WM_PAINT, 0);
             return true;

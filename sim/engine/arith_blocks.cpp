@@ -67,6 +67,10 @@ void storeSignal(Signal* signal, double x) {
     }
 }
 
+void storeBlockOutput(Node* node, double x) {
+    storeSignal(blockOutput(node, 1), x);
+}
+
 void reloadWorkingParams(Node* node) {
     if (!node->param || !node->nodeGenInfo || node->nodeType == BK_USER_FUNCTION) return;
     int count = node->nodeGenInfo->paramCount;

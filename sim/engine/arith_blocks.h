@@ -41,11 +41,12 @@ inline bool isMatrixBlock(const Node* node) { // the block works on MATRIX signa
 Signal* blockOutput(Node* node, int port);  // output port's Signal (value slot for shared-value blocks)
 MATRIX* outputMatrix(Node* node);           // the output matrix the wiring rules allocated, or null
 void storeSignal(Signal* signal, double x); // by the Signal's type; integers truncate (saturating)
+void storeBlockOutput(Node* node, double x); // output 1 by storeSignal
 inline void setBlockOutput(Node* node, double x) { // output 1
     if (!node->sharedValue && node->value.type == T_DOUBLE)
         node->value.v.dbl = x;
     else
-        storeSignal(blockOutput(node, 1), x);
+        storeBlockOutput(node, x);
 }
 void reloadWorkingParams(Node* node); // working bank := stored bank
 // The arithmetic fault rule: the block is marked and the message shown,

@@ -1,4 +1,5 @@
-// The delay and state blocks and the integrator stages. Invariants:
+// The delay and state blocks, and the integrators' evaluation, start values
+// and adaptive save and restore (their stages are in integrator_stages.h). Invariants:
 //   1. A unit delay samples at most once per step (a later sample must be
 //      0.49 step after the last) and its new held value is latched only
 //      after the whole walk, so every block of a pass reads the old value;
@@ -42,10 +43,6 @@ static double now() {
 
 bool isIntegratorKind(int kind) {
     return kind == BK_INTEGRATOR || kind == BK_LIMITED_INTEGRATOR || kind == BK_RESET_INTEGRATOR;
-}
-
-IntegratorAux* integratorRecord(Node* node) {
-    return static_cast<IntegratorAux*>(node->aux);
 }
 
 // ---- unitDelay ----
@@ -171,98 +168,11 @@ int integratorFunc(Node*) {
     return 0;
 }
 
-// Only a limitedIntegrator can be held at a bound; the others skip the call.
-static int clampIfLimited(Node* node) {
-    return node->nodeType == BK_LIMITED_INTEGRATOR ? clampLimitedIntegrator(node) : 0;
-}
-
-// Input 1 through the bound Signal; an unbound input takes the reader that reports it.
-static double integratorInput(Node* node) {
-    const Signal* s = blockInput(node, 1);
-    return s ? signalValue(s) : getInputDouble(node, 1);
-}
-
-int setIntegratorDerivative(Node* node) {
-    double dx = integratorInput(node);
-    int side = clampIfLimited(node);
-    double sign = dx < 0 ? -1.0 : 1.0;
-    node->derivative = side * sign > 0 ? 0.0 : dx;
-    return side;
-}
-
 int saveIntegratorInput(Node* node) {
     int method = simSettings.integrationMethod;
     if (method == INTEG_BULIRSH_STOER) return 0;
     double input = getInputDouble(node, 1);
     integratorRecord(node)->k[0] = method >= INTEG_RK4 ? simSettings.stepSize * input : input;
-    return 0;
-}
-
-int eulerStep(Node* node) {
-    output(node) += simSettings.stepSize * node->derivative;
-    return 0;
-}
-
-int trapezoidalStep(Node* node) {
-    IntegratorAux* r = integratorRecord(node);
-    if (simSettings.firstPass) r->k[0] = node->derivative;
-    output(node) = r->x0 + (r->k[0] + node->derivative) * simSettings.stepSize * 0.5;
-    return 0;
-}
-
-int trapezoidalAccept(Node* node) {
-    IntegratorAux* r = integratorRecord(node);
-    output(node) = r->x0 + (node->derivative + r->k[0]) * simSettings.stepSize * 0.5;
-    r->x0 = output(node);
-    r->k[0] = node->derivative;
-    return 0;
-}
-
-int rk2Step(Node* node) {
-    IntegratorAux* r = integratorRecord(node);
-    double h = simSettings.stepSize;
-    switch (runState.integrationStage) {
-    case 0:
-        output(node) = r->x0 + h * node->derivative;
-        break;
-    case 1:
-        output(node) = r->x0 + 2 * h * node->derivative;
-        r->x0 = output(node);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-// With the step variable at half the time step these are the classical
-// fourth-order weights: x0 + h/6 (f0 + 2 f1 + 2 f2 + f3).
-int rk4Step(Node* node) {
-    IntegratorAux* r = integratorRecord(node);
-    double h = simSettings.stepSize;
-    double dx = node->derivative;
-    switch (runState.integrationStage) {
-    case 0:
-        r->k[0] = h * dx;
-        output(node) = r->x0 + r->k[0];
-        break;
-    case 1:
-        r->k[1] = 2 * h * dx;
-        output(node) = r->x0 + h * dx;
-        break;
-    case 2:
-        r->k[2] = 2 * h * dx;
-        output(node) = r->x0 + r->k[2];
-        break;
-    case 3:
-        r->k[3] = h * dx;
-        output(node) = r->x0 + (r->k[0] + r->k[1] + r->k[2] + r->k[3]) / 3;
-        clampIfLimited(node);
-        r->x0 = output(node);
-        break;
-    default:
-        break;
-    }
     return 0;
 }
 

@@ -6,8 +6,9 @@
 // they are evaluated, and the start values of these kinds at a run start.
 #pragma once
 
+#include "sim/engine/integrator_stages.h"
+
 struct Node;
-struct IntegratorAux;
 
 // Evaluation functions of the block-type table rows.
 int integratorFunc(Node* node); // nothing: the integration method moves the state
@@ -21,19 +22,10 @@ void latchUnitDelays();
 // Once per step: each time delay reads its oldest slot and stores its sample.
 void advanceTimeDelays();
 
-// Per-integrator stage routines. The step variable (simSettings.stepSize)
-// and the stage index (runState.integrationStage) are the method's. Each
-// returns the bound side of a limited integrator held at a bound (1 upper,
-// -1 lower), else 0, so that they fit resetIntegrators.
-int setIntegratorDerivative(Node* node); // derivative := input 1, 0 pushing out of a bound
-int saveIntegratorInput(Node* node);     // k0 for the method in use
-int eulerStep(Node* node);
-int trapezoidalStep(Node* node);   // predictor of the trapezoidal method
-int trapezoidalAccept(Node* node); // corrector; the step's result becomes the state
-int rk2Step(Node* node);
-int rk4Step(Node* node);
+// The per-integrator stage routines are in integrator_stages.h; a held
+// reset integrator also keeps its input as k0 for the method in use.
+int saveIntegratorInput(Node* node);
 
-IntegratorAux* integratorRecord(Node* node);
 bool isIntegratorKind(int kind);
 
 // Adaptive retries: crossDetect, sampleHold and unitDelay blocks keep a copy
