@@ -99,12 +99,12 @@ bool inArena(const ArenaRange& r, uintptr_t a) {
     return r.begin + HEADER <= a && a < r.end && a % GRANULE == 0;
 }
 
-// Most frees land in the arena of the previous one, so that arena is tried
-// before the search.
-bool ownsAddress(const void* p) {
+// The arena holding the address, or null. Most frees land in the arena of
+// the previous one, so that arena is tried before the search.
+const ArenaRange* arenaOf(const void* p) {
     static size_t lastHit;
     uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    if (lastHit < usage.arenaCount && inArena(arenas[lastHit], a)) return true;
+    if (lastHit < usage.arenaCount && inArena(arenas[lastHit], a)) return &arenas[lastHit];
     size_t lo = 0, hi = usage.arenaCount;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
@@ -113,9 +113,20 @@ bool ownsAddress(const void* p) {
         else
             hi = mid;
     }
-    if (lo == usage.arenaCount || !inArena(arenas[lo], a)) return false;
+    if (lo == usage.arenaCount || !inArena(arenas[lo], a)) return nullptr;
     lastHit = lo;
-    return true;
+    return &arenas[lo];
+}
+
+// The header of a block the heap handed out or holds free, or null for an
+// address that cannot be one: outside every arena, or inside one where what
+// would be its header claims more room than the arena has left.
+Block* ownBlock(const void* p) {
+    const ArenaRange* arena = arenaOf(p);
+    if (!arena) return nullptr;
+    Block* b = headerOf(p);
+    uintptr_t room = arena->end - reinterpret_cast<uintptr_t>(p);
+    return b->size % GRANULE == 0 && b->size <= room ? b : nullptr;
 }
 
 // A new arena whose one block has the given payload; panics when the system
@@ -188,7 +199,7 @@ void* galloc(size_t size) {
 
 void gfree(void* block) {
     if (!block) return;
-    Block* b = ownsAddress(block) ? headerOf(block) : nullptr;
+    Block* b = ownBlock(block);
     if (!b || b->next != IN_USE) {
         // Already free: nothing to do. Not ours at all: say so and keep out of it.
         if (b && isOnList(*listFor(b->size), b)) return;

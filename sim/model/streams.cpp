@@ -12,8 +12,9 @@
 //           curSize = its length; read only.
 // End of data is STREAM_END and never moves the read position, so pushing
 // it back is a no-op and the end stays the end. A pushed-back character is
-// stored only when it differs from the byte already there, so a string
-// source is never written by the usual read-and-push-back of a delimiter.
+// stored only when it differs from the byte already there, and never into a
+// string source: that text is the caller's and may be read-only. A closed
+// record reads as the end and takes no characters.
 #include "sim/model/streams.h"
 
 #include "platform/globalmem.h"
@@ -101,11 +102,15 @@ bool flushBuffer(diagramStream* fd) {
 }
 
 // Grows a memory stream's block so that curPos and a terminating zero fit.
+// When it cannot grow, the block keeps what was written and stays open.
 void growMemory(diagramStream* fd) {
     GlobalUnlock(fd->hStrMem);
     HGLOBAL grown =
         GlobalReAlloc(fd->hStrMem, (size_t)fd->curPos + STREAM_BUFFER_SIZE, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (grown) fd->hStrMem = grown;
+    if (grown)
+        fd->hStrMem = grown;
+    else if (!quietOpen)
+        winMsg("Insufficient memory for operation");
     if (!openMemory(fd, fd->hStrMem)) fd->curSize = 0;
 }
 
@@ -119,7 +124,10 @@ void putMemory(int c, diagramStream* fd) {
 
 void putDisk(int c, diagramStream* fd) {
     if (c == '\n' && (fd->mode & TEXT_MODE)) fputC('\r', fd);
-    if (fd->curPos >= STREAM_BUFFER_SIZE && fd->dirty && !flushBuffer(fd)) debMsg("Write error");
+    // A full buffer is written out even when it holds what was read, so that
+    // writing to a record opened for reading fails loudly instead of
+    // storing past the buffer.
+    if (fd->curPos >= STREAM_BUFFER_SIZE && !flushBuffer(fd)) debMsg("Write error");
     fd->dirty = 1;
     fd->buffer[fd->curPos++] = (char)c;
 }
@@ -234,7 +242,7 @@ void setQuietOpen(bool quiet) {
 }
 
 int fgetC(diagramStream* fd) {
-    int c = fd->isStr ? getMemory(fd) : getDisk(fd);
+    int c = !fd->isOpen ? STREAM_END : fd->isStr ? getMemory(fd) : getDisk(fd);
     if (c == '\n') fd->lineNumber++;
     lastRead = c;
     return c;
@@ -245,9 +253,10 @@ int getC() {
 }
 
 void fungetC(int c, diagramStream* fd) {
-    if (c == STREAM_END || fd->curPos <= 0) return;
+    if (c == STREAM_END || !fd->isOpen || fd->curPos <= 0) return;
     char* at = (fd->isStr ? fd->data : fd->buffer) + --fd->curPos;
-    if (*at != (char)c && !(fd->isStr && !*at)) *at = (char)c;
+    bool writable = fd->isStr ? fd->hStrMem && *at : true;
+    if (*at != (char)c && writable) *at = (char)c;
     if (c == '\n') fd->lineNumber--;
 }
 
@@ -267,7 +276,7 @@ int peekC() {
 
 int lastC() {
     const diagramStream& fd = currentStream;
-    if (fd.curPos <= 0) return 0;
+    if (!fd.isOpen || fd.curPos <= 0) return 0;
     return (fd.isStr ? fd.data : fd.buffer)[fd.curPos - 1];
 }
 
@@ -280,6 +289,7 @@ int getLineNumber() {
 }
 
 void fputC(int c, diagramStream* fd) {
+    if (!fd->isOpen) return;
     if (c == '\n') {
         fd->lineNumber++;
         fd->column = 0;

@@ -133,12 +133,16 @@ TEST_F(HeapTest, APointerTheHeapDoesNotOwnIsReportedAndLeftAlone) {
     long local[4] = {1, 2, 3, 4};
     void* foreign = std::malloc(64);
     char* inner = static_cast<char*>(galloc(64)) + 16; // not the start of a block
+    // What precedes it reads as a header in use claiming all the room there is.
+    char* ones = static_cast<char*>(galloc(64));
+    std::memset(ones, 0xFF, 64);
     HeapUsage before = heapUsage();
-    queueMessageBoxAnswers({IDIGNORE, IDRETRY, IDIGNORE});
+    queueMessageBoxAnswers({IDIGNORE, IDRETRY, IDIGNORE, IDIGNORE});
     gfree(&local[2]);
     gfree(foreign);
     gfree(inner);
-    ASSERT_EQ(messageBoxLog().size(), 3u);
+    gfree(ones + 32);
+    ASSERT_EQ(messageBoxLog().size(), 4u);
     for (const MessageBoxEntry& box : messageBoxLog()) {
         EXPECT_EQ(box.caption, "Dravel");
         EXPECT_EQ(box.text.rfind("Assert fail(0), file UTIL, line ", 0), 0u) << box.text;
@@ -146,8 +150,10 @@ TEST_F(HeapTest, APointerTheHeapDoesNotOwnIsReportedAndLeftAlone) {
     }
     EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
     EXPECT_EQ(local[2], 3);
+    EXPECT_EQ(ones[63], '\xff');
     std::free(foreign);
     gfree(inner - 16);
+    gfree(ones);
 }
 
 TEST_F(HeapTest, AZeroSizeFailsItsCheckAndStillGivesABlock) {

@@ -150,6 +150,8 @@ TEST_F(StreamsTest, PushBackStaysInsideTheData) {
     ungetC('x');
     EXPECT_EQ(getC(), 'a') << "nothing before the start to push back into";
     EXPECT_EQ(lastChar(), 'a');
+    ungetC('y');
+    EXPECT_EQ(getC(), 'a') << "the caller's string, read-only here, is never written";
     getC();
     EXPECT_EQ(getC(), '\n');
     EXPECT_EQ(getLineNumber(), 2);
@@ -160,6 +162,59 @@ TEST_F(StreamsTest, PushBackStaysInsideTheData) {
     EXPECT_EQ(readAll(), (std::vector<int>{'\n', 'c', 'd'}));
     EXPECT_EQ(lastChar(), STREAM_END);
     fileClose();
+}
+
+TEST_F(StreamsTest, AMemoryStreamThatCannotGrowSaysSoAndKeepsItsText) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    ASSERT_TRUE(stringOpen(block));
+    writeStreamString("kept:");
+    failGlobalAllocAfter(1);
+    queueMessageBoxAnswers({IDOK, IDIGNORE});
+    writeStreamString("xyz");
+    failGlobalAllocAfter(0);
+    ASSERT_EQ(messageBoxLog().size(), 2u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Insufficient memory for operation");
+    EXPECT_EQ(messageBoxLog()[1].text.rfind("Assert fail(fd->curPos + 1 < fd->curSize), file VARIO, line ", 0),
+              0u);
+    HGLOBAL current = getStringHandle();
+    stringClose();
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(current)), "kept:xy")
+        << "the character that did not fit is dropped, nothing else";
+    GlobalUnlock(current);
+    GlobalFree(current);
+}
+
+TEST_F(StreamsTest, AClosedStreamReadsAsTheEndAndTakesNothing) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    ASSERT_TRUE(stringOpen(block));
+    writeStreamString("ab");
+    stringClose();
+    EXPECT_EQ(getC(), STREAM_END);
+    EXPECT_EQ(lastC(), 0);
+    ungetC('c');
+    filePutC('d');
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "ab");
+    GlobalUnlock(block);
+    GlobalFree(block);
+    write("closed.txt", "text");
+    ASSERT_TRUE(fileOpen(path("closed.txt").c_str(), 0));
+    fileClose();
+    EXPECT_EQ(getC(), STREAM_END) << "not whatever descriptor 0 holds";
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(StreamsTest, WritingToAStreamOpenedForReadingFailsAtTheFullBuffer) {
+    write("read.txt", std::string(600, 'r'));
+    ASSERT_TRUE(fileOpen(path("read.txt").c_str(), 0));
+    for (int i = 0; i < STREAM_BUFFER_SIZE; i++)
+        getC();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    filePutC('w');
+    ASSERT_EQ(messageBoxLog().size(), 1u) << "the full buffer is written before anything is stored past it";
+    EXPECT_EQ(messageBoxLog()[0].text, "Write error");
+    EXPECT_EQ(currentStream.curPos, 1);
+    fileClose();
+    EXPECT_EQ(read("read.txt"), std::string(600, 'r'));
 }
 
 TEST_F(StreamsTest, OpenFailuresAreReportedUnlessQuiet) {
