@@ -24,6 +24,7 @@
 #include "sim/model/node.h"
 #include "sim/model/realtime.h"
 #include "sim/model/tracing.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/node_windows.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ static void genericTail(Node* node) {
             if (slot && slot->type != T_MAT_DOUBLE) slot->v.raw = 0;
         }
     } else if (node->signalType == T_MAT_DOUBLE) {
+        calcMatrixOutputSize(node, 0);
         if (!outputMatrix(node)) setNodeErrMsg(node, "Unexpected scalar to vector connection");
     } else {
         node->value.v.raw = 0;
