@@ -52,14 +52,6 @@ std::vector<std::string> settingDirectories() {
     return dirs;
 }
 
-std::string mapSeparators(const char* name) {
-    if (std::strlen(name) >= 2 && name[1] == ':') name += 2;
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 void setError(DWORD code, std::string text) {
     lastCode = code;
     lastError = std::move(text);

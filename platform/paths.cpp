@@ -24,14 +24,6 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::string mapSeparators(const char* name) {
-    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') name += 2;
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 std::vector<std::string> splitComponents(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -73,6 +65,14 @@ void makeDirectories(const std::string& path) {
 }
 
 } // namespace
+
+std::string mapSeparators(const char* name) {
+    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') name += 2;
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
 
 std::string resolvePath(const char* name) {
     if (!name || !*name) return "";

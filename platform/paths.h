@@ -4,10 +4,14 @@
 
 #include <string>
 
-// Maps a name that may hold a drive letter and backslashes to a path here:
-// the drive is dropped and "\" becomes "/". When that exact path does not
-// exist, each component is looked up without regard to case, from the root
-// (absolute names) or the current directory (relative ones); components
+// The name with its drive letter dropped and "\" turned into "/", without
+// asking the file system.
+std::string mapSeparators(const char* name);
+
+// Maps a name that may hold a drive letter and backslashes to a path here,
+// as mapSeparators does. When that exact path does not exist, each
+// component is looked up without regard to case, from the root (absolute
+// names) or the current directory (relative ones); components
 // from the first one not found onward are kept as written, so the result
 // also names a file that is about to be created.
 std::string resolvePath(const char* name);
