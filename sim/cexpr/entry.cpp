@@ -56,10 +56,13 @@ const char* cexprWarningText() {
     return warningText;
 }
 
+// The set-up counts as done only once the memory is there: when the heap
+// cannot give it (panic), the next expression tries again instead of running
+// without memory.
 void C_expressionInit() {
     if (!initPending) return;
-    initPending = false;
     cexprInitMemory();
+    initPending = false;
     cexprSetStorageClass(3);
     C_defineDouble("pi", 3.141592653589793);
     C_defineDouble("e", 2.718281828);

@@ -63,7 +63,8 @@ int64_t cexprStringLength(uint32_t offset) {
     return static_cast<const unsigned char*>(nul) - (memoryBase + offset);
 }
 
-int cexprScalarSize(int type) {
+// Bytes of a scalar of the type; -1 for the types that have no scalar size.
+static int scalarBytes(int type) {
     switch (type) {
     case CT_VOID:
         return 0;
@@ -86,9 +87,15 @@ int cexprScalarSize(int type) {
     case CT_FUNCTION:
         return 4;
     default:
-        cexprError("Undefined variable\n");
-        return 0;
+        return -1;
     }
+}
+
+int cexprScalarSize(int type) {
+    int size = scalarBytes(type);
+    if (size >= 0) return size;
+    cexprError("Undefined variable\n");
+    return 0;
 }
 
 int cexprValueSize(const CexprType& head) {
@@ -96,29 +103,11 @@ int cexprValueSize(const CexprType& head) {
     return cexprScalarSize(head.type);
 }
 
-// Bytes a load or store of the type moves; 0 for types that have none.
+// Bytes a load or store of the type moves; 0 for types that have none (an
+// undefined symbol takes up a word but holds nothing).
 static uint32_t accessSize(int type) {
-    switch (type) {
-    case CT_CHAR:
-    case CT_UCHAR:
-        return 1;
-    case CT_SHORT:
-    case CT_USHORT:
-        return 2;
-    case CT_DOUBLE:
-        return 8;
-    case CT_UINT:
-    case CT_ULONG:
-    case CT_INT:
-    case CT_POINTER:
-    case CT_LONG:
-    case CT_ENUM:
-    case CT_FLOAT:
-    case CT_FUNCTION:
-        return 4;
-    default:
-        return 0;
-    }
+    int size = type == CT_UNDEFINED ? 0 : scalarBytes(type);
+    return size > 0 ? static_cast<uint32_t>(size) : 0;
 }
 
 // Fills the payload from bytes laid out as the type stores them.

@@ -179,11 +179,12 @@ static int scanIdentifier(CexprValue& value, int c) {
     identifier[n] = 0;
     cexprUngetc(c);
     if (cut) cexprError("Identifier too long\n");
-    CexprSymbol* label = nullptr;
+    // A name directly before ':' is also entered as a label; the token
+    // itself still stands for the name's ordinary symbol.
     if (c == ':') {
         int previous = cexprStorageClass();
         cexprSetStorageClass(8);
-        label = findOrMake(identifier);
+        findOrMake(identifier);
         cexprSetStorageClass(previous);
     }
     if (int code = cexprLookupKeyword(identifier)) {
@@ -196,7 +197,7 @@ static int scanIdentifier(CexprValue& value, int c) {
         return TOK_BUILTIN;
     }
     value.head = {CT_POINTER, nullptr, 0};
-    value.symbol = label ? label : findOrMake(identifier);
+    value.symbol = findOrMake(identifier);
     if (value.symbol->head.type == CT_UNDEFINED || value.symbol->storageClass == 9)
         cexprBindVariable(value.symbol);
     return TOK_SYMBOL;

@@ -3,6 +3,7 @@
 // and assignments, and expressions that fail with the interpreter's texts.
 #include "sim/cexpr/cexpr.h"
 #include "sim/cexpr/cexpr_internal.h"
+#include "sim/cexpr/tests/error_text.h"
 #include "sim/model/random.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 #include <string>
 
 namespace {
-
-std::string errorText() {
-    char buffer[300];
-    int n = C_errorText(buffer, sizeof buffer);
-    return n ? std::string(buffer) : std::string();
-}
 
 // The bits must agree: 0.3 is not 0.3 here, and -0.0 is not 0.0.
 void expectValue(const char* text, double expected, const std::string& error) {
@@ -207,6 +202,17 @@ const Case errorCases[] = {
 TEST(Expressions, BadExpressionsLeaveTheirTexts) {
     for (const Case& c : errorCases)
         expectValue(c.text, c.value, c.error);
+}
+
+// The name keeps reading as its own symbol; the label is entered beside it.
+TEST(Expressions, ANameBeforeAColonIsAlsoALabel) {
+    expectValue("pi: 2", 3.141592653589793, "");
+    CexprSymbol* label = nullptr;
+    cexprSetStorageClass(8);
+    int found = cexprFindSymbol("pi", &label);
+    cexprSetStorageClass(3);
+    ASSERT_EQ(1, found);
+    EXPECT_EQ(8, label->storageClass);
 }
 
 TEST(Expressions, AnErrorIsClearedByTheNextExpression) {

@@ -5,6 +5,8 @@
 // fuzzer's finds among them) are replayed.
 #include "sim/cexpr/cexpr.h"
 #include "sim/cexpr/cexpr_internal.h"
+#include "sim/cexpr/tests/error_text.h"
+#include "sim/model/heap.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string errorText() {
-    char buffer[300] = "";
-    C_errorText(buffer, sizeof buffer - 1);
-    return buffer;
-}
 
 std::string hex(uint32_t x) {
     char buffer[16];
@@ -74,6 +70,30 @@ TEST(Memory, StringBuiltinsRefuseWhatLeavesMemory) {
     std::string clear = "\"y\"[" + hex(CEXPR_MEMORY_TOP - s) + "] = 0x0";
     C_expression(clear.c_str());
     EXPECT_EQ("", errorText());
+}
+
+// Runs in a process of its own, where the interpreter is not yet set up.
+TEST(Memory, ASetUpRefusedByTheHeapIsTriedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setHeapArenaLimit(0);
+            try {
+                for (;;)
+                    galloc(CEXPR_MEMORY_SIZE);
+            } catch (const PanicError&) {
+            }
+            bool refused = false;
+            try {
+                C_expression("1");
+            } catch (const PanicError& e) {
+                refused = e.code == 1;
+            }
+            setHeapArenaLimit(-1);
+            bool retried = C_expression("\"ab\"[0x1] + pi") == 98 + 3.141592653589793;
+            exit(refused && retried ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Memory, SubscriptsAndDereferencesStayInside) {
@@ -159,14 +179,11 @@ TEST(Memory, DeepNestingIsRefused) {
 
 TEST(Memory, StoredMalformedInputsEvaluate) {
     int replayed = 0;
-    std::filesystem::path malformed =
-        std::filesystem::path(__FILE__).parent_path() / "fixtures" / "malformed";
-    for (const auto& entry : std::filesystem::directory_iterator(malformed)) {
+    for (const auto& entry : std::filesystem::directory_iterator(DRAVEL_FIXTURES "/malformed")) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        double v = C_expression(text.str().c_str());
-        (void)v;
+        C_expression(text.str().c_str());
         EXPECT_EQ(CEXPR_MEMORY_TOP, cexprStackOffset()) << entry.path();
         replayed++;
     }

@@ -2,6 +2,7 @@
 // the moment it is evaluated, cannot write it, and reads a deleted variable
 // as an undefined name instead of through its freed storage.
 #include "sim/cexpr/cexpr.h"
+#include "sim/cexpr/tests/error_text.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/global_table.h"
@@ -13,12 +14,6 @@
 #include <string>
 
 namespace {
-
-std::string errorText() {
-    char buffer[300] = "";
-    C_errorText(buffer, sizeof buffer - 1);
-    return buffer;
-}
 
 // What the editor's Delete does to a block.
 void deleteBlock(Node* node) {
