@@ -43,6 +43,8 @@ int skipTitleLine() {
     return c == '\n' ? getC() : c;
 }
 
+// Back to the start of the data, on its first line again, so that the
+// readers that follow count lines from there.
 void rewind() {
     diagramStream& fd = currentStream;
     if (!fd.isStr) {
@@ -53,6 +55,7 @@ void rewind() {
         }
     }
     fd.curPos = 0;
+    fd.lineNumber = 1;
 }
 
 } // namespace

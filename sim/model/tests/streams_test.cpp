@@ -437,6 +437,16 @@ TEST_F(StreamsTest, DataFileRowsAndColumns) {
         EXPECT_EQ(getC(), c.text[0]) << "rewound";
         fileClose();
     }
+    ASSERT_TRUE(fileOpen("1 2\n3 x\n", STREAM_STRING));
+    int counted = 0;
+    resetFileP(&counted, false);
+    for (int expected : {1, 2, 3})
+        EXPECT_EQ(readDouble(), expected);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(readDouble(), 0.0);
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Bad Float char 'x'(120) at line 2") << "lines count from the rewind";
+    fileClose();
     ASSERT_TRUE(fileOpen(fixture("columns.txt").c_str(), TEXT_MODE));
     int columns = 0;
     EXPECT_EQ(resetFileP(&columns, true), 600);
