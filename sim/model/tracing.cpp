@@ -284,7 +284,9 @@ Wart* resolveSourceWart(Wart* wart) {
         else
             return wart;
     }
-    return nullptr;
+    // The walk ran out (an unfed positioner, pass-through or variable): it
+    // stops at the last connector it reached.
+    return last;
 }
 
 Wart* resolveDestWart(Wart* wart) {

@@ -107,6 +107,29 @@ TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
     }
 }
 
+// An unfed variable's output resolves to the variable itself, so wiring it
+// into a block of the same name is a loop through the shared value.
+TEST_F(Wiring, AVariableWiredIntoItsOwnNameIsRefusedAndMarked) {
+    Node* reader = named("variable", "x");
+    Node* writer = named("variable", "x");
+    bindVariableNode(reader);
+    bindVariableNode(writer);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(connectWarts(out(reader, 1), in(writer, 1)), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Variable connected to self"});
+    EXPECT_EQ(in(writer, 1)->source, nullptr);
+    EXPECT_TRUE(reader->errorMark && writer->errorMark);
+}
+
+// A wire positioner with nothing feeding it yet is still a source to wire from.
+TEST_F(Wiring, AnUnfedWirePositionerCanBeWiredFrom) {
+    Node* positioner = make("wirePositioner");
+    Node* gain = make("gain");
+    EXPECT_EQ(connectWarts(out(positioner, 1), in(gain, 1)), 1);
+    EXPECT_EQ(in(gain, 1)->source, out(positioner, 1));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Wiring, ConnectsEitherWayRound) {
     Node* source = make("const");
     Node* gain = make("gain");
