@@ -9,6 +9,7 @@
 // connectClone follows those fields, so it runs after the whole tree is cloned.
 #include "sim/model/cloning.h"
 
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
@@ -136,14 +137,16 @@ void copyUserBlock(Node* copy, const Node* node) {
     to->paramBytes = from->paramBytes;
     to->module = nullptr;
     size_t bytes = size_t(from->paramBytes > 0 ? from->paramBytes : 0);
+    if (bytes && (!copy->param || gsize(copy->param) < bytes))
+        copy->param = static_cast<double*>(grealloc(copy->param, bytes));
     if (!bytes) {
         gfree(to->label);
         to->label = nullptr;
-        return;
     }
-    if (!copy->param || gsize(copy->param) < bytes)
-        copy->param = static_cast<double*>(grealloc(copy->param, bytes));
-    if (node->param)
+    // A copy whose library answers no events has no capabilities to learn:
+    // it binds its own module and block function here.
+    if (!from->eventFunction) initDllFunction(copy);
+    if (bytes && node->param)
         std::memcpy(copy->param, node->param, bytes < gsize(node->param) ? bytes : gsize(node->param));
 }
 

@@ -404,6 +404,7 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
     Node* top = nullptr;
     if (out && !checkEmbeddedTop(first, embed, &top)) return 1;
     if (hasEmbed) sendLoadedEvents(first);
+    if (!hasEmbed) broadcastUserBlockEvent(EVT_DIAGRAM_LOADED, 0); // embedded reads send their own
     if (out) *out = embed ? top : nullptr;
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "sim/model/node.h"
 
 #include "platform/msgbox.h"
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -23,6 +24,7 @@
 #include "sim/model/wiring.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
+#include "sim/userblock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,6 +88,15 @@ static void makeConnectors(Node* node, int nIn, int nOut) {
     if (vectorEnd) vectorEnd->isVector = 1;
 }
 
+// A block of a user-library row has its text and its one-bank parameter
+// block from the row: the library's "PI" fills the parameters, then the
+// entry points are bound.
+static void initUserRowBlock(Node* node) {
+    auto initParams = reinterpret_cast<UserBlockParamInitFunc>(getDllBlockProc(node, USERBLOCK_SUFFIX_PI, false));
+    if (initParams && node->param) initParams(node->param);
+    initDllFunction(node);
+}
+
 static unsigned char defaultSignalType(int kind) {
     return kind == BK_BOOLEAN || kind == BK_RELATIONAL || kind == BK_PULSE_TRAIN ? T_INT : T_DOUBLE;
 }
@@ -120,6 +131,7 @@ Node* makeNode(NodeGenInfo* row, int x, int y, int nIn, int nOut) {
     makeAuxRecord(node);
     makeParams(node, row);
     makeConnectors(node, nIn, nOut);
+    if (node->userDll) initUserRowBlock(node);
     node->value.type = node->signalType;
     if (node->nodeType == BK_SUMMING_JUNCTION || node->nodeType == BK_MULTIPLY) propagateVectorType(node);
     if (node->nodeType == BK_SCALAR_TO_VEC) setNodeMatrixOutput(node);

@@ -194,7 +194,9 @@ TEST_F(UserBlocks, DiagramBindsEveryHookAndRuns) {
     // The values of the block line replace what "PI" set.
     EXPECT_EQ(gain->param[0], 4.0);
     EXPECT_EQ(gain->param[1], 1.0);
-    std::vector<std::string> bound = {"GainPA 0 0 0", "GainPI", "GainEvent 3037 0 " + pointerText(gain)};
+    // Bound while the diagram was read, then told the diagram is loaded.
+    std::vector<std::string> bound = {"GainPA 0 0 0", "GainPI", "GainEvent 3037 0 " + pointerText(gain),
+                                      "GainEvent 3033 0 " + pointerText(gain)};
     EXPECT_EQ(journal(), bound);
 
     userlib().reset(0);
@@ -450,17 +452,22 @@ TEST_F(UserBlocks, RegisteredRowsAndTheirLibraries) {
     EXPECT_EQ(findUserBlockByName("other.Gain"), nullptr);
 
     // A block of the row is sized by the row, without "PA"; its library is
-    // looked for under its text, its file name and the registered path.
+    // looked for under its text, its file name and the registered path, when
+    // the block is made and again when its parameters are allocated.
+    const std::vector<std::string> notFound = {
+        " error 126 in 'LoadLibrary(reglib.dll)'",
+        " error 126 in 'LoadLibrary(/no/such/place/dravel_test_userlib.dll)'"};
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
     Node* node = makeNode(row, 0, 0, -1, -1);
+    EXPECT_EQ(boxTexts(), notFound);
+    clearMessageBoxLog();
     setUserBlockNodeName(node, row);
     EXPECT_STREQ(node->name, "reglib.Gain");
     EXPECT_STREQ(findUserDllPath(node), "/no/such/place/dravel_test_userlib");
     queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
     allocDllParams(node);
     EXPECT_EQ(aux(node)->paramBytes, 16);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
-                              " error 126 in 'LoadLibrary(reglib.dll)'",
-                              " error 126 in 'LoadLibrary(/no/such/place/dravel_test_userlib.dll)'"}));
+    EXPECT_EQ(boxTexts(), notFound);
 
     // A registered path that exists binds a block whose short name alone does not.
     static const std::string path = binDir + "/dravel_test_userlib";
@@ -472,6 +479,33 @@ TEST_F(UserBlocks, RegisteredRowsAndTheirLibraries) {
     Node* bound = makeUserBlock("foundlib.Gain", 2, 2);
     EXPECT_NE(aux(bound)->function, nullptr);
     EXPECT_EQ(aux(bound)->paramBytes, 16);
+    EXPECT_TRUE(boxTexts().empty());
+
+    // A block made from a row whose library loads is ready at once: "PI"
+    // fills its one bank, then the entry points are bound.
+    static UserBlockDesc loading[] = {{"Found Blocks", path.c_str(), -2, 0, 0, nullptr},
+                                      {"Gain block", "Gain", 2, 2, 12, nullptr},
+                                      {nullptr, nullptr, 0, 0, 0, nullptr}};
+    int at = userNodeGenInfoCount;
+    setLoadingUserDll("rowlib");
+    setUserBlockMenuExt(loading, 0);
+    userlib().reset(0);
+    Node* made = makeNode(&userNodeGenInfo[at], 0, 0, -1, -1);
+    EXPECT_STREQ(made->name, "rowlib.Gain");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"GainPI", "GainEvent 3037 0 " + pointerText(made)}));
+    EXPECT_EQ(made->param[0], 2.0);
+    EXPECT_EQ(made->param[1], 0.5);
+    EXPECT_NE(aux(made)->function, nullptr);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(UserBlocks, ACloneOfABlockWithoutEventsBindsItsOwnModule) {
+    Node* plain = makeUserBlock("dravel_test_userlib.Plain");
+    ASSERT_NE(aux(plain)->function, nullptr);
+    ASSERT_EQ(aux(plain)->eventFunction, nullptr);
+    Node* copy = cloneNode(plain, false);
+    EXPECT_NE(aux(copy)->module, nullptr);
+    EXPECT_EQ(aux(copy)->function, aux(plain)->function);
     EXPECT_TRUE(boxTexts().empty());
 }
 
