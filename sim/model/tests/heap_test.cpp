@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,13 +79,25 @@ TEST_F(HeapTest, FirstFitTakesABlockWholeUnlessARemainderIsWorthIt) {
     gfree(split);
 }
 
+// Earlier tests may have left free blocks that hold the request; those are
+// taken first, so that the request measured finds none.
 TEST_F(HeapTest, ALargeRequestGetsAnArenaOfItsOwnSize) {
+    constexpr size_t size = 3000008;
+    std::vector<void*> leftovers;
     HeapUsage before = heapUsage();
-    void* p = galloc(3000008);
-    EXPECT_EQ(gsize(p), 3000008u);
+    void* p = galloc(size);
+    while (heapUsage().arenaCount == before.arenaCount) {
+        leftovers.push_back(p);
+        before = heapUsage();
+        p = galloc(size);
+    }
     EXPECT_EQ(heapUsage().arenaCount, before.arenaCount + 1);
-    EXPECT_TRUE(allZero(p, 3000008));
+    EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse + size);
+    EXPECT_EQ(gsize(p), size);
+    EXPECT_TRUE(allZero(p, size));
     gfree(p);
+    for (void* q : leftovers)
+        gfree(q);
 }
 
 TEST_F(HeapTest, ReallocNeverShrinksAndKeepsTheContents) {
