@@ -169,7 +169,12 @@ void printFormatted(const char* format, va_list args) {
 diagramStream* ffileOpen(const char* name, int mode, diagramStream* record) {
     diagramStream* fd = record ? record : freePoolRecord();
     if (!fd) return nullptr;
-    if (fd->isOpen && fd->handle) winMsg("ffileOpen(%s): file handle in use", mode < 0 ? "" : name);
+    if (fd->isOpen && fd->handle) {
+        // The record is taken over, but what it still holds is written and
+        // its file closed first, so neither data nor a descriptor is lost.
+        winMsg("ffileOpen(%s): file handle in use", mode < 0 ? "" : name);
+        ffileClose(fd);
+    }
     if (mode == STREAM_STRING) {
         fd->hStrMem = nullptr;
         fd->data = const_cast<char*>(name);

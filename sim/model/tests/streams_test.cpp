@@ -235,6 +235,21 @@ TEST_F(StreamsTest, OpenFailuresAreReportedUnlessQuiet) {
     fileClose();
 }
 
+TEST_F(StreamsTest, ReopeningAnOpenRecordWritesAndClosesWhatItHeld) {
+    int lowestFree = dup(0);
+    close(lowestFree);
+    ASSERT_TRUE(fileCreate(path("first.txt").c_str()));
+    filePrint("unflushed");
+    ASSERT_TRUE(fileOpen(path("first.txt").c_str(), TEXT_MODE));
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(getC(), 'u') << "the first text reached its file";
+    fileClose();
+    EXPECT_EQ(read("first.txt"), "unflushed");
+    int next = dup(0);
+    EXPECT_EQ(next, lowestFree) << "no descriptor was left open";
+    close(next);
+}
+
 TEST_F(StreamsTest, PoolRecordsRunOut) {
     diagramStream* a = ffileOpen("1", STREAM_STRING, nullptr);
     diagramStream* b = ffileOpen("2", STREAM_STRING, nullptr);
