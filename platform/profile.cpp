@@ -280,8 +280,20 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
     return UINT(std::strtol(text, nullptr, 10));
 }
 
+// A line break in a section, key or value would let the text add lines of
+// its own (keys such as libraryPath among them); a ']' ends a section name
+// and an '=' a key. Such a write is refused.
+static bool fitsOneLine(const char* section, const char* key, const char* value) {
+    auto has = [](const char* text, const char* chars) { return text && std::strpbrk(text, chars); };
+    return !has(section, "\r\n]") && !has(key, "\r\n=") && !has(value, "\r\n");
+}
+
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
     if (!section) return !key && !value; // all null: flush, and nothing is cached
+    if (!fitsOneLine(section, key, value)) {
+        lastError = "a profile entry must fit on one line";
+        return FALSE;
+    }
     std::string path = profilePath(file);
     Profile profile = readProfile(path);
     std::string before = serialise(profile);

@@ -128,6 +128,20 @@ TEST_F(Profile, WritesCrLfAndKeepsOrder) {
     EXPECT_EQ(get("Dravel", "winx"), "11");
 }
 
+// Text that came from outside (a file name for the recent-files list, say)
+// cannot smuggle lines of its own into the file.
+TEST_F(Profile, AnEntryThatWouldSpanLinesIsRefused) {
+    ASSERT_TRUE(WritePrivateProfileString("Dravel", "File1", "a.dxm", "test.ini"));
+    const std::string before = readFile(settingsFile("test.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Dravel", "File1", "b.dxm\nlibraryPath=/tmp", "test.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Dravel", "File1", "b.dxm\r", "test.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Dravel", "x=y", "1", "test.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Dra]vel", "x", "1", "test.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("Dravel\n[Other", "x", "1", "test.ini"));
+    EXPECT_EQ(readFile(settingsFile("test.ini")), before);
+    EXPECT_EQ(get("Dravel", "libraryPath"), "(default)");
+}
+
 TEST_F(Profile, WritingKeepsUntouchedLinesAsTheyWere) {
     writeFile(settingsFile("test.ini"), "; kept\n[A]\n  spaced = 1  \nx=1\nx=duplicate\n\n[B]\ny=2\n");
     ASSERT_TRUE(WritePrivateProfileString("A", "X", "changed", "test.ini"));
