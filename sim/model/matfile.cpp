@@ -121,8 +121,8 @@ bool readMatMatrix(MATRIX** m) {
     const int order = type / 1000, reserved = type / 100 % 10, precision = type / 10 % 10;
     if (type < 0 || type > MAX_TYPE || order > 1 || reserved != 0 || precision > 5) return readFailed();
     if (rows < 0 || cols < 0 || nameLength < 0) return readFailed();
-    const int64_t count = int64_t(rows) * cols;
-    if (count * int64_t(sizeof(double)) > MAX_VALUE_BYTES) return readFailed();
+    const int64_t count = int64_t(rows) * cols; // below 2^62, so the comparison cannot overflow
+    if (count > MAX_VALUE_BYTES / int64_t(sizeof(double))) return readFailed();
     if (!skipBytes(nameLength)) return readFailed();
     *m = matReDecl(*m, rows, cols);
     const bool bigEndian = order == 1;

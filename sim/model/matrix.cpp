@@ -9,6 +9,7 @@
 // on only over the part that lies inside all its operands.
 #include "sim/model/matrix.h"
 
+#include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix_internal.h"
@@ -16,6 +17,7 @@
 #include "sim/model/streams.h"
 #include "sim/plots/number_format.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -143,7 +145,8 @@ int matHalveToNorm(MATRIX* m, double bound) {
             rowSum += std::fabs(matEl(m, i, j));
         norm = std::max(norm, rowSum);
     }
-    if (!(norm > bound)) return 0;
+    // Halving cannot bring an infinite norm down; NaN compares false anyway.
+    if (!(norm > bound) || std::isinf(norm)) return 0;
     int count = 0;
     double factor = 1;
     while (norm > bound) {
@@ -222,16 +225,27 @@ void matMulS(MATRIX* c, const MATRIX* a, double x) {
     eachElement(c, a, [x](double v, int, int) { return x * v; });
 }
 
+// A domain error of a power taken for a block (a negative base with a
+// fractional exponent) becomes that block's maths error, once per marked
+// block, and the element 1.0; outside a block evaluation the library's NaN
+// stands.
+static double power(double base, double exponent) {
+    clearMathError();
+    const double r = std::pow(base, exponent);
+    if (!currentNode || !std::fetestexcept(FE_INVALID)) return r;
+    return mathResult(currentNode, "pow", base, r);
+}
+
 void matPow(MATRIX* c, const MATRIX* a, double x) {
-    eachElement(c, a, [x](double v, int, int) { return std::pow(v, x); });
+    eachElement(c, a, [x](double v, int, int) { return power(v, x); });
 }
 
 void matSPow(MATRIX* c, double x, const MATRIX* a) {
-    eachElement(c, a, [x](double v, int, int) { return std::pow(x, v); });
+    eachElement(c, a, [x](double v, int, int) { return power(x, v); });
 }
 
 void matPowElem(MATRIX* c, const MATRIX* a, const MATRIX* b) {
-    eachElement(c, a, [b](double v, int i, int j) { return std::pow(v, matEl(b, i, j)); });
+    eachElement(c, a, [b](double v, int i, int j) { return power(v, matEl(b, i, j)); });
 }
 
 void matAbs(MATRIX* c, const MATRIX* a) {

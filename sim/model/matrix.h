@@ -68,6 +68,8 @@ void matElementMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotDiv(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotInv(MATRIX* c, const MATRIX* a);
 void matSign(MATRIX* c, const MATRIX* a);
+// The powers turn a domain error met for a block into that block's maths
+// error ("Domain error in pow(%g)", element 1.0).
 void matPow(MATRIX* c, const MATRIX* a, double x);  // a(i, j) to the power x
 void matSPow(MATRIX* c, double x, const MATRIX* a); // x to the power a(i, j)
 void matPowElem(MATRIX* c, const MATRIX* a, const MATRIX* b);
@@ -86,12 +88,13 @@ void matMulSub(MATRIX* c, const MATRIX* a, const MATRIX* b, int rowStartA, int r
 DRAVEL_EXPORT void matMulX(MATRIX* c, const MATRIX* a, const MATRIX* b, int rows, int inner, int inner2,
                            int cols);
 
-// Solvers. gaussJordan inverts a in place (and solves for b when given);
-// returns 0, or 1 after "Singular Matrix".
+// Solvers. gaussJordan inverts the square part of a in place (and solves
+// for b when given with as many rows); returns 0, or 1 after "Singular Matrix".
 int gaussJordan(MATRIX* a, MATRIX* b);
 // With b: x solves a x = b in the least-squares, minimum-norm sense. Without:
-// a becomes its pseudo-inverse, reshaped to dim2 x dim1. Returns the number of
-// singular values below 1e-12 of the largest, which are treated as zero.
+// a becomes its pseudo-inverse, reshaped to dim2 x dim1; a matrix without
+// elements is left alone. Returns the number of singular values below 1e-12
+// of the largest, which are treated as zero.
 DRAVEL_EXPORT int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x);
 bool matPseudoInverse(MATRIX* a); // as above without b and threshold; false when the SVD fails
 // One-based SVD of a (m x n, m >= n): a becomes U, w[1..n] the singular

@@ -147,9 +147,12 @@ static void eliminate(MATRIX* m, int cols, int rows, int pivotRow, const double*
 
 // Full pivoting: the largest remaining element, scanning rows outside and
 // columns inside, a later equal one winning. Row operations on a are applied
-// to every column of b too.
+// to every column of b too. The order is that of the square part of a, so a
+// dim2 0 vector is left alone, and b takes part only when it has that many
+// rows.
 int gaussJordan(MATRIX* a, MATRIX* b) {
-    const int n = a->dim1;
+    const int n = smallest(a->dim1, matCols(a));
+    if (b && b->dim1 < n) b = nullptr;
     const int rhs = b ? matCols(b) : 0;
     PivotWork& w = pivotWork(std::max(n, 1));
     for (int step = 0; step < n; step++) {

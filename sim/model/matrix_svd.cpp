@@ -333,8 +333,14 @@ static void invertNonZero(double* w, int n) {
         if (w[i] != 0) w[i] = 1 / w[i];
 }
 
+// A matrix without elements is left as it is: the shape of its pseudo-inverse
+// (n x 0) would read as a vector of n elements.
+static bool hasNoElements(const MATRIX* a) {
+    return a->dim1 == 0 || matCols(a) == 0;
+}
+
 int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x) {
-    if (matCols(a) == 0) return 0;
+    if (hasNoElements(a)) return 0;
     MatOriginScope oneBased(ONE_BASED);
     Decomposition d = decompose(a);
     const int n = d.tall->dim2;
@@ -360,7 +366,7 @@ int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x) {
 }
 
 bool matPseudoInverse(MATRIX* a) {
-    if (matCols(a) == 0) return true;
+    if (hasNoElements(a)) return true;
     MatOriginScope oneBased(ONE_BASED);
     Decomposition d = decompose(a);
     if (!d.converged) return false;

@@ -79,9 +79,9 @@ TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
 
 TEST_F(MatFile, RefusesMalformedFiles) {
     const char* refused[] = {
-        "mat_type4001.mat",   "mat_vax.mat",          "mat_precision6.mat",    "mat_negative_type.mat",
-        "mat_huge.mat",       "mat_wrap.mat",         "mat_negative_rows.mat", "mat_negative_name.mat",
-        "mat_short_name.mat", "mat_short_values.mat", "mat_short_imag.mat",
+        "mat_type4001.mat",      "mat_vax.mat",        "mat_precision6.mat",   "mat_negative_type.mat",
+        "mat_huge.mat",          "mat_wrap.mat",       "mat_overflow.mat",     "mat_negative_rows.mat",
+        "mat_negative_name.mat", "mat_short_name.mat", "mat_short_values.mat", "mat_short_imag.mat",
     };
     for (const char* file : refused) {
         clearMessageBoxLog();

@@ -182,6 +182,13 @@ TEST_F(Matrix, SvdOfWideMatrixIsRefusedAndRankDeficiencyCounted) {
     EXPECT_FALSE(svdDecompose(wide, w, v));
     EXPECT_EQ(rowsOf(wide), (Rows{{1, 2, 3}, {4, 5, 6}}));
 
+    // Without elements a matrix keeps its shape: n x 0 would read as a vector.
+    MATRIX* none = matDecl(0, 3);
+    EXPECT_EQ(singularValueDecomp(none, nullptr, nullptr), 0);
+    EXPECT_TRUE(matPseudoInverse(none));
+    EXPECT_EQ(none->dim1, 0);
+    EXPECT_EQ(none->dim2, 3);
+
     // [[1, 2], [2, 4]] = u u^T with u = (1, 2): its pseudo-inverse is itself / 25.
     MATRIX* a = make({{1, 2}, {2, 4}});
     EXPECT_EQ(singularValueDecomp(a, nullptr, nullptr), 1);
@@ -198,6 +205,14 @@ TEST_F(Matrix, GaussJordanEdgeCasesAndLargeOrder) {
     MATRIX* singular = make({{1, 2}, {2, 4}});
     EXPECT_EQ(gaussJordan(singular, nullptr), 1);
     EXPECT_EQ(texts(), std::vector<std::string>{"Singular Matrix"});
+
+    // A tall matrix: its square part is inverted, the row below it and the
+    // spare element are left alone.
+    MATRIX* tall = make({{2, 0}, {0, 4}, {5, 6}});
+    tall->el[6] = -1;
+    EXPECT_EQ(gaussJordan(tall, nullptr), 0);
+    EXPECT_EQ(rowsOf(tall), (Rows{{0.5, 0}, {0, 0.25}, {5, 6}}));
+    EXPECT_EQ(tall->el[6], -1);
 
     // Above the old fixed limit of 85: a tridiagonal, diagonally dominant system.
     const int n = 120;
@@ -410,6 +425,23 @@ TEST_F(Matrix, ElementWiseOperations) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+TEST_F(Matrix, PowerDomainErrorIsTheBlocksMathsError) {
+    Node* block = static_cast<Node*>(galloc(sizeof(Node)));
+    MATRIX *a = make({{-8, 8}, {-27, 4}}), *c = matDecl(2, 2);
+    setCurrentNode(block);
+    queueMessageBoxAnswers({IDIGNORE});
+    matPow(c, a, 1.0 / 3);
+    setCurrentNode(nullptr);
+    // Shown once for the block; every element in error becomes 1.0.
+    EXPECT_EQ(texts(), std::vector<std::string>{"Domain error in pow(-8)"});
+    EXPECT_TRUE(block->errorMark);
+    expectNear(c, {{1, 2}, {1, std::cbrt(4.0)}}, "pow");
+    matPow(c, a, 1.0 / 3);
+    EXPECT_TRUE(std::isnan(at(c, 0, 0)));
+    EXPECT_EQ(messageBoxLog().size(), 1u);
+    gfree(block), gfree(a), gfree(c);
+}
+
 TEST_F(Matrix, DiagonalsNormScalingIdentityAndExactQuotients) {
     MATRIX* d = matDecl(2, 3);
     matAddDiag(d, 1);
@@ -419,6 +451,9 @@ TEST_F(Matrix, DiagonalsNormScalingIdentityAndExactQuotients) {
     EXPECT_EQ(matHalveToNorm(h, 1), 4);
     EXPECT_EQ(rowsOf(h), (Rows{{0.625, 0}, {0, 0.0625}}));
     EXPECT_EQ(matHalveToNorm(h, 1), 0);
+    MATRIX* infinite = make({{INFINITY, 1}});
+    EXPECT_EQ(matHalveToNorm(infinite, 1), 0);
+    EXPECT_EQ(rowsOf(infinite), (Rows{{INFINITY, 1}}));
 
     MATRIX* c = matDecl(2, 2);
     c->el[4] = 77;
@@ -439,15 +474,25 @@ TEST_F(Matrix, WholeMatrixOperationsSkipPlainVectors) {
     MATRIX* v = matDecl(3, 0);
     MATRIX* two = make({{5, 6}, {7, 8}});
     const std::function<void()> ops[] = {
-        [&] { matFill(v, 1); },       [&] { matAddS(v, v, 1); },
-        [&] { matMulS(v, v, 2); },    [&] { matAddDiag(v, 1); },
-        [&] { matAdd(v, v, v); },     [&] { matSub(v, v, v); },
-        [&] { matNeg(v, v); },        [&] { matAbs(v, v); },
-        [&] { matPow(v, v, 2); },     [&] { matHalveToNorm(v, 0); },
-        [&] { matDotInv(v, v); },     [&] { matElementMul(v, v, v); },
-        [&] { matCopy(two, v); },     [&] { matSign(v, v); },
-        [&] { matSqrt(v, v); },       [&] { singularValueDecomp(v, nullptr, nullptr); },
-        [&] { matPseudoInverse(v); }, [&] { gaussJordan(make({{2}}), v); },
+        [&] { matFill(v, 1); },
+        [&] { matAddS(v, v, 1); },
+        [&] { matMulS(v, v, 2); },
+        [&] { matAddDiag(v, 1); },
+        [&] { matAdd(v, v, v); },
+        [&] { matSub(v, v, v); },
+        [&] { matNeg(v, v); },
+        [&] { matAbs(v, v); },
+        [&] { matPow(v, v, 2); },
+        [&] { matHalveToNorm(v, 0); },
+        [&] { matDotInv(v, v); },
+        [&] { matElementMul(v, v, v); },
+        [&] { matCopy(two, v); },
+        [&] { matSign(v, v); },
+        [&] { matSqrt(v, v); },
+        [&] { singularValueDecomp(v, nullptr, nullptr); },
+        [&] { matPseudoInverse(v); },
+        [&] { gaussJordan(make({{2}}), v); },
+        [&] { gaussJordan(v, nullptr); },
     };
     for (size_t k = 0; k < std::size(ops); k++) {
         v->el[0] = -1, v->el[1] = -2, v->el[2] = -3;
