@@ -161,6 +161,15 @@ TEST_F(MatFile, LiteralsUnderBothOrigins) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+TEST_F(MatFile, AbortInsideALiteralRestoresTheOrigin) {
+    setMatIndexOrigin(0);
+    TextStream s("[1 2, ]");
+    queueMessageBoxAnswers({IDABORT});
+    EXPECT_THROW(readMatText(s.fd, nullptr), PanicError);
+    EXPECT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(setMatIndexOrigin(1), 0);
+}
+
 TEST_F(MatFile, TwoLiteralsFromOneStream) {
     TextStream s("A = [1 2];\nB = [3; 4];\n");
     m = readMatText(s.fd, m);
