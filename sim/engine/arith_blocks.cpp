@@ -134,12 +134,12 @@ int summingJunctionBlockFunc(Node* node) {
         if (MATRIX* out = outputMatrix(node)) sumMatrices(node, out);
         return 0;
     }
+    // Inputs past the bound signals read as unconnected, so the walk stops there.
+    const unsigned count = std::min(node->inputs.curSize, node->inputSignals.curSize);
+    Signal* const* signals = reinterpret_cast<Signal* const*>(node->inputSignals.items);
     double sum = 0;
-    const int count = blockInputCount(node);
-    for (int i = 1; i <= count; i++) {
-        const Signal* s = blockInput(node, i);
-        if (!s) continue;
-        sum += subtracts(node, i) ? -signalValue(s) : signalValue(s);
+    for (unsigned i = 0; i < count; i++) {
+        if (const Signal* s = signals[i]) sum += subtracts(node, int(i) + 1) ? -signalValue(s) : signalValue(s);
     }
     setBlockOutput(node, sum);
     return 0;

@@ -43,7 +43,7 @@ MATRIX* outputMatrix(Node* node);           // the output matrix the wiring rule
 void storeSignal(Signal* signal, double x); // by the Signal's type; integers truncate (saturating)
 void storeBlockOutput(Node* node, double x); // output 1 by storeSignal
 inline void setBlockOutput(Node* node, double x) { // output 1
-    if (!node->sharedValue && node->value.type == T_DOUBLE)
+    if (__builtin_expect(!node->sharedValue && node->value.type == T_DOUBLE, 1))
         node->value.v.dbl = x;
     else
         storeBlockOutput(node, x);

@@ -32,7 +32,8 @@ double signalToDouble(const Signal* signal); // a matrix gives its first element
 // The same rule inline for the evaluation functions: a T_DOUBLE Signal is
 // read on the spot, any other by signalToDouble.
 inline double signalValue(const Signal* signal) {
-    return signal && signal->type == T_DOUBLE ? signal->v.dbl : signalToDouble(signal);
+    if (__builtin_expect(signal && signal->type == T_DOUBLE, 1)) return signal->v.dbl;
+    return signalToDouble(signal);
 }
 bool getWartValue(Wart* wart, double* out);  // false when the connector carries nothing
 bool getOutputWartValue(Wart* wart, double* out);
