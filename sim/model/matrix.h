@@ -105,7 +105,9 @@ bool svdDecompose(MATRIX* a, double* w, MATRIX* v);
 // are vectors referenced one-based.
 void svdBackSubstitute(MATRIX* u, const double* w, MATRIX* v, MATRIX* b, MATRIX* x);
 
-// Text dump "name[a b ;\n    c d ];\n", to a box or to the current stream.
+// Text dump "name[a b ;\n    c d ];\n", to a box or to the current stream;
+// rows stop after 984 characters and an element that would overrun the
+// 1024-byte text ends it.
 void matPrint(const char* name, const MATRIX* m, bool toBox);
 
 // Complex helpers for the analysis add-on: results live in static storage,
