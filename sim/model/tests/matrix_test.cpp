@@ -207,12 +207,15 @@ TEST_F(Matrix, GaussJordanEdgeCasesAndLargeOrder) {
     EXPECT_EQ(texts(), std::vector<std::string>{"Singular Matrix"});
 
     // A tall matrix: its square part is inverted, the row below it and the
-    // spare element are left alone.
+    // spare element are left alone, and so is a right-hand side too short.
     MATRIX* tall = make({{2, 0}, {0, 4}, {5, 6}});
-    tall->el[6] = -1;
-    EXPECT_EQ(gaussJordan(tall, nullptr), 0);
+    MATRIX* shortB = make({{3}});
+    tall->el[6] = shortB->el[1] = -1;
+    EXPECT_EQ(gaussJordan(tall, shortB), 0);
     EXPECT_EQ(rowsOf(tall), (Rows{{0.5, 0}, {0, 0.25}, {5, 6}}));
+    EXPECT_EQ(rowsOf(shortB), (Rows{{3}}));
     EXPECT_EQ(tall->el[6], -1);
+    EXPECT_EQ(shortB->el[1], -1);
 
     // Above the old fixed limit of 85: a tridiagonal, diagonally dominant system.
     const int n = 120;
