@@ -5,6 +5,7 @@
 #include "sim/shell/dialog_boxes.h"
 
 #include "platform/window.h"
+#include "sim/engine/display_blocks.h"
 #include "sim/model/messages.h"
 #include "sim/shell/diagram_state.h"
 
@@ -28,8 +29,11 @@ int getClockSeconds(int* out) {
     return clockSeconds;
 }
 
+// Each second also asks the next display pass of a run to refresh the
+// display blocks.
 void dxmTimerProc(HWND, UINT, UINT_PTR, DWORD time) {
     clockSeconds = int(time / 1000);
+    requestDisplayRefresh();
 }
 
 void simDefaultsCommand() {}
