@@ -9,9 +9,6 @@
 
 #include "sim/engine/events.h"
 #include "sim/engine/user_blocks.h"
-
-#include "sim/engine/events.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_file.h"

@@ -251,10 +251,14 @@ int writeDiagramFile(const char* name) {
             if (!filterWriteDiagram(name, filter)) return setHourglass(false), 0;
         }
     }
+    // Pc bounds the IDs the reader accepts, so it is the last ID written:
+    // a skipped plot leaves a gap below it, and the blocks of embedded files
+    // (moved to the end) are not counted.
     int count = getCurrentNodeCount();
-    int written = 0;
-    for (int i = 0; i < count; i++) written += isWritten(static_cast<Node*>(globalNodes.items[i]));
-    writeDiagramHeader(written, 1);
+    int lastId = 0;
+    for (int i = 0; i < count; i++)
+        if (isWritten(static_cast<Node*>(globalNodes.items[i]))) lastId = i + 1;
+    writeDiagramHeader(lastId, 1);
     for (int i = 0; i < count; i++) writeNode(static_cast<Node*>(globalNodes.items[i]));
     for (int i = 0; i < count; i++) writeNodeConnections(static_cast<Node*>(globalNodes.items[i]));
     setHourglass(false);

@@ -41,6 +41,11 @@ TEST_F(DiagramTest, OmittedLines) {
     EXPECT_EQ(text.find("\"plot\""), std::string::npos);
     EXPECT_TRUE(hasLine(text, "PS=0"));
     EXPECT_TRUE(hasLine(text, "N.2=\"abs\"@0x0"));
+    EXPECT_TRUE(hasLine(text, "Pc=2")); // the skipped plot's ID stays within the count
+    clearDiagram();
+    EXPECT_EQ(readText(text), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(DiagramTest, ButtonWritesItsStateAndCompoundGroupEndsInComma) {
