@@ -17,6 +17,8 @@
 
 using WordBuiltin = int32_t (*)(uint32_t first, uint32_t second);
 
+namespace {
+
 struct BuiltinRow {
     int resultType;                   // CT_DOUBLE or CT_INT
     const char* name;                 // as written in an expression
@@ -26,6 +28,8 @@ struct BuiltinRow {
     double (*binary)(double, double); // double builtins of two parameters
     WordBuiltin word;                 // int builtins
 };
+
+} // namespace
 
 static int32_t ctimeBuiltin(uint32_t address, uint32_t);
 static int32_t exitBuiltin(uint32_t status, uint32_t);

@@ -22,7 +22,11 @@
 
 static int depth;
 
-// Bounds the recursion of nested operands, parentheses and arguments.
+namespace {
+
+// Bounds the recursion of nested operands, parentheses and arguments. Kept
+// out of the global namespace: a class of the same name elsewhere in the
+// program would otherwise stand in for it at link time.
 struct DepthGuard {
     DepthGuard() {
         if (++depth > CEXPR_MAX_DEPTH) {
@@ -34,6 +38,8 @@ struct DepthGuard {
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
+
+} // namespace
 
 static CexprAddress evalUnary(CexprValue& value);
 

@@ -9,10 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
 struct SymbolList {
     CexprSymbol* head; // first symbol, searched first
     CexprSymbol* tail; // where new symbols are appended
 };
+
+} // namespace
 
 static SymbolList globals;
 static SymbolList labels;

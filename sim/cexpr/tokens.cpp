@@ -25,12 +25,17 @@ static CexprTokenRecord* pushedBack;
 static bool recording;
 static bool replaying;
 
+namespace {
+
 // Keywords first (the only rows a lookup compares), then after "LEX_NULL"
 // the rows that only give operators and token classes their names.
 struct KeywordRow {
     const char* name; // text as written
     int code;         // token code
 };
+
+} // namespace
+
 static const KeywordRow keywordRows[] = {
     {"@edit", TOK_EDIT},
     {"@list", TOK_LIST},
