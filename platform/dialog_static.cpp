@@ -1,0 +1,35 @@
+// The "Static" class: a text label, left, centred or right aligned, with
+// words wrapped onto further lines. It takes no input and sends nothing.
+#include "platform/dialog_internal.h"
+#include "platform/gdi.h"
+
+namespace {
+
+LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (HDC dc = beginControlPaint(window, &ps)) {
+            RECT r;
+            GetClientRect(window, &r);
+            DWORD type = controlType(window);
+            UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+            drawControlText(dc, windowText(window), &r, align | DT_WORDBREAK | DT_EXPANDTABS);
+        }
+        endControlPaint(window, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(window, message, wParam, lParam);
+        InvalidateRect(window, nullptr, TRUE);
+        return r;
+    }
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+void registerStaticClass() {
+    registerControlClass("Static", StaticProc, COLOR_BTNFACE);
+}
