@@ -252,7 +252,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         for (const Timer& t : windows().timers)
             known |= t.window == msg->hwnd && t.id == msg->wParam && t.proc == proc;
         if (!known) return 0;
-        DepthGuard guard;
+        ProcedureDepthGuard guard;
         proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }

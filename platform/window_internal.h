@@ -105,11 +105,11 @@ void unregisterAllClasses();
 
 // Counts a running procedure (invariant 3); freeing the dead records when
 // the outermost one returns.
-struct DepthGuard {
-    DepthGuard();
-    ~DepthGuard();
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
+struct ProcedureDepthGuard {
+    ProcedureDepthGuard();
+    ~ProcedureDepthGuard();
+    ProcedureDepthGuard(const ProcedureDepthGuard&) = delete;
+    ProcedureDepthGuard& operator=(const ProcedureDepthGuard&) = delete;
 };
 
 // windows.cpp

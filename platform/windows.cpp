@@ -110,11 +110,11 @@ LONG_PTR* extraWord(WindowRecord* w, int index, size_t size) {
 
 } // namespace
 
-DepthGuard::DepthGuard() {
+ProcedureDepthGuard::ProcedureDepthGuard() {
     windows().dispatchDepth++;
 }
 
-DepthGuard::~DepthGuard() {
+ProcedureDepthGuard::~ProcedureDepthGuard() {
     if (--windows().dispatchDepth == 0) freeZombies();
 }
 
@@ -148,7 +148,7 @@ std::vector<HWND>& siblingsOf(HWND window) {
 LRESULT callProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* w = liveWindow(window);
     if (!w || !w->proc) return 0;
-    DepthGuard guard;
+    ProcedureDepthGuard guard;
     return w->proc(window, message, wParam, lParam);
 }
 
@@ -402,6 +402,6 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!proc) return 0;
-    DepthGuard guard;
+    ProcedureDepthGuard guard;
     return proc(window, message, wParam, lParam);
 }
