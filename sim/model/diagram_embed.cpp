@@ -6,6 +6,8 @@
 // refused the same way.
 #include "sim/model/diagram_file.h"
 
+#include "platform/paths.h"
+
 #include "sim/engine/block_errors.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/cloning.h"
@@ -25,17 +27,16 @@
 
 constexpr int MAX_EMBED_DEPTH = 16;
 
+// The file a name opens, found as the stream layer finds it (any case of
+// each component), with links and dot components resolved.
 static std::string canonical(const char* name) {
-    std::string path = name;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    if (path.size() > 1 && path[1] == ':') path.erase(0, 2);
+    std::string path = mapSeparators(name);
+    char resolved[PATH_MAX];
     if (!path.empty() && path[0] != '/' && getDiagramDir()[0]) {
-        std::string beside = std::string(getDiagramDir()) + "/" + path;
-        char resolved[PATH_MAX];
+        std::string beside = resolvePath((std::string(getDiagramDir()) + "/" + path).c_str());
         if (realpath(beside.c_str(), resolved)) return resolved;
     }
-    char resolved[PATH_MAX];
+    path = resolvePath(path.c_str());
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 

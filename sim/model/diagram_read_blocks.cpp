@@ -39,7 +39,11 @@ static Node* nodeAt(long id) {
     return static_cast<Node*>(globalNodes.items[id - 1]);
 }
 
-static int clampInt(long long v) { return int(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v); }
+// Positions and sizes from the text stay within this many pixels, so a
+// rectangle's edges and extents never overflow an int.
+constexpr long long COORD_LIMIT = 1 << 28;
+
+static int clampCoord(long long v) { return int(v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v); }
 
 int readParamList(double* buffer) {
     int c = getC();
@@ -157,18 +161,26 @@ static void readPlacement(BlockLine& b, bool oldForm) {
 }
 
 static void scalePosition(BlockLine& b) {
+    long long x = b.x, y = b.y;
     if (b.gridPos) {
-        b.x = clampInt((long long)b.x * gridCellWidth());
-        b.y = clampInt((long long)b.y * gridCellHeight());
+        x *= gridCellWidth();
+        y *= gridCellHeight();
     } else if (rd.screenWidth > 0 && rd.screenHeight > 0) {
-        b.x = clampInt((long long)b.x * getScreenWidth() / rd.screenWidth);
-        b.y = clampInt((long long)b.y * getScreenHeight() / rd.screenHeight);
+        x = x * getScreenWidth() / rd.screenWidth;
+        y = y * getScreenHeight() / rd.screenHeight;
     }
-    if (!b.haveSize || !b.gridSize) return;
+    b.x = clampCoord(x);
+    b.y = clampCoord(y);
+    if (!b.haveSize) return;
+    if (!b.gridSize) {
+        b.width = clampCoord(b.width);
+        b.height = clampCoord(b.height);
+        return;
+    }
     int w = b.width, h = b.height;
     bool misshapen = false;
-    b.width = w <= 1 ? 10 * getFontCharWidth() : clampInt((long long)w * gridCellWidth());
-    b.height = h <= 1 ? 10 * getFontLineHeight() : clampInt((long long)h * gridCellHeight());
+    b.width = w <= 1 ? 10 * getFontCharWidth() : clampCoord((long long)w * gridCellWidth());
+    b.height = h <= 1 ? 10 * getFontLineHeight() : clampCoord((long long)h * gridCellHeight());
     if (w <= 1 || h <= 1) misshapen = true;
     if (b.width > getScreenWidth()) b.width = getScreenWidth() - 10, misshapen = true;
     if (b.height > getScreenHeight()) b.height = getScreenHeight() - 10, misshapen = true;

@@ -344,10 +344,13 @@ static void bindNewVariables(int first) {
     }
 }
 
-static void sendLoadedEvents(int first) {
-    for (int i = first; i < getCurrentNodeCount(); i++) {
+// The blocks an embedded file adds come after this file's own and load
+// their own embed blocks, so only the blocks this file made are visited.
+static void loadEmbedBlocks(int first) {
+    int last = getCurrentNodeCount();
+    for (int i = first; i < last; i++) {
         Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i)));
-        if (node && node->nodeType == BK_EMBED && !node->fromEmbedFile) loadEmbeddedDiagram(node);
+        if (node && node->nodeType == BK_EMBED) loadEmbeddedDiagram(node);
     }
 }
 
@@ -403,7 +406,7 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
     if (mode == READ_MERGE) bindPendingVariables(unsigned(first), unsigned(getCurrentNodeCount()));
     Node* top = nullptr;
     if (out && !checkEmbeddedTop(first, embed, &top)) return 1;
-    if (hasEmbed) sendLoadedEvents(first);
+    if (hasEmbed) loadEmbedBlocks(first);
     if (!hasEmbed) broadcastUserBlockEvent(EVT_DIAGRAM_LOADED, 0); // embedded reads send their own
     if (out) *out = embed ? top : nullptr;
     return 1;

@@ -7,6 +7,7 @@
 
 #include "sim/model/heap.h"
 
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 
@@ -140,8 +141,6 @@ TEST_F(DiagramTest, StringsStoreCrLfAndCutAtCapacity) {
 
 TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
     std::string path = tempPath("self.dxm");
-    { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << path << "\"\n"; }
-    setDiagramName(tempPath("other.dxm").c_str());
     std::string spelled = ::testing::TempDir() + "." + path.substr(path.rfind('/'));
     { std::ofstream(path) << "N.1=\"embed\"@0x0\nEn=\"" << spelled << "\"\nN.2=\"abs\"@0x0\n"; }
     setDiagramName(path.c_str());
@@ -149,6 +148,31 @@ TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(boxTexts().back(), "Cycle detected in embedded blocks: cannot open file " + spelled);
     EXPECT_TRUE(block(1)->errorMark);
+}
+
+// An embed block inside an embedded file is loaded in turn; naming its own
+// file in another case is the same file, so a cycle one level down.
+TEST_F(DiagramTest, NestedEmbedNamingItsFileInAnotherCaseIsACycle) {
+    std::string sub = tempPath("nested_sub.dxm");
+    std::string dir = sub.substr(0, sub.rfind('/') + 1), upper = sub.substr(dir.size());
+    for (char& c : upper) c = char(std::toupper((unsigned char)c));
+    upper = dir + upper;
+    std::string top = tempPath("nested_top.dxm");
+    { std::ofstream(sub) << "N.1=\"Compound\"@0x0<C>\nN.2=\"embed\"@0x0<M>\nEn=\"" << upper << "\"\nG.1=2,\n"; }
+    { std::ofstream(top) << "N.1=\"embed\"@0x0\nEn=\"" << sub << "\"\n"; }
+    setDiagramName(top.c_str());
+    ASSERT_EQ(readFile(top), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cycle detected in embedded blocks: cannot open file " + upper});
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(block(3)->nodeType, BK_EMBED);
+    EXPECT_TRUE(block(3)->errorMark);
+}
+
+// Positions and sizes far outside any screen are bounded, so the block's
+// edges and the extents the writer takes from them stay exact.
+TEST_F(DiagramTest, HugePositionsAreBounded) {
+    ASSERT_EQ(readText("N.1=\"comment\"@2147483647x-2147483648@2147483647x2147483647\n"), 1);
+    EXPECT_NE(writeText().find("\nN.1=\"comment\"@268435456x-268435456@268435456x268435456\n"), std::string::npos);
 }
 
 // Every input that once broke the reader: read and written back twice, it
