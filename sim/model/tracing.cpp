@@ -1,8 +1,8 @@
 // Connector tracing and accessors. Every walk along wires ends:
 //   - getIndirectInputWart: at most 2000 steps, and its nesting counter
 //     (raised by the walks that recurse through it) stops at 126;
-//   - getVecConnect: at most 125 steps, the nesting counter telling the
-//     outermost call from the inner ones;
+//   - getVecConnect: at most 125 steps and 125 nested calls, the nesting
+//     counter also telling the outermost call from the inner ones;
 //   - resolveSourceWart and the downstream walks: at most 125 steps;
 //   - following pass-throughs alone: at most 125 steps.
 // A loop found by a step limit is reported on the block where it was found,
@@ -248,6 +248,11 @@ Node* getIndirectInputNode(Node* node, int port) {
 }
 
 Wart* getVecConnect(Wart* wart, int index) {
+    // Splits fed by splits recurse: a loop of them ends at the nesting limit.
+    if (vecNesting >= WALK_STEP_LIMIT) {
+        if (wart) reportLoop(wart->owner);
+        return nullptr;
+    }
     vecNesting++;
     Wart* answer = vecWalk(wart, index, vecNesting == 1);
     vecNesting--;

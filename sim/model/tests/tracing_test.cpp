@@ -116,6 +116,19 @@ TEST_F(Tracing, ALoopThroughWirePositionersEndsEveryWalk) {
     EXPECT_TRUE(p1->errorMark || p2->errorMark);
 }
 
+TEST_F(Tracing, ALoopOfVectorSplitsEndsInOneReport) {
+    Node* a = make("vecToScalar");
+    Node* b = make("vecToScalar");
+    wire(a, 1, b, 1);
+    wire(b, 1, a, 1);
+    Node* user = make("gain");
+    wire(a, 1, user, 1);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(getIndirectInputWart(user, 1), nullptr);
+    EXPECT_EQ(getVecConnect(in(user, 1), 1), nullptr);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Connection loop"});
+}
+
 TEST_F(Tracing, AnUnassignedVariableIsReportedWhenConnectionsAreChecked) {
     Node* reader = named("variable", "lonely");
     Node* c = compoundOf({reader}, 0, 0, "Tank");
