@@ -3,11 +3,16 @@
 // checked against the set of live menus, so a stale handle is refused
 // rather than followed. Templates are kept by name, compared without regard
 // to case, and every LoadMenu builds a new tree from one.
+//
+// The bar is drawn through the GDI layer; an item takes its text's width
+// and a margin on each side, so its place follows from the items before it.
 #include "platform/menus.h"
 
+#include "platform/gdi.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <strings.h>
@@ -239,7 +244,45 @@ BOOL SetMenu(HWND window, HMENU menu) {
 }
 
 BOOL DrawMenuBar(HWND window) {
-    return liveWindow(window) && !window->parent && window->menu ? TRUE : FALSE;
+    if (!liveWindow(window) || window->parent || !window->menu) return FALSE;
+    HDC dc = GetWindowDC(window);
+    paintMenuBar(window, dc);
+    ReleaseDC(window, dc);
+    return TRUE;
+}
+
+RECT menuBarRect(HWND window) {
+    WindowRecord* w = liveWindow(window);
+    if (!w || w->parent || !w->menu) return {0, 0, 0, 0};
+    RECT in = nonClientInsets(w);
+    RECT r = screenRectOf(w);
+    int top = in.left + ((w->style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0);
+    return {in.left, top, r.right - r.left - in.right, top + GetSystemMetrics(SM_CYMENU)};
+}
+
+void paintMenuBar(HWND window, HDC dc) {
+    constexpr int ITEM_MARGIN = 6; // pixels either side of an item's text
+    RECT bar = menuBarRect(window);
+    MenuRecord* m = live(GetMenu(window));
+    if (!m || IsRectEmpty(&bar)) return;
+    FillRect(dc, &bar, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_MENU + 1)));
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = GetTextColor(dc);
+    int x = bar.left;
+    for (const MenuItem& it : m->items) {
+        if (x >= bar.right) break;
+        if (it.flags & MF_SEPARATOR) continue;
+        RECT measured{0, 0, 0, 0};
+        DrawText(dc, it.text.c_str(), int(it.text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+        RECT cell{x, bar.top, std::min(x + measured.right + 2 * ITEM_MARGIN, bar.right), bar.bottom};
+        SetTextColor(dc, GetSysColor(it.flags & MF_GRAYED ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        DrawText(dc, it.text.c_str(), int(it.text.size()), &cell, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        x = cell.right;
+    }
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
 }
 
 void registerMenuResource(const char* name, const MenuTemplateItem* items) {

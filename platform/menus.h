@@ -4,9 +4,10 @@
 // start-up; LoadMenu builds a fresh menu from one, and a window class that
 // names a menu gives every top-level window of the class its own copy.
 //
-// Menus draw nothing: the window system keeps their state (texts, ids,
-// check marks, greying) for the program and for the drivers, and a top-level
-// window with a menu bar leaves SM_CYMENU for it above its client area.
+// The window system keeps their state (texts, ids, check marks, greying)
+// for the program and for the drivers. A top-level window with a menu bar
+// leaves SM_CYMENU for it above its client area, where its non-client
+// painting draws the bar; popups are not shown yet.
 #pragma once
 
 #include "platform/types.h"
@@ -53,7 +54,15 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);  // previous grey state
 // The menu bar of a top-level window.
 HMENU GetMenu(HWND window);
 BOOL SetMenu(HWND window, HMENU menu); // the old one stays the caller's
-BOOL DrawMenuBar(HWND window);
+BOOL DrawMenuBar(HWND window); // repaints the bar
+
+// ---- Drawing, for the non-client painting ----
+// The bar's strip in window coordinates; empty when the window has no bar.
+RECT menuBarRect(HWND window);
+// The bar into a DC on the whole window (GetWindowDC): the menu colour,
+// and the top-level items' texts left to right in the default GUI font,
+// greyed ones in the grey text colour, cut off at the end of the bar.
+void paintMenuBar(HWND window, HDC windowDC);
 
 // ---- Resources of our own ----
 // A template is a flat table in menu order: an MF_POPUP item is followed by
