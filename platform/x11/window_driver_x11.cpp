@@ -5,9 +5,13 @@
 // the window text. There is no window manager decoration to account for.
 //
 // Pixels: the framebuffer of the window (graphics_driver.h) is copied into
-// the X window on Expose and after drawing; a window that has no framebuffer
-// yet shows the window background colour. Copies are batched: the damage
-// hook only marks the window, and the marks are flushed before every wait.
+// the X window on Expose and after drawing, only the part that changed or
+// was exposed; a window that has no framebuffer yet shows the window
+// background colour. Copies are batched: the damage hook only adds to the
+// window's damaged rectangle, and those are flushed before every wait. On a
+// TrueColor visual whose pixels are 32-bit words of the framebuffer's layout
+// (Xvfb's and most servers' 24-bit default) the framebuffer is handed to the
+// server as it is; other TrueColor layouts get a converted copy.
 //
 // Input: pointer and key events become the layer's queued input at screen
 // points, so real and injected input take one path; the X close request
@@ -24,16 +28,15 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-
-constexpr unsigned long BACKGROUND = 0xFFFFFF; // COLOR_WINDOW until something is drawn
 
 struct XWindowState {
     Window xid = 0;
@@ -56,6 +59,19 @@ constexpr KeyMap KEYS[] = {
     {XK_space, VK_SPACE},     {XK_minus, VK_OEM_MINUS}, {XK_equal, VK_OEM_PLUS}, {XK_comma, VK_OEM_COMMA},
     {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},  {XK_semicolon, VK_OEM_1}, {XK_apostrophe, VK_OEM_7},
 };
+
+// One 8-bit channel scaled into the bits of a visual's mask.
+unsigned long channelInto(uint32_t value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = std::countr_zero(mask);
+    int bits = std::popcount(mask >> shift);
+    unsigned long scaled = bits <= 8 ? value >> (8 - bits) : (unsigned long)value << (bits - 8);
+    return (scaled << shift) & mask;
+}
+
+bool hostIsLittleEndian() {
+    return std::endian::native == std::endian::little;
+}
 
 int virtualKeyOf(KeySym sym) {
     if (sym >= XK_a && sym <= XK_z) return int('A' + (sym - XK_a));
@@ -81,7 +97,9 @@ public:
 private:
     XWindowState* stateOf(HWND window);
     HWND windowOf(Window xid);
-    void copyPixels(HWND window);
+    void markDamaged(HWND window, const RECT& area);
+    void markWhole(HWND window);
+    void copyPixels(HWND window, RECT area);
     void flushDamage();
     bool serveEvents();
     void serve(const XEvent& event);
@@ -92,7 +110,9 @@ private:
     Atom utf8Atom;
     GC gc;
     std::unordered_map<Window, HWND> byXid;
-    std::unordered_set<HWND> damaged;
+    Visual* visual;
+    int depth;
+    std::unordered_map<HWND, RECT> damaged; // framebuffer coordinates
 };
 
 X11WindowDriver::X11WindowDriver(Display* d) : display(d) {
@@ -100,7 +120,9 @@ X11WindowDriver::X11WindowDriver(Display* d) : display(d) {
     netNameAtom = XInternAtom(display, "_NET_WM_NAME", False);
     utf8Atom = XInternAtom(display, "UTF8_STRING", False);
     gc = XCreateGC(display, DefaultRootWindow(display), 0, nullptr);
-    setFramebufferDamageHook([this](HWND window, const RECT&) { damaged.insert(window); });
+    visual = DefaultVisual(display, DefaultScreen(display));
+    depth = DefaultDepth(display, DefaultScreen(display));
+    setFramebufferDamageHook([this](HWND window, const RECT& area) { markDamaged(window, area); });
 }
 
 X11WindowDriver::~X11WindowDriver() {
@@ -127,7 +149,7 @@ void X11WindowDriver::topLevelCreated(HWND window) {
     auto* state = new XWindowState;
     RECT r = window->rect;
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BACKGROUND;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display)); // COLOR_WINDOW until drawn
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
     unsigned w = unsigned(std::max(1L, long(r.right - r.left)));
@@ -153,7 +175,7 @@ void X11WindowDriver::topLevelChanged(HWND window) {
         XMoveResizeWindow(display, state->xid, r.left, r.top, unsigned(std::max(1L, long(r.right - r.left))),
                           unsigned(std::max(1L, long(r.bottom - r.top))));
         state->placed = r;
-        damaged.insert(window);
+        markWhole(window);
     }
     if (state->title != window->text) {
         state->title = window->text;
@@ -183,8 +205,20 @@ void X11WindowDriver::topLevelDestroyed(HWND window) {
     delete state;
 }
 
-// The framebuffer into the X window; the background when there is none.
-void X11WindowDriver::copyPixels(HWND window) {
+void X11WindowDriver::markDamaged(HWND window, const RECT& area) {
+    if (IsRectEmpty(&area)) return;
+    auto [at, added] = damaged.try_emplace(window, area);
+    if (!added) UnionRect(&at->second, &at->second, &area);
+}
+
+void X11WindowDriver::markWhole(HWND window) {
+    RECT r = window->rect;
+    markDamaged(window, {0, 0, r.right - r.left, r.bottom - r.top});
+}
+
+// Part of the framebuffer into the X window; the background when there is
+// no framebuffer.
+void X11WindowDriver::copyPixels(HWND window, RECT area) {
     XWindowState* state = stateOf(window);
     if (!state || !state->mapped) return;
     int width = 0, height = 0, stride = 0;
@@ -193,21 +227,48 @@ void X11WindowDriver::copyPixels(HWND window) {
         XClearWindow(display, state->xid);
         return;
     }
-    int screen = DefaultScreen(display);
-    XImage* image = XCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                                 ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, stride * 4);
+    RECT bounds{0, 0, width, height};
+    if (!IntersectRect(&area, &area, &bounds)) return;
+    unsigned w = unsigned(area.right - area.left), h = unsigned(area.bottom - area.top);
+    XImage* image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
+                                 unsigned(height), 32, stride * 4);
     if (!image) return;
-    image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
-    XPutImage(display, state->xid, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
-    image->data = nullptr; // the pixels stay the framebuffer's
+    bool asIs = image->bits_per_pixel == 32 && (image->byte_order == LSBFirst) == hostIsLittleEndian() &&
+                visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+    if (asIs) {
+        image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
+        XPutImage(display, state->xid, gc, image, area.left, area.top, area.left, area.top, w, h);
+        image->data = nullptr; // the pixels stay the framebuffer's
+        XDestroyImage(image);
+        return;
+    }
     XDestroyImage(image);
+    image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, w, h, 32, 0);
+    if (!image) return;
+    image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * h));
+    if (!image->data) {
+        XDestroyImage(image);
+        return;
+    }
+    for (unsigned y = 0; y < h; y++) {
+        const uint32_t* row = pixels + size_t(area.top + int(y)) * size_t(stride) + area.left;
+        for (unsigned x = 0; x < w; x++) {
+            uint32_t p = row[x];
+            XPutPixel(image, int(x), int(y),
+                      channelInto((p >> 16) & 0xFF, visual->red_mask) |
+                          channelInto((p >> 8) & 0xFF, visual->green_mask) |
+                          channelInto(p & 0xFF, visual->blue_mask));
+        }
+    }
+    XPutImage(display, state->xid, gc, image, 0, 0, area.left, area.top, w, h);
+    XDestroyImage(image); // frees the copy
 }
 
 void X11WindowDriver::flushDamage() {
-    std::vector<HWND> marked(damaged.begin(), damaged.end());
+    std::vector<std::pair<HWND, RECT>> marked(damaged.begin(), damaged.end());
     damaged.clear();
-    for (HWND window : marked)
-        if (liveWindow(window)) copyPixels(window);
+    for (const auto& [window, area] : marked)
+        if (liveWindow(window)) copyPixels(window, area);
     XFlush(display);
 }
 
@@ -216,9 +277,11 @@ void X11WindowDriver::serve(const XEvent& event) {
     if (!window) return;
     POINT origin{window->rect.left, window->rect.top};
     switch (event.type) {
-    case Expose:
-        if (event.xexpose.count == 0) damaged.insert(window);
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        markDamaged(window, {e.x, e.y, e.x + e.width, e.y + e.height});
         break;
+    }
     case MotionNotify:
         queueMouseInput(WM_MOUSEMOVE, {origin.x + event.xmotion.x, origin.y + event.xmotion.y});
         break;
