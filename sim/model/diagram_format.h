@@ -30,6 +30,11 @@ int readQuotedString(char* out, int capacity);
 void skipQuotedField(); // reads a string and drops it
 void badInput(const char* what); // "Bad %s encountered at line %d!"
 
+// Calls a diagram filter library's "_readFile" or "_writeFile" with the
+// file's name and returns its answer; a library without the entry is
+// reported and answers 0.
+int callDiagramFilter(void* filter, const char* entry, const char* name);
+
 // Password mapping: a reversible substitution into printable characters
 // other than '"' and '\'. Characters outside its alphabet stay as they are.
 void scramblePassword(const char* plain, char* out, int length);

@@ -364,6 +364,18 @@ static void startReading(int mode) {
     forgetDeadCarried();
 }
 
+constexpr int FILTER_READ_EVENT = 5025; // to the filter libraries before one reads a file
+
+// A file of a filter's type is read by its filter library when one is
+// installed for the extension; any other text is parsed here.
+static bool parseOrFilter(const char* name, int mode, bool* hasEmbed) {
+    if (rd.fileKind == 11) {
+        sendFilterEvent(nullptr, FILTER_READ_EVENT, 0, name);
+        if (DiagramFilter* filter = findDiagramFilter(name)) return callDiagramFilter(filter, "_readFile", name);
+    }
+    return parseDiagram(mode, hasEmbed);
+}
+
 // Runs one parse on the current stream; restores the reader state of an
 // enclosing read (embedded diagrams are read after their parent's parse).
 static int parseCurrentStream(const char* name, int mode, Node* embed, Node** out) {
@@ -382,7 +394,7 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
     bool parsed = false;
     int first = rd.offset;
     try {
-        parsed = parseDiagram(mode, &hasEmbed);
+        parsed = parseOrFilter(name, mode, &hasEmbed);
     } catch (const PanicError&) {
         compactGlobalNodes(first);
         setCurrentGroup(rd.savedGroup);

@@ -7,6 +7,9 @@
 // state between calls.
 #include "sim/model/diagram_file.h"
 
+#include "platform/library.h"
+#include "platform/msgbox.h"
+
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -15,6 +18,7 @@
 #include "sim/model/diagram_format.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
+#include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
@@ -240,7 +244,17 @@ void writeConnectionsTree(Node* node) {
     writeNodeConnections(node);
 }
 
-int filterWriteDiagram(const char*, void*) { return 0; }
+int callDiagramFilter(void* filter, const char* entry, const char* name) {
+    auto* module = static_cast<DiagramFilter*>(filter)->module;
+    auto call = reinterpret_cast<int (*)(const char*)>(module ? GetProcAddress(module, entry) : nullptr);
+    if (!call) {
+        mBox(MB_ICONEXCLAMATION, "No.mab filter installed.");
+        return 0;
+    }
+    return call(name);
+}
+
+int filterWriteDiagram(const char* name, void* filter) { return callDiagramFilter(filter, "_writeFile", name); }
 
 int writeDiagramFile(const char* name) {
     int kind = name ? fileKindOfName(name) : 0;

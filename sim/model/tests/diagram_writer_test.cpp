@@ -119,3 +119,9 @@ TEST_P(ShortWrite, KeepsTheOldFileAndReportsTheFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ShortWrite, ::testing::Values(IDIGNORE, IDABORT));
+
+TEST_F(DiagramTest, FilterWithoutItsEntryIsReportedAndWritesNothing) {
+    DiagramFilter filter{nullptr, "mab"};
+    EXPECT_EQ(filterWriteDiagram("plant.mab", &filter), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No.mab filter installed."});
+}
