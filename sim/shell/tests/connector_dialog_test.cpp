@@ -3,7 +3,7 @@
 // chosen or typed name, what OK stores into the connector and its type,
 // and that Cancel and a headless run change nothing.
 #include "platform/dialog_test.h"
-#include "platform/window_test.h"
+#include "platform/window_test.h" // injectKeyPress
 #include "sim/export.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -27,12 +27,12 @@ LRESULT plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
 
-// A gain block shown in a frame, its input of the type "bus" (Blue) beside
+// A gain block's window in a frame, with a window for its input (the
+// dialog's owner), the input of the type "bus" (Blue) beside
 // a second type "ctl" (Red).
 class ConnectorDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetWindowSystem();
         clearDialogLog();
         makeTopCompound();
         clearDiagram();
@@ -43,22 +43,25 @@ protected:
         RegisterClass(&wc);
         frame = CreateWindow(wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                              nullptr, nullptr, nullptr);
-        Node* gain = makeNode(getNodeGenInfoFromName("gain"), 20, 20, -1, -1);
+        gain = makeNode(getNodeGenInfoFromName("gain"), 20, 20, -1, -1);
         gain->win = CreateWindow(wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 20, 20, 32, 16, frame, nullptr,
                                  nullptr, nullptr);
         wart = getInputWart(gain, 1);
-        createWartWindowIn(wart, gain->win);
+        wart->win = CreateWindow(wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 4, 8, 8, gain->win, nullptr,
+                                 nullptr, nullptr);
         bus = addConnectionType("bus", RGB(0, 0, 255), 0);
         ctl = addConnectionType("ctl", RGB(255, 0, 0), 0);
         wart->typeIndex = bus;
     }
     void TearDown() override {
-        resetWindowSystem(); // while the connector its window holds still exists
+        DestroyWindow(frame);
+        gain->win = wart->win = nullptr;
         clearDiagram();
         resetConnectionTypes();
         clearDialogLog();
     }
     HWND frame = nullptr;
+    Node* gain = nullptr;
     Wart* wart = nullptr;
     int bus = 0, ctl = 0;
 };
