@@ -233,17 +233,19 @@ void setUserDllShortName(int dllIndex, const char* shortName) {
     }
 }
 
+// Ids come from menus and add-ons: the offsets are taken wide, so no id wraps
+// round into a row.
 NodeGenInfo* getNodeGenInfo(int commandId) {
-    int row = commandId - FIRST_TYPE_COMMAND;
+    long long row = (long long)commandId - FIRST_TYPE_COMMAND;
     if (row >= 0 && commandId < FIRST_USER_COMMAND) return &nodeGenInfoTable[row];
-    int user = commandId - FIRST_USER_COMMAND;
+    long long user = (long long)commandId - FIRST_USER_COMMAND;
     if (user >= 0 && user < userNodeGenInfoCount) return &userNodeGenInfo[user];
-    debMsg("Bad index to getNodeGenInfo(%d)", user);
+    debMsg("Bad index to getNodeGenInfo(%lld)", user);
     return nullptr;
 }
 
 bool isUserBlockCommand(int commandId) {
-    int user = commandId - FIRST_USER_COMMAND;
+    long long user = (long long)commandId - FIRST_USER_COMMAND;
     return user >= 0 && user < userNodeGenInfoCount;
 }
 

@@ -71,7 +71,7 @@ void RmGlbNd(Node* node) {
 }
 
 Node* getNodeFromID(int id) {
-    return static_cast<Node*>(getListMember(&globalNodes, unsigned(id - 1)));
+    return static_cast<Node*>(getListMember(&globalNodes, unsigned(id) - 1u));
 }
 
 int getCurrentNodeCount() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -168,6 +169,11 @@ TEST(BlockTypes, UserRowsAreNumberedFrom832AndBoundByTheirCount) {
     queueMessageBoxAnswers({IDIGNORE});
     EXPECT_EQ(getNodeGenInfo(834), nullptr);
     EXPECT_EQ(messageBoxLog().back().text, "Bad index to getNodeGenInfo(2)");
+    // An id far below the table does not wrap round into a row.
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_EQ(getNodeGenInfo(INT_MIN), nullptr);
+    EXPECT_EQ(messageBoxLog().back().text, "Bad index to getNodeGenInfo(-2147484480)");
+    EXPECT_FALSE(isUserBlockCommand(INT_MIN));
     EXPECT_EQ(findDllNodeGenInfo("MYLIB.filter"), &userNodeGenInfo[0]);
     EXPECT_EQ(findDllNodeGenInfo("mylib.second"), &userNodeGenInfo[1]);
     EXPECT_EQ(findDllNodeGenInfo("mylib"), nullptr);
