@@ -1,18 +1,25 @@
 // The program itself: dravel32 run headless on the bundled example, and,
-// when Xvfb is installed, started on a virtual display, where its frame is
-// a real window titled "Dravel" and a screenshot of it is taken.
+// when Xvfb and ImageMagick's import are installed, started on a virtual
+// display, where its frame is a real X window titled "Dravel" whose
+// screenshot shows the menu bar's texts.
 #include <gtest/gtest.h>
+
+#include "platform/gdi_test.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +40,73 @@ std::string readFile(const fs::path& path) {
 int run(const std::string& command) {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A child process, ended and reaped however the test leaves.
+struct Child {
+    pid_t pid;
+    ~Child() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// The X window's WM_NAME and _NET_WM_NAME.
+struct XTitle {
+    std::string name;
+    std::string netName;
+};
+
+XTitle titleOf(Display* display, Window window) {
+    XTitle title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title.name = name;
+        XFree(name);
+    }
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        title.netName.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+// The first mapped top-level X window; 0 for none.
+Window shownWindow(Display* display) {
+    Window root, parent, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Pixels of the band with every channel below the threshold: text on the
+// menu bar's light face.
+int darkPixels(const PixelImage& image, const RECT& band) {
+    int dark = 0;
+    for (int y = std::max(0, int(band.top)); y < std::min(image.height, int(band.bottom)); y++)
+        for (int x = std::max(0, int(band.left)); x < std::min(image.width, int(band.right)); x++) {
+            uint32_t p = image.at(x, y);
+            if (((p >> 16) & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 && (p & 0xFF) < 0x50) dark++;
+        }
+    return dark;
 }
 
 class ProgramTest : public ::testing::Test {
@@ -58,8 +132,8 @@ TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
     int display = 100 + getpid() % 400;
     std::string name = ":" + std::to_string(display);
-    pid_t xvfb = fork();
-    if (xvfb == 0) {
+    Child xvfb{fork()};
+    if (xvfb.pid == 0) {
         execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
               static_cast<char*>(nullptr));
         _exit(127);
@@ -70,33 +144,49 @@ TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
 
     std::string env = "env -u DRAVEL_TEST DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
-    pid_t program = fork();
-    if (program == 0) {
+    Child program{fork()};
+    if (program.pid == 0) {
         execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    bool shown = false;
-    for (int i = 0; i < 100 && !shown; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shown = run("DISPLAY=" + name + " xwininfo -root -tree 2>/dev/null | grep -q '\"Dravel\"'") == 0;
+    std::unique_ptr<Display, DisplayCloser> connection;
+    for (int i = 0; i < 50 && !connection; i++) {
+        connection.reset(XOpenDisplay(name.c_str()));
+        if (!connection) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(shown) << "no window titled Dravel";
-    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "dravel32_frame.png";
-    EXPECT_EQ(run("DISPLAY=" + name + " import -window root '" + shot.string() + "'"), 0);
-    std::string png = readFile(shot);
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    auto word = [&](size_t at) {
-        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
-               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
-    };
-    EXPECT_EQ(word(16), 800u);
-    EXPECT_EQ(word(20), 600u);
+    ASSERT_TRUE(connection) << "cannot open " << name;
+    Display* x = connection.get();
+    Window frame = 0;
+    for (int i = 0; i < 100 && !frame; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        frame = shownWindow(x);
+    }
+    ASSERT_NE(frame, 0u) << "no window was mapped";
+    XTitle title = titleOf(x, frame);
+    EXPECT_EQ(title.name, "Dravel");
+    EXPECT_EQ(title.netName, "Dravel");
 
-    kill(program, SIGTERM);
-    waitpid(program, nullptr, 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    // The menu bar lies below the 4-pixel frame and the 19-pixel caption,
+    // 19 pixels high; the frame may hang off the screen's edges.
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, frame, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    XWindowAttributes a;
+    XGetWindowAttributes(x, frame, &a);
+    RECT menuBar{left + 4, top + 4 + 19, left + a.width - 4, top + 4 + 19 + 19};
+
+    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "dravel32_frame.png";
+    PixelImage image;
+    int dark = 0;
+    for (int i = 0; i < 50 && dark < 40; i++) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(run("DISPLAY=" + name + " import -window root '" + shot.string() + "'"), 0);
+        ASSERT_TRUE(readPng(shot.string(), &image)) << shot;
+        dark = darkPixels(image, menuBar);
+    }
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
+    EXPECT_GE(dark, 40) << "the menu bar shows no text in " << shot;
 }
 
 } // namespace
