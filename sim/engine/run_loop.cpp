@@ -38,6 +38,8 @@
 #include "sim/model/numeric_cast.h"
 #include "sim/model/random.h"
 #include "sim/model/realtime.h"
+#include "sim/shell/app_init.h"
+#include "sim/shell/startup.h"
 
 #include <cmath>
 #include <cstdint>
@@ -301,7 +303,7 @@ static void takeSteps(double t0, StepRoutine step) {
 // ---- End of a run ----
 
 static void reportEnd() {
-    if (optimizeMode || !simSettings.notifySimEnd) return;
+    if (optimizeMode || !simSettings.notifySimEnd || controlPanelWindow) return;
     if (simStopCode)
         winMsg("Simulation stopped at time = %g", now());
     else
@@ -317,6 +319,7 @@ static void endRun() {
     realTimeEndRun();
     realSeconds = clockSeconds() - runStartClock;
     setSimRunning(false);
+    setRunMenuState(false);
     beep(0);
     int single = runState.singleStep;
     broadcastUserBlockParamEvent(EVT_SIM_END, single);
@@ -339,6 +342,7 @@ struct RunningGuard {
 
 void runSimulation(double t0) {
     MatOriginScope origin(1);
+    runStartClock = clockSeconds(); // an abort before the steps has run no real seconds
     if (simSettings.stepSize == 0) {
         winMsg("Need non-zero time step");
         setSimRunning(false);
@@ -352,6 +356,7 @@ void runSimulation(double t0) {
     RunningGuard guard;
     setSimRunning(true);
     simStopCode = 0;
+    setRunMenuState(true);
     for (;;) {
         startRun(t0);
         takeSteps(t0, step);
@@ -378,6 +383,7 @@ void abortSimulation() {
     realTimeEndRun();
     realSeconds = clockSeconds() - runStartClock;
     setSimRunning(false);
+    setRunMenuState(false);
     beep(0);
     simSettings.resumingCheckpoint = 0;
     winMsg("Simulation aborted at %g simulated seconds\n %d real seconds", now() - simSettings.rangeStart,

@@ -5,10 +5,13 @@
 // pacing to the wall clock in one unit of time.
 #include "run_test_diagram.h"
 
+#include "platform/menus.h"
 #include "platform/window.h"
 #include "sim/engine/events.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
+#include "sim/shell/commands.h"
+#include "sim/shell/startup.h"
 
 using namespace runtest;
 
@@ -218,9 +221,10 @@ TEST_F(RunLoop, AnUnknownMethodRunsAsEulerOrAbortsTheRun) {
 
     clearMessageBoxLog();
     setMatIndexOrigin(0);
+    setTestClock(9000); // the last run started 4 seconds ago
     queueMessageBoxAnswers({IDABORT});
     EXPECT_THROW(simGo(), PanicError);
-    // Before the run starts, t is where the last run left it.
+    // Before the run starts, t is where the last run left it and no real second has passed.
     EXPECT_EQ(boxTexts(),
               (std::vector<std::string>{"Unknown integration method, switching to Euler",
                                         "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
@@ -282,6 +286,31 @@ TEST_F(RunLoop, ARunInRealTimeKeepsPaceWithTheClock) {
     simGo();
     EXPECT_GE(GetTickCount() - start, 190u);
     EXPECT_EQ(trace.times.size(), 11u);
+}
+
+// The menus show a run while it lasts; with the control panel open the panel
+// shows the end of the run and no box does.
+TEST_F(RunLoop, MenusFollowTheRunAndTheControlPanelTakesTheEndMessage) {
+    static HMENU menu;
+    static std::vector<bool> goEnabled;
+    goEnabled.clear();
+    menu = CreateMenu();
+    AppendMenu(menu, MF_STRING, CMD_SIM_GO, "&Go");
+    frameWindow = makeStopTarget();
+    SetMenu(frameWindow, menu);
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_SIM_INIT_DONE || code == EVT_POST_SIM_END)
+            goEnabled.push_back(!(GetMenuState(menu, CMD_SIM_GO, MF_BYCOMMAND) & MF_GRAYED));
+    });
+    controlPanelWindow = frameWindow;
+    simSettings.notifySimEnd = 1;
+    makeActingRamp();
+    simGo();
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(goEnabled, (std::vector<bool>{false, true}));
+    controlPanelWindow = nullptr;
+    frameWindow = nullptr;
+    eventFuncList.curSize = 0;
 }
 
 TEST_F(RunLoop, BlockOutputValueSumsAValueArray) {
