@@ -146,12 +146,15 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return defaultMessage(dialog, s, message, wParam, lParam);
 }
 
+// A combo box's template height is that of its list when dropped down; its
+// window is only the field, so that it covers nothing below it.
+constexpr int COMBO_FIELD_HEIGHT = 12; // dialog units
+
 HWND createControl(HWND dialog, HINSTANCE instance, const DialogControl& c) {
     DWORD style = WS_CHILD | WS_VISIBLE | (c.style & ~BS_TYPEMASK) | typeBits(c);
-    if (c.kind == DialogControlKind::Edit) style |= WS_BORDER;
+    int height = c.kind == DialogControlKind::ComboBox ? std::min(c.height, COMBO_FIELD_HEIGHT) : c.height;
     return CreateWindowEx(0, classOf(c.kind), c.text.c_str(), style, dialogUnitsToPixelsX(c.x),
-                          dialogUnitsToPixelsY(c.y), dialogUnitsToPixelsX(c.width),
-                          dialogUnitsToPixelsY(c.height), dialog,
+                          dialogUnitsToPixelsY(c.y), dialogUnitsToPixelsX(c.width), dialogUnitsToPixelsY(height), dialog,
                           reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), instance, nullptr);
 }
 
