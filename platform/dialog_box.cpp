@@ -296,13 +296,14 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
         return -1;
     }
     HWND ownerWindow = s->owner;
-    ShowWindow(dialog, SW_SHOW);
-    if (runQueuedDialogScript(dialog)) {
-        pumpDialogMessages(dialog);
-    } else if (std::strcmp(windowDriverName(), "headless") == 0) {
-        std::fprintf(stderr, "dialog: %s\n", caption.c_str());
-    } else {
-        runModalLoop(dialog);
+    if (!s->ended) { // EndDialog may come as early as WM_INITDIALOG
+        ShowWindow(dialog, SW_SHOW);
+        if (runQueuedDialogScript(dialog))
+            pumpDialogMessages(dialog);
+        else if (std::strcmp(windowDriverName(), "headless") == 0)
+            std::fprintf(stderr, "dialog: %s\n", caption.c_str());
+        else
+            runModalLoop(dialog);
     }
     if ((s = stateOf(dialog)) && !s->ended) EndDialog(dialog, IDCANCEL);
     INT_PTR result = (s = stateOf(dialog)) ? s->result : IDCANCEL;

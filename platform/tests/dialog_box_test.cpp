@@ -143,6 +143,20 @@ TEST_F(Dialogs, HeadlessWithoutAScriptSaysSoAndCancels) {
     EXPECT_EQ(dialogLog()[0].result, IDCANCEL);
 }
 
+TEST_F(Dialogs, EndedWhileInitialisingItNeverShowsNorTakesAScript) {
+    testing::internal::CaptureStderr();
+    INT_PTR result = DialogBox(nullptr, "SampleDlg", owner, [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) EndDialog(d, 42);
+        return m == WM_INITDIALOG;
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    Sample s;
+    queueDialogScript({clickItem(IDOK)});
+    EXPECT_EQ(run(s), IDOK);
+}
+
 TEST_F(Dialogs, UnknownTemplatesAndNumberedNames) {
     EXPECT_EQ(DialogBox(nullptr, "NoSuchDlg", owner, SampleProc), -1);
     registerDialogTemplate(MAKEINTRESOURCE(272), sampleTemplate());
