@@ -10,6 +10,7 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 
+#include "sim/engine/run_commands.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -79,6 +80,7 @@ void writeDiagramHeader(int blockCount, int full) {
     savingCheckpoint = checkpointing(full);
     filePrint("%s\n%s\n", DIAGRAM_HEADER_LINE, DIAGRAM_NOTICE_LINE);
     if (s.autoRestart) filePrint("PA=%d\n", s.retainState ? 3 : 1);
+    if (savingCheckpoint) checkpointStates();
     writeTextKey("POt", s.title, SIM_TITLE_SIZE);
     writeTextKey("POc", s.comment, COMMENT_WRITE_LIMIT);
     writeTextKey("POa", s.author, SIM_AUTHOR_SIZE);

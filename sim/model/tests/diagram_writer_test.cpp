@@ -3,6 +3,7 @@
 // cannot all reach the disk.
 #include "sim/model/tests/diagram_fixture.h"
 
+#include "sim/engine/exec_order.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/cloning.h"
 
@@ -46,6 +47,20 @@ TEST_F(DiagramTest, OmittedLines) {
     EXPECT_EQ(readText(text), 1);
     EXPECT_TRUE(messageBoxLog().empty());
     EXPECT_EQ(count(), 1);
+}
+
+// Saving with the states stores each integrator's output as its checkpoint
+// state (third parameter) before the block lines are written.
+TEST_F(DiagramTest, CheckpointSaveStoresTheStatesFirst) {
+    Node* integrator = make("integrator");
+    addListMember(&integratorList, integrator);
+    integrator->value.v.dbl = 1.5;
+    simSettings.checkpointState = 1;
+    simSettings.currentTime = 2;
+    std::string text = writeText();
+    integratorList.curSize = 0;
+    EXPECT_TRUE(hasLine(text, "PS=0,2"));
+    EXPECT_NE(text.find(",1.5)@0x0\n"), std::string::npos) << text;
 }
 
 TEST_F(DiagramTest, ButtonWritesItsStateAndCompoundGroupEndsInComma) {
