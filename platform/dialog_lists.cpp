@@ -4,9 +4,15 @@
 // own, edited as an edit control is, and reports typing with
 // CBN_EDITCHANGE. Selecting with the keyboard or the mouse sends
 // CBN_SELCHANGE or LBN_SELCHANGE; selecting by message sends nothing.
+//
+// A press on a combo box drops its list down: a popup window of class
+// "ComboLBox" under the field, holding the mouse capture. A press on one
+// of its rows chooses that item; a press anywhere else, or the combo box
+// losing the focus, closes it. At most one list is dropped down at a time.
 #include "platform/dialog_internal.h"
 #include "platform/gdi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -124,6 +130,10 @@ void paintCombo(HDC dc, HWND window, const ListState* s) {
     if (s->focused) InvertRect(dc, &text);
 }
 
+constexpr const char* DROP_CLASS_NAME = "ComboLBox";
+constexpr int DROP_ROWS = 8; // rows shown at most
+HWND dropped = nullptr;      // the open list; its combo box is in GWLP_USERDATA
+
 void paintList(HDC dc, HWND window, const ListState* s) {
     RECT r;
     GetClientRect(window, &r);
@@ -144,6 +154,55 @@ void choose(HWND window, ListState* s, int index, bool combo) {
     notifyParent(window, combo ? CBN_SELCHANGE : LBN_SELCHANGE);
 }
 
+void closeDropped() {
+    HWND list = dropped;
+    if (!list) return;
+    dropped = nullptr;
+    if (GetCapture() == list) ReleaseCapture();
+    DestroyWindow(list);
+}
+
+void dropDown(HWND combo, const ListState* s) {
+    RECT field;
+    GetWindowRect(combo, &field);
+    int rows = std::clamp(int(s->items.size()), 1, DROP_ROWS);
+    HWND top = combo;
+    while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
+    dropped = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, DROP_CLASS_NAME, "", WS_POPUP, field.left,
+                             field.bottom, field.right - field.left, rows * rowHeight() + 2, top, nullptr, nullptr,
+                             nullptr);
+    if (!dropped) return;
+    SetWindowLongPtr(dropped, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(combo));
+    ShowWindow(dropped, SW_SHOWNA);
+    SetCapture(dropped);
+}
+
+LRESULT DropProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND combo = reinterpret_cast<HWND>(GetWindowLongPtr(window, GWLP_USERDATA));
+    ListState* s = combo ? reinterpret_cast<ListState*>(GetWindowLongPtr(combo, 0)) : nullptr;
+    if (!s) return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (HDC dc = beginControlPaint(window, &ps)) paintList(dc, window, s);
+        endControlPaint(window, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        RECT r;
+        GetClientRect(window, &r);
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        int row = PtInRect(&r, p) ? (p.y - 1) / rowHeight() : -1;
+        closeDropped();
+        choose(combo, s, row, true);
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
 bool input(HWND window, ListState* s, UINT message, WPARAM wParam, LPARAM lParam, bool combo) {
     switch (message) {
     case WM_KEYDOWN:
@@ -160,12 +219,14 @@ bool input(HWND window, ListState* s, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         SetFocus(window);
-        if (!combo) choose(window, s, GET_Y_LPARAM(lParam) / rowHeight(), false);
+        if (combo) dropDown(window, s);
+        if (!combo) choose(window, s, (GET_Y_LPARAM(lParam) - 1) / rowHeight(), false);
         if (!combo && message == WM_LBUTTONDBLCLK) notifyParent(window, LBN_DBLCLK);
         return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         s->focused = message == WM_SETFOCUS;
+        if (!s->focused && combo) closeDropped();
         InvalidateRect(window, nullptr, TRUE);
         if (combo) notifyParent(window, s->focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
         return true;
@@ -174,6 +235,8 @@ bool input(HWND window, ListState* s, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool combo) {
+    if (message == WM_DESTROY && dropped && GetWindowLongPtr(dropped, GWLP_USERDATA) == LONG_PTR(window))
+        closeDropped();
     ListState* s = controlState<ListState>(window, message);
     if (!s) return DefWindowProc(window, message, wParam, lParam);
     if (Op op = opOf(message, combo); op != Op::None) return listOp(window, s, op, wParam, lParam, combo);
@@ -214,4 +277,5 @@ LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void registerListClasses() {
     registerControlClass("ComboBox", ComboBoxProc, COLOR_WINDOW);
     registerControlClass("ListBox", ListBoxProc, COLOR_WINDOW);
+    registerControlClass(DROP_CLASS_NAME, DropProc, COLOR_WINDOW);
 }

@@ -180,6 +180,34 @@ TEST_F(Controls, MouseClicksButtonsAndListRows) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, ID_CHECK), BST_CHECKED); // a disabled button takes no click
 }
 
+TEST_F(Controls, APressDropsTheComboListDownAndARowChoosesAnItem) {
+    for (const char* item : {"Euler", "Trapezoid", "Runge-Kutta 4"}) send(ID_COMBO, CB_ADDSTRING, 0, LPARAM(item));
+    RECT field;
+    GetWindowRect(GetDlgItem(dialog, ID_COMBO), &field);
+    injectClick(field.left + 5, field.top + 5);
+    pump();
+    HWND list = FindWindow("ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    RECT r;
+    GetWindowRect(list, &r);
+    EXPECT_EQ(r.top, field.bottom);
+    EXPECT_EQ(r.bottom - r.top, 3 * 16 + 2);
+    injectClick(r.left + 5, r.top + 1 + 2 * 16 + 4); // the third row
+    pump();
+    EXPECT_EQ(FindWindow("ComboLBox", nullptr), nullptr);
+    EXPECT_EQ(send(ID_COMBO, CB_GETCURSEL), 2);
+    EXPECT_EQ(text(ID_COMBO), "Runge-Kutta 4");
+    injectClick(field.left + 5, field.top + 5);
+    pump(); // input is routed as it is injected: the list must be open first
+    EXPECT_NE(FindWindow("ComboLBox", nullptr), nullptr);
+    injectClick(r.right + 40, r.bottom + 40); // outside: closes, chooses nothing
+    pump();
+    EXPECT_EQ(FindWindow("ComboLBox", nullptr), nullptr);
+    EXPECT_EQ(send(ID_COMBO, CB_GETCURSEL), 2);
+}
+
 // Dark pixels in the check box's square: its frame, and the mark when checked.
 int darkPixelsOfBox(HWND button) {
     UpdateWindow(button);
