@@ -105,6 +105,7 @@ void moveNodeToID(Node* node, int id) {
 
 void compactGlobalNodes(int firstId) {
     unsigned to = firstId > 0 ? unsigned(firstId - 1) : 0;
+    if (to > globalNodes.curSize) to = globalNodes.curSize;
     for (unsigned from = to; from < globalNodes.curSize; from++) {
         Node* node = nodeAt(from);
         if (!node) continue;

@@ -1,8 +1,9 @@
 // The simulator's side of the outside real-time I/O library DxmRT32. The
 // library is loaded on first use; its services are found by ordinal, the
 // code generator's text by name. A library that cannot be loaded, or lacks a
-// service, counts as one that reports no unit. The real-time blocks hand the library their 32-byte channel
-// record (RtChannel, aux_records.h) whose name field points at the block's 64-byte name buffer.
+// service, counts as one that reports no unit. The real-time blocks hand the
+// library their 32-byte channel record (RtChannel, aux_records.h), whose name
+// field points at the block's 64-byte name buffer.
 #pragma once
 
 #include <cstdint>

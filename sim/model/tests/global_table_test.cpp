@@ -70,6 +70,10 @@ TEST_F(GlobalTable, CompactionFromAFirstIdLeavesTheBlocksBefore) {
     EXPECT_EQ(nodes[0]->id, 1);
     EXPECT_EQ(nodes[1]->id, 2);
     EXPECT_EQ(nodes[2]->id, 3);
+    // A first ID beyond the table has no holes to close.
+    compactGlobalNodes(10);
+    EXPECT_EQ(getCurrentNodeCount(), 3);
+    expectIdsArePositions();
 }
 
 TEST_F(GlobalTable, TheBlockBeyondTheLimitIsRefused) {
