@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace {
@@ -38,6 +39,24 @@ enum class AsciiRead { ok, failed, notOpened };
 
 bool isDigitOrPoint(int c) {
     return (c >= '0' && c <= '9') || c == '.';
+}
+
+// A word the number writer prints for a value that is not finite: "nan"
+// (also "-nan") or "inf", in any case. The word is read in any event; the
+// character after it stays in the stream.
+bool readWordValue(int c, double* value) {
+    char word[4] = {};
+    int n = 0;
+    for (; std::isalpha(c); c = getC())
+        if (n < 4) word[n++] = char(std::tolower(c));
+    ungetC(c);
+    if (n == 3 && !std::strncmp(word, "nan", 3))
+        *value = std::nan("");
+    else if (n == 3 && !std::strncmp(word, "inf", 3))
+        *value = HUGE_VAL;
+    else
+        return false;
+    return true;
 }
 
 // Where one ASCII read puts its values.
@@ -107,14 +126,18 @@ void readRows(AsciiTarget& t) {
             continue;
         }
         double sign = 1.0;
-        if ((c == '-' || c == '+') && isDigitOrPoint(peekC())) {
+        if ((c == '-' || c == '+') && (isDigitOrPoint(peekC()) || std::isalpha(peekC()))) {
             sign = c == '-' ? -1.0 : 1.0;
             c = getC();
         }
+        double v = 0.0;
         if (isDigitOrPoint(c)) {
             ungetC(c);
-            double v = 0.0;
             fileReadDouble(&currentStream, &v);
+            store(t, sign * v);
+            continue;
+        }
+        if (std::isalpha(c) && readWordValue(c, &v)) {
             store(t, sign * v);
             continue;
         }

@@ -109,6 +109,25 @@ TEST_F(Import, UnexpectedDataCutsItsRowAndCommentsAndControlCharactersPass) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// The export block prints values that are not finite as printf does; they
+// read back as such instead of cutting their rows.
+TEST_F(Import, NonFiniteValuesReadBack) {
+    writeFile("n.dat", "#I=0,2,1\n1 nan\ninf -inf\n-nan +INF\n");
+    Node* node = block("import", path("n.dat"), 0, 2);
+    ASSERT_TRUE(loadNodeDataFile(node, false));
+    const DataFileRecord& d = record(node);
+    ASSERT_EQ(d.pointCount, 3);
+    const DList& first = d.columns[0].samples;
+    const DList& second = d.columns[1].samples;
+    EXPECT_EQ(first.items[0], 1.0);
+    EXPECT_TRUE(std::isnan(second.items[0]));
+    EXPECT_EQ(first.items[1], HUGE_VAL);
+    EXPECT_EQ(second.items[1], -HUGE_VAL);
+    EXPECT_TRUE(std::isnan(first.items[2]));
+    EXPECT_EQ(second.items[2], HUGE_VAL);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Import, TimeColumnBeyondTheFileGivesNoReadOutsideIt) {
     Node* node = block("import", fixturePath("data_time_column_beyond.dat"), 0, 2);
     loadNodeDataFile(node, false);
