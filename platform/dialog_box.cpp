@@ -11,7 +11,7 @@
 // test script queued the script drives the dialog; headless without one,
 // the dialog prints "dialog: <caption>" and ends with IDCANCEL.
 #include "platform/dialog_internal.h"
-#include "platform/window_test.h"
+#include "platform/window_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,12 +28,12 @@ struct DialogState {
     DLGPROC proc = nullptr;
     LPARAM param = 0;
     bool modal = false;
-    bool ended = false;       // EndDialog was called
-    INT_PTR result = 0;       // its result
-    HWND owner = nullptr;     // the top-level window disabled while a modal dialog runs
-    HWND focus = nullptr;     // the control to give the focus back to on activation
-    std::vector<HWND> order;  // the controls in tab order
-    int defaultId = IDOK;     // DM_GETDEFID
+    bool ended = false;      // EndDialog was called
+    INT_PTR result = 0;      // its result
+    HWND owner = nullptr;    // the top-level window disabled while a modal dialog runs
+    HWND focus = nullptr;    // the control to give the focus back to on activation
+    std::vector<HWND> order; // the controls in tab order
+    int defaultId = IDOK;    // DM_GETDEFID
 };
 
 std::map<std::string, DialogTemplate> templates;
@@ -51,7 +51,8 @@ std::string lowered(std::string s) {
 }
 
 HWND topLevelOwner(HWND window) {
-    while (window && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
+    while (window && (GetWindowLong(window, GWL_STYLE) & WS_CHILD))
+        window = GetParent(window);
     return window;
 }
 
@@ -59,21 +60,31 @@ DWORD typeBits(const DialogControl& c) {
     DWORD type = c.style & BS_TYPEMASK;
     if (type) return type;
     switch (c.kind) {
-    case DialogControlKind::CheckBox: return BS_AUTOCHECKBOX;
-    case DialogControlKind::RadioButton: return BS_AUTORADIOBUTTON;
-    case DialogControlKind::GroupBox: return BS_GROUPBOX;
-    case DialogControlKind::ComboBox: return CBS_DROPDOWNLIST;
-    default: return 0;
+    case DialogControlKind::CheckBox:
+        return BS_AUTOCHECKBOX;
+    case DialogControlKind::RadioButton:
+        return BS_AUTORADIOBUTTON;
+    case DialogControlKind::GroupBox:
+        return BS_GROUPBOX;
+    case DialogControlKind::ComboBox:
+        return CBS_DROPDOWNLIST;
+    default:
+        return 0;
     }
 }
 
 const char* classOf(DialogControlKind kind) {
     switch (kind) {
-    case DialogControlKind::Static: return "Static";
-    case DialogControlKind::Edit: return "Edit";
-    case DialogControlKind::ComboBox: return "ComboBox";
-    case DialogControlKind::ListBox: return "ListBox";
-    default: return "Button";
+    case DialogControlKind::Static:
+        return "Static";
+    case DialogControlKind::Edit:
+        return "Edit";
+    case DialogControlKind::ComboBox:
+        return "ComboBox";
+    case DialogControlKind::ListBox:
+        return "ListBox";
+    default:
+        return "Button";
     }
 }
 
@@ -154,7 +165,8 @@ HWND createControl(HWND dialog, HINSTANCE instance, const DialogControl& c) {
     DWORD style = WS_CHILD | WS_VISIBLE | (c.style & ~BS_TYPEMASK) | typeBits(c);
     int height = c.kind == DialogControlKind::ComboBox ? std::min(c.height, COMBO_FIELD_HEIGHT) : c.height;
     return CreateWindowEx(0, classOf(c.kind), c.text.c_str(), style, dialogUnitsToPixelsX(c.x),
-                          dialogUnitsToPixelsY(c.y), dialogUnitsToPixelsX(c.width), dialogUnitsToPixelsY(height), dialog,
+                          dialogUnitsToPixelsY(c.y), dialogUnitsToPixelsX(c.width),
+                          dialogUnitsToPixelsY(height), dialog,
                           reinterpret_cast<HMENU>(static_cast<intptr_t>(c.id)), instance, nullptr);
 }
 
@@ -172,10 +184,10 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPR
     DWORD style = (WS_POPUP | WS_CAPTION | WS_SYSMENU | t.style) & ~WS_VISIBLE;
     RECT frame{0, 0, dialogUnitsToPixelsX(t.width), dialogUnitsToPixelsY(t.height)};
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, DIALOG_CLASS_NAME,
-                                 t.caption.c_str(), style, dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y),
-                                 frame.right - frame.left, frame.bottom - frame.top, state->owner, nullptr,
-                                 instance, nullptr);
+    HWND dialog =
+        CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, DIALOG_CLASS_NAME, t.caption.c_str(), style,
+                       dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y), frame.right - frame.left,
+                       frame.bottom - frame.top, state->owner, nullptr, instance, nullptr);
     creating.reset();
     if (!stateOf(dialog)) return nullptr;
     for (const DialogControl& c : t.controls) {
@@ -211,7 +223,8 @@ void runModalLoop(HWND dialog) {
 // The tab stop after (or before) the focused control, round the tab order.
 HWND nextTabStop(const DialogState& s, HWND from, bool backwards) {
     size_t n = s.order.size();
-    auto it = std::find_if(s.order.begin(), s.order.end(), [&](HWND c) { return c == from || IsChild(c, from); });
+    auto it =
+        std::find_if(s.order.begin(), s.order.end(), [&](HWND c) { return c == from || IsChild(c, from); });
     size_t at = it == s.order.end() ? (backwards ? 0 : n - 1) : size_t(it - s.order.begin());
     for (size_t step = 1; step <= n; step++) {
         HWND c = s.order[(backwards ? at + n - step : at + step) % n];
@@ -222,7 +235,8 @@ HWND nextTabStop(const DialogState& s, HWND from, bool backwards) {
 
 void clickDefault(HWND dialog) {
     HWND focus = GetFocus();
-    if (focus && IsChild(dialog, focus) && isClass(focus, "Button") && controlType(focus) <= BS_DEFPUSHBUTTON) {
+    if (focus && IsChild(dialog, focus) && isClass(focus, "Button") &&
+        controlType(focus) <= BS_DEFPUSHBUTTON) {
         SendMessage(focus, BM_CLICK, 0, 0);
         return;
     }
@@ -272,9 +286,11 @@ std::vector<HWND> controlGroupOf(HWND control) {
     auto it = std::find(s->order.begin(), s->order.end(), control);
     if (it == s->order.end()) return {control};
     auto first = it;
-    while (first != s->order.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP)) --first;
+    while (first != s->order.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP))
+        --first;
     auto last = it + 1;
-    while (last != s->order.end() && !(GetWindowLong(*last, GWL_STYLE) & WS_GROUP)) ++last;
+    while (last != s->order.end() && !(GetWindowLong(*last, GWL_STYLE) & WS_GROUP))
+        ++last;
     return std::vector<HWND>(first, last);
 }
 
@@ -300,7 +316,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
         ShowWindow(dialog, SW_SHOW);
         if (runQueuedDialogScript(dialog))
             pumpDialogMessages(dialog);
-        else if (std::strcmp(windowDriverName(), "headless") == 0)
+        else if (std::strcmp(windowDriver().name(), "headless") == 0)
             std::fprintf(stderr, "dialog: %s\n", caption.c_str());
         else
             runModalLoop(dialog);
@@ -342,9 +358,12 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     int key = int(msg->wParam);
     if (msg->message == WM_KEYDOWN) {
         switch (key) {
-        case VK_RETURN: clickDefault(dialog); return TRUE;
+        case VK_RETURN:
+            clickDefault(dialog);
+            return TRUE;
         case VK_ESCAPE:
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                        LPARAM(GetDlgItem(dialog, IDCANCEL)));
             return TRUE;
         case VK_TAB:
             focusControl(dialog, nextTabStop(*s, GetFocus(), GetKeyState(VK_SHIFT) < 0));

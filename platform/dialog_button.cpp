@@ -36,7 +36,8 @@ void click(HWND window, ButtonState* s) {
     if (type == BS_AUTO3STATE) setCheck(window, s, (s->check + 1) % 3);
     if (type == BS_AUTORADIOBUTTON) {
         for (HWND other : controlGroupOf(window))
-            if (other != window && isRadio(controlType(other))) SendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
+            if (other != window && isRadio(controlType(other)))
+                SendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
         setCheck(window, s, BST_CHECKED);
     }
     notifyParent(window, BN_CLICKED);
@@ -182,8 +183,9 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_GETSTATE:
         return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
     case BM_SETSTYLE:
-        SetWindowLong(window, GWL_STYLE, LONG((DWORD(GetWindowLong(window, GWL_STYLE)) & ~BS_TYPEMASK) |
-                                              (DWORD(wParam) & BS_TYPEMASK)));
+        SetWindowLong(
+            window, GWL_STYLE,
+            LONG((DWORD(GetWindowLong(window, GWL_STYLE)) & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK)));
         if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case BM_CLICK:

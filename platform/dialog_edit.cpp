@@ -73,7 +73,8 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         editSetSel(window, s->edit, long(intptr_t(wParam)), long(lParam));
         return 0;
     case EM_GETSEL: {
-        DWORD from = DWORD(std::min(s->edit.anchor, s->edit.caret)), to = DWORD(std::max(s->edit.anchor, s->edit.caret));
+        DWORD from = DWORD(std::min(s->edit.anchor, s->edit.caret)),
+              to = DWORD(std::max(s->edit.anchor, s->edit.caret));
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = from;
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = to;
         return LRESULT(MAKELONG(WORD(from), WORD(to)));
@@ -110,10 +111,18 @@ bool editKey(HWND control, LineEdit& e, WPARAM key) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     size_t caret = e.caret;
     switch (key) {
-    case VK_LEFT: caret = caret ? caret - 1 : 0; break;
-    case VK_RIGHT: caret = std::min(caret + 1, text.size()); break;
-    case VK_HOME: caret = 0; break;
-    case VK_END: caret = text.size(); break;
+    case VK_LEFT:
+        caret = caret ? caret - 1 : 0;
+        break;
+    case VK_RIGHT:
+        caret = std::min(caret + 1, text.size());
+        break;
+    case VK_HOME:
+        caret = 0;
+        break;
+    case VK_END:
+        caret = text.size();
+        break;
     case VK_DELETE:
         if (!cutSelection(text, e)) {
             if (e.caret >= text.size()) return false;
@@ -121,7 +130,8 @@ bool editKey(HWND control, LineEdit& e, WPARAM key) {
         }
         storeText(control, text);
         return true;
-    default: return false;
+    default:
+        return false;
     }
     e.caret = caret;
     if (!shift) e.anchor = caret;
@@ -163,6 +173,7 @@ void paintLineEdit(HDC dc, HWND control, const LineEdit& e, const RECT& box, boo
     SIZE before{}, selected{};
     GetTextExtentPoint32(dc, text.c_str(), int(from), &before);
     GetTextExtentPoint32(dc, text.c_str() + from, int(to - from), &selected);
-    RECT mark{box.left + before.cx, box.top, box.left + before.cx + std::max<LONG>(selected.cx, 1), box.bottom};
+    RECT mark{box.left + before.cx, box.top, box.left + before.cx + std::max<LONG>(selected.cx, 1),
+              box.bottom};
     InvertRect(dc, &mark);
 }

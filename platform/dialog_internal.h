@@ -1,7 +1,8 @@
-// What the dialog files share: registration of the control classes, the
-// notification a control sends its parent, the group a radio button belongs
-// to, the flat look of the controls, and the single-line text editing that
-// the edit control and the typed combo box have in common.
+// What the dialog files share: registration of the control classes and
+// their records, the notification a control sends its parent, the group a
+// radio button belongs to, the flat look of the controls, the single-line
+// text editing that the edit control and the typed combo box have in
+// common, and the test driver's side of the modal loop.
 #pragma once
 
 #include "platform/dialogs.h"
@@ -19,7 +20,20 @@ std::vector<HWND> controlGroupOf(HWND control);
 void registerStaticClass();
 void registerButtonClass();
 void registerEditClass();
-void registerListClasses(); // "ComboBox" and "ListBox"
+void registerListClasses();                                                // "ComboBox" and "ListBox"
+void registerControlClass(const char* name, WNDPROC proc, int background); // COLOR_x of the background
+// A control's own record, held in window word 0 from WM_NCCREATE to
+// WM_NCDESTROY; null outside that time.
+template <typename T> T* controlState(HWND control, UINT message) {
+    if (message == WM_NCCREATE) SetWindowLongPtr(control, 0, reinterpret_cast<LONG_PTR>(new T));
+    T* state = reinterpret_cast<T*>(GetWindowLongPtr(control, 0));
+    if (message == WM_NCDESTROY && state) {
+        SetWindowLongPtr(control, 0, 0);
+        delete state;
+        return nullptr;
+    }
+    return state;
+}
 void notifyParent(HWND control, WORD code);
 DWORD controlType(HWND control); // the low four style bits
 // Painting shared by the controls: the dialog font selected, text in the
@@ -31,9 +45,9 @@ std::string windowText(HWND window);
 
 // dialog_edit.cpp: a line of text with a selection from anchor to caret.
 struct LineEdit {
-    size_t anchor = 0;      // where the selection started
-    size_t caret = 0;       // where it ends and typing goes
-    size_t limit = 0x7FFE;  // most characters; EM_LIMITTEXT
+    size_t anchor = 0;    // where the selection started
+    size_t caret = 0;     // where it ends and typing goes
+    size_t limit = 30000; // most characters; EM_LIMITTEXT
 };
 // Keys (WM_KEYDOWN), characters (WM_CHAR) and EM_SETSEL on the control's
 // window text; true when the text changed.
@@ -49,17 +63,3 @@ std::string templateKey(const char* name); // "#n" for a number, else the name
 bool runQueuedDialogScript(HWND dialog);
 void pumpDialogMessages(HWND dialog); // takes what is waiting, without waiting
 void logDialog(const char* name, const std::string& caption, bool modal, INT_PTR result);
-
-// A control's own record, held in window word 0 from WM_NCCREATE to
-// WM_NCDESTROY; null outside that time.
-template <typename T> T* controlState(HWND control, UINT message) {
-    if (message == WM_NCCREATE) SetWindowLongPtr(control, 0, reinterpret_cast<LONG_PTR>(new T));
-    T* state = reinterpret_cast<T*>(GetWindowLongPtr(control, 0));
-    if (message == WM_NCDESTROY && state) {
-        SetWindowLongPtr(control, 0, 0);
-        delete state;
-        return nullptr;
-    }
-    return state;
-}
-void registerControlClass(const char* name, WNDPROC proc, int background); // COLOR_x of the background

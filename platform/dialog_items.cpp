@@ -36,16 +36,19 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
     char text[64];
     GetDlgItemText(dialog, id, text, sizeof text);
     const char* p = text;
-    while (*p == ' ' || *p == '\t') p++;
+    while (*p == ' ' || *p == '\t')
+        p++;
     bool negative = isSigned && *p == '-';
     if (negative) p++;
     char* end = nullptr;
     errno = 0;
     unsigned long long magnitude = (*p >= '0' && *p <= '9') ? std::strtoull(p, &end, 10) : 0;
     bool ok = end && end != p && errno == 0;
-    while (ok && (*end == ' ' || *end == '\t')) end++;
+    while (ok && (*end == ' ' || *end == '\t'))
+        end++;
     ok = ok && *end == '\0';
-    if (ok) ok = isSigned ? magnitude <= (negative ? 0x80000000ull : 0x7FFFFFFFull) : magnitude <= 0xFFFFFFFFull;
+    if (ok)
+        ok = isSigned ? magnitude <= (negative ? 0x80000000ull : 0x7FFFFFFFull) : magnitude <= 0xFFFFFFFFull;
     if (translated) *translated = ok;
     if (!ok) return 0;
     return negative ? UINT(-static_cast<long long>(magnitude)) : UINT(magnitude);

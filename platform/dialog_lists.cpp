@@ -26,7 +26,19 @@ struct ListState {
 };
 
 // The CB_ and LB_ message that do the same thing share a meaning.
-enum class Op { Add, Insert, Delete, Reset, SetCurrent, GetCurrent, GetText, GetTextLength, Count, FindExact, None };
+enum class Op {
+    Add,
+    Insert,
+    Delete,
+    Reset,
+    SetCurrent,
+    GetCurrent,
+    GetText,
+    GetTextLength,
+    Count,
+    FindExact,
+    None
+};
 
 Op opOf(UINT message, bool combo) {
     struct Row {
@@ -34,11 +46,16 @@ Op opOf(UINT message, bool combo) {
         Op op;
     };
     static const Row rows[] = {
-        {CB_ADDSTRING, LB_ADDSTRING, Op::Add},         {CB_INSERTSTRING, LB_INSERTSTRING, Op::Insert},
-        {CB_DELETESTRING, LB_DELETESTRING, Op::Delete}, {CB_RESETCONTENT, LB_RESETCONTENT, Op::Reset},
-        {CB_SETCURSEL, LB_SETCURSEL, Op::SetCurrent},   {CB_GETCURSEL, LB_GETCURSEL, Op::GetCurrent},
-        {CB_GETLBTEXT, LB_GETTEXT, Op::GetText},        {CB_GETLBTEXTLEN, LB_GETTEXTLEN, Op::GetTextLength},
-        {CB_GETCOUNT, LB_GETCOUNT, Op::Count},          {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, Op::FindExact},
+        {CB_ADDSTRING, LB_ADDSTRING, Op::Add},
+        {CB_INSERTSTRING, LB_INSERTSTRING, Op::Insert},
+        {CB_DELETESTRING, LB_DELETESTRING, Op::Delete},
+        {CB_RESETCONTENT, LB_RESETCONTENT, Op::Reset},
+        {CB_SETCURSEL, LB_SETCURSEL, Op::SetCurrent},
+        {CB_GETCURSEL, LB_GETCURSEL, Op::GetCurrent},
+        {CB_GETLBTEXT, LB_GETTEXT, Op::GetText},
+        {CB_GETLBTEXTLEN, LB_GETTEXTLEN, Op::GetTextLength},
+        {CB_GETCOUNT, LB_GETCOUNT, Op::Count},
+        {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, Op::FindExact},
     };
     for (const Row& r : rows)
         if (message == (combo ? r.combo : r.list)) return r.op;
@@ -52,7 +69,8 @@ bool isTyped(HWND window) {
 void setCurrent(HWND window, ListState* s, int index, bool combo) {
     s->current = index >= 0 && index < int(s->items.size()) ? index : -1;
     if (combo) {
-        DefWindowProc(window, WM_SETTEXT, 0, LPARAM(s->current < 0 ? "" : s->items[size_t(s->current)].c_str()));
+        DefWindowProc(window, WM_SETTEXT, 0,
+                      LPARAM(s->current < 0 ? "" : s->items[size_t(s->current)].c_str()));
         s->edit.anchor = 0;
         s->edit.caret = size_t(GetWindowTextLength(window));
     }
@@ -88,18 +106,22 @@ LRESULT listOp(HWND window, ListState* s, Op op, WPARAM wParam, LPARAM lParam, b
     case Op::SetCurrent:
         setCurrent(window, s, int(intptr_t(wParam)), combo);
         return s->current < 0 && intptr_t(wParam) != -1 ? CB_ERR : s->current;
-    case Op::GetCurrent: return s->current;
+    case Op::GetCurrent:
+        return s->current;
     case Op::GetText:
         if (!valid || !text) return CB_ERR;
         std::memcpy(reinterpret_cast<char*>(lParam), s->items[index].c_str(), s->items[index].size() + 1);
         return LRESULT(s->items[index].size());
-    case Op::GetTextLength: return valid ? LRESULT(s->items[index].size()) : CB_ERR;
-    case Op::Count: return LRESULT(count);
+    case Op::GetTextLength:
+        return valid ? LRESULT(s->items[index].size()) : CB_ERR;
+    case Op::Count:
+        return LRESULT(count);
     case Op::FindExact:
         for (size_t i = 0; text && i < count; i++)
             if (strcasecmp(s->items[i].c_str(), text) == 0) return LRESULT(i);
         return CB_ERR;
-    case Op::None: break;
+    case Op::None:
+        break;
     }
     return 0;
 }
@@ -117,7 +139,8 @@ void paintCombo(HDC dc, HWND window, const ListState* s) {
     int arrow = r.bottom - r.top;
     RECT button{r.right - arrow, r.top, r.right, r.bottom};
     FrameRect(dc, &button, black);
-    POINT tip[3] = {{button.left + arrow / 4, arrow * 2 / 5}, {button.right - arrow / 4, arrow * 2 / 5},
+    POINT tip[3] = {{button.left + arrow / 4, arrow * 2 / 5},
+                    {button.right - arrow / 4, arrow * 2 / 5},
                     {button.left + arrow / 2, arrow * 3 / 5}};
     SelectObject(dc, black);
     Polygon(dc, tip, 3);
@@ -140,7 +163,8 @@ void paintList(HDC dc, HWND window, const ListState* s) {
     FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (size_t i = 0; i < s->items.size(); i++) {
-        RECT row{r.left + 2, r.top + 1 + int(i) * rowHeight(), r.right - 2, r.top + 1 + int(i + 1) * rowHeight()};
+        RECT row{r.left + 2, r.top + 1 + int(i) * rowHeight(), r.right - 2,
+                 r.top + 1 + int(i + 1) * rowHeight()};
         if (row.top >= r.bottom) break;
         drawControlText(dc, s->items[i], &row, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (int(i) == s->current) InvertRect(dc, &row);
@@ -167,10 +191,11 @@ void dropDown(HWND combo, const ListState* s) {
     GetWindowRect(combo, &field);
     int rows = std::clamp(int(s->items.size()), 1, DROP_ROWS);
     HWND top = combo;
-    while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
+    while (GetWindowLong(top, GWL_STYLE) & WS_CHILD)
+        top = GetParent(top);
     dropped = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, DROP_CLASS_NAME, "", WS_POPUP, field.left,
-                             field.bottom, field.right - field.left, rows * rowHeight() + 2, top, nullptr, nullptr,
-                             nullptr);
+                             field.bottom, field.right - field.left, rows * rowHeight() + 2, top, nullptr,
+                             nullptr, nullptr);
     if (!dropped) return;
     SetWindowLongPtr(dropped, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(combo));
     ShowWindow(dropped, SW_SHOWNA);
@@ -214,7 +239,8 @@ bool input(HWND window, ListState* s, UINT message, WPARAM wParam, LPARAM lParam
         }
         return true;
     case WM_CHAR:
-        if (combo && isTyped(window) && editChar(window, s->edit, wParam)) notifyParent(window, CBN_EDITCHANGE);
+        if (combo && isTyped(window) && editChar(window, s->edit, wParam))
+            notifyParent(window, CBN_EDITCHANGE);
         return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -244,7 +270,8 @@ LRESULT listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool c
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        if (HDC dc = beginControlPaint(window, &ps)) combo ? paintCombo(dc, window, s) : paintList(dc, window, s);
+        if (HDC dc = beginControlPaint(window, &ps))
+            combo ? paintCombo(dc, window, s) : paintList(dc, window, s);
         endControlPaint(window, &ps);
         return 0;
     }

@@ -81,7 +81,8 @@ DialogStep setItemText(int id, std::string text) {
 DialogStep checkItem(int id, bool checked) {
     return [id, checked](HWND dialog) {
         HWND item = GetDlgItem(dialog, id);
-        if ((SendMessage(item, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked) SendMessage(item, BM_CLICK, 0, 0);
+        if ((SendMessage(item, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked)
+            SendMessage(item, BM_CLICK, 0, 0);
     };
 }
 
@@ -126,7 +127,8 @@ DialogStep readItemList(int id, std::vector<std::string>* items) {
         bool combo = isCombo(item);
         int n = int(SendMessage(item, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; i++) {
-            std::string text(size_t(SendMessage(item, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, WPARAM(i), 0)), '\0');
+            std::string text(size_t(SendMessage(item, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, WPARAM(i), 0)),
+                             '\0');
             SendMessage(item, combo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(i), LPARAM(text.data()));
             items->push_back(text);
         }

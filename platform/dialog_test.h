@@ -16,14 +16,15 @@ using DialogStep = std::function<void(HWND dialog)>;
 void queueDialogScript(std::vector<DialogStep> steps);
 
 // Steps that act as the user would, by control id.
-DialogStep setItemText(int id, std::string text); // an edit's or a typed combo's text, with its change notification
+DialogStep setItemText(int id,
+                       std::string text); // an edit's or a typed combo's text, with its change notification
 DialogStep checkItem(int id, bool checked = true); // clicks the button when its state differs
-DialogStep selectItem(int id, int index);         // a combo or list item, with its selection notification
-DialogStep clickItem(int id);                     // BM_CLICK
+DialogStep selectItem(int id, int index);          // a combo or list item, with its selection notification
+DialogStep clickItem(int id);                      // BM_CLICK
 // Steps that read what the dialog shows.
 DialogStep readItemText(int id, std::string* text);
 DialogStep readItemCheck(int id, UINT* state);
-DialogStep readItemSelection(int id, int* index); // CB_GETCURSEL or LB_GETCURSEL
+DialogStep readItemSelection(int id, int* index);                 // CB_GETCURSEL or LB_GETCURSEL
 DialogStep readItemList(int id, std::vector<std::string>* items); // a combo's or list's items
 
 struct DialogLogEntry {

@@ -37,9 +37,9 @@ struct DialogControl {
 
 struct DialogTemplate {
     std::string caption;
-    int x = 0, y = 0;      // dialog units, screen coordinates of the frame
-    int width, height;     // client area, dialog units
-    DWORD style = 0;       // added to WS_POPUP | WS_CAPTION | WS_SYSMENU
+    int x = 0, y = 0;                    // dialog units, screen coordinates of the frame
+    int width, height;                   // client area, dialog units
+    DWORD style = 0;                     // added to WS_POPUP | WS_CAPTION | WS_SYSMENU
     std::vector<DialogControl> controls; // in tab order
 };
 
@@ -109,8 +109,8 @@ constexpr DWORD SS_RIGHT = 0x2;
 // Edit styles and messages.
 constexpr DWORD ES_LEFT = 0x0;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
-constexpr UINT EM_GETSEL = 0x00B0;  // start and end in the low and high words, and through the pointers
-constexpr UINT EM_SETSEL = 0x00B1;  // start, end; -1 as end: to the end; -1 as start: no selection
+constexpr UINT EM_GETSEL = 0x00B0;    // start and end in the low and high words, and through the pointers
+constexpr UINT EM_SETSEL = 0x00B1;    // start, end; -1 as end: to the end; -1 as start: no selection
 constexpr UINT EM_LIMITTEXT = 0x00C5; // characters; 0: the largest limit
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 

@@ -218,8 +218,8 @@ TEST_F(Dialogs, TabMovesAmongEnabledTabStopsInOrder) {
     queueDialogScript(steps);
     run(s);
     // The disabled edit and the second radio button (no tab stop) are passed over.
-    EXPECT_EQ(visited, (std::vector<int>{ID_NAME, ID_LOUD, ID_SLOW, ID_KIND, ID_LIST, ID_TYPED, IDOK, IDCANCEL,
-                                         ID_NAME, IDCANCEL}));
+    EXPECT_EQ(visited, (std::vector<int>{ID_NAME, ID_LOUD, ID_SLOW, ID_KIND, ID_LIST, ID_TYPED, IDOK,
+                                         IDCANCEL, ID_NAME, IDCANCEL}));
 }
 
 TEST_F(Dialogs, ControlsNotifyAsAUserActs) {
@@ -238,10 +238,10 @@ TEST_F(Dialogs, ControlsNotifyAsAUserActs) {
     });
     run(s);
     std::vector<std::pair<int, int>> expected = {
-        {ID_NAME, EN_CHANGE},        {ID_NAME, EN_CHANGE},      {ID_LOUD, BN_CLICKED},
-        {ID_KIND, CBN_SELCHANGE},    {ID_LIST, LBN_SELCHANGE},  {ID_TYPED, CBN_EDITCHANGE},
-        {ID_NAME, EN_KILLFOCUS},     {ID_TYPED, CBN_SETFOCUS},  {ID_TYPED, CBN_EDITCHANGE},
-        {IDCANCEL, BN_CLICKED},      {ID_TYPED, CBN_KILLFOCUS},
+        {ID_NAME, EN_CHANGE},     {ID_NAME, EN_CHANGE},      {ID_LOUD, BN_CLICKED},
+        {ID_KIND, CBN_SELCHANGE}, {ID_LIST, LBN_SELCHANGE},  {ID_TYPED, CBN_EDITCHANGE},
+        {ID_NAME, EN_KILLFOCUS},  {ID_TYPED, CBN_SETFOCUS},  {ID_TYPED, CBN_EDITCHANGE},
+        {IDCANCEL, BN_CLICKED},   {ID_TYPED, CBN_KILLFOCUS},
     };
     std::erase_if(s.notifications, [](auto n) { return n.second == EN_SETFOCUS; });
     EXPECT_EQ(s.notifications, expected);
@@ -258,7 +258,8 @@ TEST_F(Dialogs, TypingGoesToTheFocusedEditWithinItsLimit) {
             SendDlgItemMessage(d, ID_NAME, EM_SETSEL, 1, 2); // "y"
         },
         [](HWND) {
-            for (int key : {'A', 'B', 'C'}) injectKeyPress(key);
+            for (int key : {'A', 'B', 'C'})
+                injectKeyPress(key);
         },
         readItemText(ID_NAME, &text),
         clickItem(IDCANCEL),

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int ID_EDIT = 201, ID_CHECK = 202, ID_THREE = 203, ID_R1 = 204, ID_R2 = 205, ID_R3 = 206, ID_R4 = 207,
-              ID_COMBO = 208, ID_LIST = 209, ID_PLAIN = 210;
+constexpr int ID_EDIT = 201, ID_CHECK = 202, ID_THREE = 203, ID_R1 = 204, ID_R2 = 205, ID_R3 = 206,
+              ID_R4 = 207, ID_COMBO = 208, ID_LIST = 209, ID_PLAIN = 210;
 
 INT_PTR quietProc(HWND, UINT, WPARAM, LPARAM) {
     return FALSE;
@@ -79,7 +79,7 @@ TEST_F(Controls, ComboAndListKeepItemsAndSelection) {
         if (combo) {
             EXPECT_EQ(text(id), "Trapezoid"); // a drop-down list shows its selection
         }
-        EXPECT_EQ(send(id, set, 7), -1);             // out of range clears it
+        EXPECT_EQ(send(id, set, 7), -1); // out of range clears it
         EXPECT_EQ(send(id, get), -1);
         if (combo) {
             EXPECT_EQ(text(id), "");
@@ -133,7 +133,8 @@ TEST_F(Controls, EditSelectionAndLimit) {
     EXPECT_EQ(text(ID_EDIT), "rt");
     send(ID_EDIT, EM_LIMITTEXT, 3);
     EXPECT_EQ(send(ID_EDIT, EM_GETLIMITTEXT), 3);
-    for (char c : std::string("abc")) send(ID_EDIT, WM_CHAR, WPARAM(c));
+    for (char c : std::string("abc"))
+        send(ID_EDIT, WM_CHAR, WPARAM(c));
     EXPECT_EQ(text(ID_EDIT), "art");
     EXPECT_EQ(GetDlgItemText(dialog, 999, nullptr, 0), 0u); // a missing item reads empty
 }
@@ -146,9 +147,15 @@ TEST_F(Controls, ItemNumbers) {
         BOOL translated;
     };
     const Case cases[] = {
-        {"42", FALSE, 42, TRUE},       {"  7", FALSE, 7, TRUE},         {"-3", TRUE, UINT(-3), TRUE},
-        {"-3", FALSE, 0, FALSE},       {"12ab", FALSE, 0, FALSE},       {"", FALSE, 0, FALSE},
-        {"4294967295", FALSE, 4294967295u, TRUE}, {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        {"42", FALSE, 42, TRUE},
+        {"  7", FALSE, 7, TRUE},
+        {"-3", TRUE, UINT(-3), TRUE},
+        {"-3", FALSE, 0, FALSE},
+        {"12ab", FALSE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
     };
     for (const Case& c : cases) {
         SetDlgItemText(dialog, ID_EDIT, c.text);
@@ -181,7 +188,8 @@ TEST_F(Controls, MouseClicksButtonsAndListRows) {
 }
 
 TEST_F(Controls, APressDropsTheComboListDownAndARowChoosesAnItem) {
-    for (const char* item : {"Euler", "Trapezoid", "Runge-Kutta 4"}) send(ID_COMBO, CB_ADDSTRING, 0, LPARAM(item));
+    for (const char* item : {"Euler", "Trapezoid", "Runge-Kutta 4"})
+        send(ID_COMBO, CB_ADDSTRING, 0, LPARAM(item));
     RECT field;
     GetWindowRect(GetDlgItem(dialog, ID_COMBO), &field);
     injectClick(field.left + 5, field.top + 5);

@@ -46,7 +46,8 @@ std::string itemText(HWND dialog, int id) {
 }
 
 void fillCombo(HWND dialog, int id, const std::vector<std::string>& items, const std::string& text) {
-    for (const std::string& item : items) SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+    for (const std::string& item : items)
+        SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, LPARAM(item.c_str()));
     SetDlgItemText(dialog, id, text.c_str());
 }
 
@@ -54,7 +55,8 @@ void fillCombo(HWND dialog, int id, const std::vector<std::string>& items, const
 std::string chosenName(HWND dialog, WORD code) {
     LRESULT index = SendDlgItemMessage(dialog, IDC_CONNECTOR_NAME, CB_GETCURSEL, 0, 0);
     if (code != CBN_SELCHANGE || index < 0) return itemText(dialog, IDC_CONNECTOR_NAME);
-    std::string name(size_t(SendDlgItemMessage(dialog, IDC_CONNECTOR_NAME, CB_GETLBTEXTLEN, WPARAM(index), 0)), '\0');
+    std::string name(
+        size_t(SendDlgItemMessage(dialog, IDC_CONNECTOR_NAME, CB_GETLBTEXTLEN, WPARAM(index), 0)), '\0');
     SendDlgItemMessage(dialog, IDC_CONNECTOR_NAME, CB_GETLBTEXT, WPARAM(index), LPARAM(name.data()));
     return name;
 }

@@ -41,8 +41,8 @@ protected:
         wc.lpfnWndProc = plainProc;
         wc.lpszClassName = "ConnectorDialogTestWindow";
         RegisterClass(&wc);
-        frame = CreateWindow(wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
+        frame = CreateWindow(wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
         gain = makeNode(getNodeGenInfoFromName("gain"), 20, 20, -1, -1);
         gain->win = CreateWindow(wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 20, 20, 32, 16, frame, nullptr,
                                  nullptr, nullptr);
@@ -84,9 +84,9 @@ TEST_F(ConnectorDialog, OpensWithTheConnectorsTypeAndTheColourNames) {
     });
     EXPECT_EQ(openConnectorDialog(wart), IDCANCEL);
     EXPECT_EQ(names, (std::vector<std::string>{"bus", "ctl"}));
-    EXPECT_EQ(colours, (std::vector<std::string>{"Default", "Black", "White", "Red", "Green", "Blue", "Yellow",
-                                                 "Magenta", "Cyan", "Gray", "Beige", "Maroon", "Green", "Navy",
-                                                 "Olive", "Purple", "Teal"}));
+    EXPECT_EQ(colours, (std::vector<std::string>{"Default", "Black", "White", "Red", "Green", "Blue",
+                                                 "Yellow", "Magenta", "Cyan", "Gray", "Beige", "Maroon",
+                                                 "Green", "Navy", "Olive", "Purple", "Teal"}));
     EXPECT_EQ(name, "bus");
     EXPECT_EQ(colour, "Blue");
     EXPECT_EQ(focus, IDC_CONNECTOR_NAME);
@@ -130,7 +130,10 @@ TEST_F(ConnectorDialog, OkStoresTheTypeAndItsColour) {
          RGB(0, 128, 128),
          4},
         {"a colour of no row is black", {setItemText(IDC_CONNECTOR_COLOUR, "Nope")}, "bus", RGB(0, 0, 0), 3},
-        {"the second Green is the first one", {setItemText(IDC_CONNECTOR_COLOUR, "Green")}, "bus", RGB(0, 255, 0),
+        {"the second Green is the first one",
+         {setItemText(IDC_CONNECTOR_COLOUR, "Green")},
+         "bus",
+         RGB(0, 255, 0),
          3},
         {"an empty name is the default type",
          {setItemText(IDC_CONNECTOR_NAME, ""), setItemText(IDC_CONNECTOR_COLOUR, "Navy")},
