@@ -49,6 +49,9 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         paint(window, s);
         return 0;
+    case WM_ENABLE: // drawn grey while disabled
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_SETTEXT:
         storeText(window, lParam ? reinterpret_cast<const char*>(lParam) : "");
         s->edit.anchor = s->edit.caret = 0;

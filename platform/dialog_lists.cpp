@@ -275,6 +275,9 @@ LRESULT listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool c
         endControlPaint(window, &ps);
         return 0;
     }
+    case WM_ENABLE: // drawn grey while disabled
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_SETTEXT:
         if (!combo || !isTyped(window)) return CB_ERR;
         DefWindowProc(window, message, wParam, lParam);

@@ -19,6 +19,9 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         endControlPaint(window, &ps);
         return 0;
     }
+    case WM_ENABLE: // drawn grey while disabled
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(window, message, wParam, lParam);
         InvalidateRect(window, nullptr, TRUE);
