@@ -79,10 +79,20 @@ bool readFormat(FILE* file, WavFormat* format) {
            format->rate > 0;
 }
 
-// Reads the data chunk into column 1; false after a read error.
+// The bytes from the read position to the end of the file.
+uint32_t bytesLeft(FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return 0;
+    return uint32_t(std::min<long>(end - here, UINT32_MAX));
+}
+
+// Reads the data chunk into column 1; false after a read error. The chunk's
+// size is taken only as far as the file holds bytes.
 bool readSamples(FILE* file, uint32_t size, const WavFormat& format, DataFileRecord* data, const char* name) {
     const int bytes = format.bits / 8;
-    size_t count = size / bytes;
+    size_t count = std::min(size, bytesLeft(file)) / bytes;
     if (count > size_t(DATA_POINT_LIMIT)) {
         winMsg("Exceeded %d data point limit in %s", DATA_POINT_LIMIT, name);
         count = DATA_POINT_LIMIT;

@@ -131,17 +131,21 @@ TEST_F(Wav, RefusedFilesAreReportedInWarningBoxes) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cannot write output WAVE file"});
 }
 
+// Also a size past the data point limit: the samples present are within it.
 TEST_F(Wav, DataChunkLongerThanTheFileGivesTheSamplesPresent) {
-    std::string bytes = header(1, 1, 1000, 16, 2000);
-    for (int v : {5, -6, 7})
-        bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
-    bytes += '\x09'; // half a sample
-    writeFile("short.wav", bytes);
-    Node* in = block("import", path("short.wav"), 0, 1);
-    ASSERT_TRUE(loadNodeDataFile(in, false));
-    const DataFileRecord& d = record(in);
-    ASSERT_EQ(d.pointCount, 3);
-    EXPECT_EQ(d.columns[0].samples.curSize, 3u);
-    EXPECT_EQ(d.columns[0].samples.items[1], -6.0);
-    EXPECT_EQ(d.endTime, 0.003);
+    for (uint32_t claimed : {2000u, 0xFFFFFFF0u}) {
+        std::string bytes = header(1, 1, 1000, 16, claimed);
+        for (int v : {5, -6, 7})
+            bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
+        bytes += '\x09'; // half a sample
+        writeFile("short.wav", bytes);
+        Node* in = block("import", path("short.wav"), 0, 1);
+        ASSERT_TRUE(loadNodeDataFile(in, false));
+        const DataFileRecord& d = record(in);
+        ASSERT_EQ(d.pointCount, 3);
+        EXPECT_EQ(d.columns[0].samples.curSize, 3u);
+        EXPECT_EQ(d.columns[0].samples.items[1], -6.0);
+        EXPECT_EQ(d.endTime, 0.003);
+        EXPECT_TRUE(messageBoxLog().empty()) << claimed;
+    }
 }
