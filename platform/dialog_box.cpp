@@ -153,6 +153,8 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     if (s->proc && message != WM_NCCREATE) {
         if (INT_PTR handled = s->proc(dialog, message, wParam, lParam))
             return message == WM_INITDIALOG ? handled : 0;
+        s = stateOf(dialog); // the procedure may have destroyed the dialog
+        if (!s) return 0;
     }
     return defaultMessage(dialog, s, message, wParam, lParam);
 }
