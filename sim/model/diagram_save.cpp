@@ -8,6 +8,8 @@
 // is not raised a second time, and the save reports its failure.
 #include "sim/model/diagram_file.h"
 
+#include "platform/paths.h"
+
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
@@ -54,10 +56,12 @@ static bool syncFile(const std::string& path) {
 }
 
 int saveDiagramFile(const char* name) {
-    std::string temporary = std::string(name) + ".tmp~";
+    // The file the name opens (any case, either separator) is the one replaced.
+    std::string target = resolvePath(name);
+    std::string temporary = target + ".tmp~";
     if (!fileCreate(temporary.c_str())) return 0;
     bool ok = writeTemporary(name, temporary) && syncFile(temporary);
-    if (!ok || std::rename(temporary.c_str(), name) != 0) {
+    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         winMsg("Error writing file %s", name);
         return 0;

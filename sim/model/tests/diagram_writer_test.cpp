@@ -7,6 +7,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/cloning.h"
 
+#include <cctype>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -139,4 +140,19 @@ TEST_F(DiagramTest, FilterWithoutItsEntryIsReportedAndWritesNothing) {
     DiagramFilter filter{nullptr, "mab"};
     EXPECT_EQ(filterWriteDiagram("plant.mab", &filter), 0);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"No.mab filter installed."});
+}
+
+// A name spelled in another case than the file it opens saves over that
+// file rather than beside it.
+TEST_F(DiagramTest, SaveReplacesTheFileTheNameOpens) {
+    std::string path = tempPath("case.dxm");
+    std::string dir = path.substr(0, path.rfind('/') + 1), upper = path.substr(dir.size());
+    for (char& c : upper) c = char(std::toupper((unsigned char)c));
+    upper = dir + upper;
+    { std::ofstream(path) << "old contents\n"; }
+    make("abs");
+    ASSERT_EQ(saveDiagramFile(upper.c_str()), 1);
+    EXPECT_EQ(slurp(path).rfind(DIAGRAM_HEADER_LINE, 0), 0u);
+    EXPECT_NE(access(upper.c_str(), F_OK), 0);
+    unlink(path.c_str());
 }
