@@ -147,8 +147,12 @@ void readRows(AsciiTarget& t) {
     }
 }
 
-// "#I" start, end, interval or "#T" time column; any other letter is reported.
+// "#I" start, end, interval or "#T" time column; any other letter is
+// reported. The export block writes its comment as ';' lines before the
+// header, so those are passed over first.
 void readHeader(Node* node, DataFileRecord* data) {
+    while (peekC() == ';')
+        skipLine();
     if (peekC() != '#') return;
     getC();
     int letter = getC();

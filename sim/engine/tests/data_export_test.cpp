@@ -223,5 +223,13 @@ TEST_F(DataKeys, CommentOfTheDiagramHeadsTheExportedFile) {
     ASSERT_TRUE(writeExportText(node, false));
     const std::string text = slurp(file);
     EXPECT_EQ(text.rfind(";run \"data\"\n#I=0,1,0.5; ", 0), 0u) << text;
+    Node* in = makeNode(getNodeGenInfoFromName("import"), 0, 0, 0, 1);
+    setNodeName(in, file.c_str());
+    ASSERT_TRUE(loadNodeDataFile(in, false));
+    const DataFileRecord& d = *dataFileRecord(in);
+    EXPECT_EQ(d.interval, 0.5);
+    ASSERT_EQ(d.pointCount, 1);
+    EXPECT_EQ(d.columns[0].samples.items[0], 1.0);
+    freeNode(in);
     std::remove(file.c_str());
 }
