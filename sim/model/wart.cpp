@@ -241,6 +241,7 @@ static bool userAllows(const Node* node, int code, unsigned count, int isInput) 
 }
 
 static bool mayAddInput(const Node* node, unsigned n) {
+    if (n >= MAX_WART_PORT) return false;
     switch (node->nodeType) {
     case BK_PLOT:
     case BK_METER:
@@ -261,7 +262,6 @@ static bool mayAddInput(const Node* node, unsigned n) {
     case BK_USER_FUNCTION:
         return userAllows(node, EVT_ADD_CONNECTOR, n, 1);
     case BK_CASE:
-        return n < 127;
     case BK_COMPOUND:
     case BK_EMBED:
     case BK_SUMMING_JUNCTION:
@@ -326,7 +326,7 @@ int addOutputConnector(Node* node) {
         allowed = false;
         break;
     }
-    if (!allowed) {
+    if (!allowed || n >= MAX_WART_PORT) {
         refuse("Cannot add output connector to %s", node);
         return 0;
     }

@@ -62,7 +62,11 @@ int wartDataType(Node* node, bool isInput, int port);
 char wartLabelLetter(const Node* node, bool isInput, int port);
 void setWartLabelLetters(Node* node); // every connector's letter again (after a row change)
 
+// The highest port a connector can carry (a signed byte, as in the files).
+constexpr unsigned MAX_WART_PORT = 127;
+
 // The editor's connector commands; each returns 1 when done, 0 when refused.
+// No kind gets a connector beyond MAX_WART_PORT.
 int addInputConnector(Node* node);
 int addOutputConnector(Node* node);
 int removeInputConnector(Node* node);

@@ -59,6 +59,9 @@ TEST(Wart, AddingInputsFollowsTheKindLimits) {
         {"case", 125, 2, "Cannot add input connector to case"},
         {"gain", 1, 0, "Cannot add input connector to gain"},
         {"rt-DataIn", 0, 0, "Cannot add input connector to rt-DataIn"},
+        // Unlimited kinds stop at the highest port a connector can carry.
+        {"summingJunction", 126, 1, "Cannot add input connector to summingJunction"},
+        {"Compound", 126, 1, "Cannot add input connector to Compound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +163,13 @@ TEST(Wart, OutputLimits) {
     EXPECT_EQ(addOutputConnector(map), 1);
     EXPECT_EQ(removeOutputConnector(map), 1);
     freeNode(map);
+
+    Node* compound = make("Compound", -1, 126);
+    EXPECT_EQ(addOutputConnector(compound), 1);
+    EXPECT_EQ(addOutputConnector(compound), 0);
+    EXPECT_EQ(lastBoxText(), "Cannot add output connector to Compound");
+    EXPECT_EQ(output(compound, 126)->port, 127);
+    freeNode(compound);
 
     Node* split = make("vecToScalar");
     for (int i = 0; i < 3; ++i)
