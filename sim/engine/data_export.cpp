@@ -12,7 +12,6 @@
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
-#include "sim/model/block_types.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
@@ -20,14 +19,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <string_view>
-
-static bool isLastPass() {
-    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; i++)
-        if (systemVariableNodes[i] && std::string_view(systemVariableNames[i]) == "$lastPass")
-            return systemVariableNodes[i]->value.v.dbl != 0.0;
-    return false;
-}
 
 void setExportInterval(DataFileRecord* data) {
     const double start = simSettings.rangeStart, end = simSettings.rangeEnd;
@@ -84,7 +75,7 @@ int exportBlockFunc(Node* node) {
     if (node->control && getWartValue(node->control, &enable) && enable == 0.0) return 0;
     if (data->exportCountdown > 0) {
         data->exportCountdown--;
-        if (!isLastPass()) return 0;
+        if (!runState.lastPass) return 0;
     } else {
         data->exportCountdown = data->exportDecimation;
     }

@@ -298,12 +298,12 @@ void setOutputs(Node* node, DataFileRecord* data) {
     }
 }
 
-const char* extensionOf(const char* name) {
+} // namespace
+
+const char* dataFileExtension(const char* name) {
     const char* suffix = findFileSuffix(name);
     return *suffix ? suffix + 1 : suffix;
 }
-
-} // namespace
 
 DataFileRecord* dataFileRecord(Node* node) {
     if (!node || !node->aux) return nullptr;
@@ -342,7 +342,7 @@ bool readAsciiDataFile(Node* node) {
 bool loadNodeDataFile(Node* node, bool interactive) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || !node->name || !node->name[0]) return false;
-    const char* extension = extensionOf(node->name);
+    const char* extension = dataFileExtension(node->name);
     bool loaded;
     if (!strcasecmp(extension, "wav")) {
         gfree(data->data);

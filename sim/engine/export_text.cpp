@@ -118,8 +118,7 @@ void writeExportFile(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || !node->name || !node->name[0]) return;
     setHourglass(true);
-    const char* suffix = findFileSuffix(node->name);
-    const char* extension = *suffix ? suffix + 1 : suffix;
+    const char* extension = dataFileExtension(node->name);
     if (!strcasecmp(extension, "wav")) {
         exportSampleInterval(node);
         writeWavFile(node, data->digits);

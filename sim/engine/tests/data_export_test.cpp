@@ -6,6 +6,7 @@
 // written back from it.
 #include "data_blocks_fixture.h"
 
+#include "sim/engine/run_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/matfile.h"
 #include "sim/model/matrix.h"
@@ -75,15 +76,10 @@ TEST_F(Export, SamplesEveryDecimatedPassAndOnTheLastPass) {
     EXPECT_EQ(d.exportDecimation, 1);
     EXPECT_EQ(d.rowCounter, 5); // t = 0, 0.2, 0.4, 0.6, 0.8
     expectSamples(d, 5);
-    makeSystemVariableNodes();
-    Node* lastPass = nullptr;
-    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; i++)
-        if (std::string(systemVariableNames[i]) == "$lastPass") lastPass = systemVariableNodes[i];
-    ASSERT_TRUE(lastPass);
-    lastPass->value.v.dbl = 1.0;
+    runState.lastPass = 1;
     feed(node, 1, 0.9);
     exportBlockFunc(node); // the countdown would skip this pass
-    lastPass->value.v.dbl = 0.0;
+    runState.lastPass = 0;
     EXPECT_EQ(d.rowCounter, 6);
     EXPECT_EQ(d.columns[0].samples.items[5], 0.9);
 }
