@@ -532,6 +532,11 @@ void buildExecutionOrder(bool running) {
 
 // ---- Evaluation ----
 
+// A user block's function is called with at most 64 input values and gives
+// back at most 200 outputs. There is no check of its argument list after the
+// call: with one calling convention for every function the callee cannot
+// leave the stack unbalanced, so a stack-pointer comparison could never fire
+// and "Bad arg list in user block" is never shown.
 static void callUserBlock(Node* node) {
     UserBlockAux* aux = userAux(node);
     if (!aux || !aux->function) return;

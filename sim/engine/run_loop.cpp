@@ -58,6 +58,7 @@ static Pacing pacing;
 static int runStartTick;
 static int runStartClock; // clock seconds at the run start, minus those of runs continued
 static int realSeconds;   // wall-clock seconds of the run
+static bool runEntered;   // runSimulation has begun; an abort in the preparation has no real seconds
 static time_t runStartTime;
 static bool realTimeUsed;
 static bool hardwarePaced;
@@ -318,6 +319,7 @@ static void endRun() {
     }
     realTimeEndRun();
     realSeconds = clockSeconds() - runStartClock;
+    runEntered = false;
     setSimRunning(false);
     setRunMenuState(false);
     beep(0);
@@ -336,13 +338,15 @@ static void endRun() {
 // leaves the run by an exception.
 struct RunningGuard {
     ~RunningGuard() {
+        runEntered = false;
         if (isSimRunning()) setSimRunning(false);
     }
 };
 
 void runSimulation(double t0) {
     MatOriginScope origin(1);
-    runStartClock = clockSeconds(); // an abort before the steps has run no real seconds
+    runStartClock = clockSeconds();
+    runEntered = true;
     if (simSettings.stepSize == 0) {
         winMsg("Need non-zero time step");
         setSimRunning(false);
@@ -381,7 +385,8 @@ void abortSimulation() {
     notifyOptimizerOfStop();
     runState.singleStep = 1;
     realTimeEndRun();
-    realSeconds = clockSeconds() - runStartClock;
+    realSeconds = runEntered ? clockSeconds() - runStartClock : 0;
+    runEntered = false;
     setSimRunning(false);
     setRunMenuState(false);
     beep(0);

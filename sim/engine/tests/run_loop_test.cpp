@@ -261,6 +261,22 @@ TEST_F(RunLoop, APanicDuringARunAbortsItAndPutsTheRunStateBack) {
     EXPECT_EQ(setMatIndexOrigin(1), 0);
 }
 
+// Abort in the unconnected-input box while a Go prepares its run, seconds
+// after an earlier run: the abort counts no real seconds; t is where that run left it.
+TEST_F(RunLoop, AnAbortWhilePreparingCountsNoRealSeconds) {
+    Node* gain = make("gain");
+    makeRecorder(gain);
+    simGo();
+    clearMessageBoxLog();
+    setTestClock(60000);
+    simSettings.checkConnections = 1;
+    queueMessageBoxAnswers({IDABORT});
+    EXPECT_THROW(simGo(), PanicError);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Input 1 unconnected on gain",
+                                                    "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
+    EXPECT_FALSE(isSimRunning());
+}
+
 // One unit, milliseconds: with a step of a millisecond a continued run's
 // start tick lies as many milliseconds back as simulated time has passed.
 TEST_F(RunLoop, TheRunStartTickCountsMillisecondsOfSimulatedTime) {
