@@ -116,14 +116,11 @@ int vecToScalarBlockFunc(Node* node) {
     return 0;
 }
 
+// The shared value takes the type of the variable's input at run start, so
+// it is written by its own type: integer types truncated, a matrix slot left
+// holding the matrix the wiring gave it.
 int variableBlockFunc(Node* node) {
-    Signal* slot = sharedValueSlot(node, 1);
-    if (!slot) return 0;
-    slot->v.raw = 0;
-    if (node->signalType == T_INT)
-        slot->v.i32 = inputInteger(node, 1);
-    else
-        slot->v.dbl = inputValue(node, 1);
+    storeSignal(sharedValueSlot(node, 1), inputValue(node, 1));
     return 0;
 }
 

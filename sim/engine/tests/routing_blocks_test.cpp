@@ -165,6 +165,9 @@ TEST_F(Routing, VectorConverters) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// The block and its shared value have the type of the input, as the run
+// start gives them; an integer is never written as the bits of a double and
+// a matrix slot keeps its matrix.
 TEST_F(Routing, VariableWritesItsSharedValue) {
     Node* node = make("variable");
     Signal* shared = sharedValueSlot(node, 1);
@@ -173,11 +176,21 @@ TEST_F(Routing, VariableWritesItsSharedValue) {
     feed(node, {&in});
     evaluate(node);
     EXPECT_EQ(shared->v.dbl, -2.75);
-    node->signalType = T_INT;
+    for (int type : {T_INT, T_LONG}) {
+        node->signalType = shared->type = type;
+        evaluate(node);
+        EXPECT_EQ(shared->v.i32, -2);
+        EXPECT_EQ(shared->v.raw >> 32, 0u);
+    }
+    MATRIX* m = matrixOf(2, 1, {3, 4});
+    node->signalType = shared->type = T_MAT_DOUBLE;
+    shared->v.mat = m;
     evaluate(node);
-    EXPECT_EQ(shared->v.i32, -2);
-    EXPECT_EQ(shared->v.raw >> 32, 0u);
+    EXPECT_EQ(shared->v.mat, m);
+    shared->type = T_DOUBLE;
+    shared->v.mat = nullptr;
     freeNode(node);
+    gfree(m);
 }
 
 TEST_F(Routing, ParameterUnknownTakesItsInputOnceOutsideOptimization) {
