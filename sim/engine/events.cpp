@@ -4,8 +4,8 @@
 // that uses the library, so no dangling function is ever called.
 #include "sim/engine/events.h"
 
-#include "platform/library.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
 
@@ -52,8 +52,8 @@ void removeUserBlock(Node* node) {
     if (!module) return;
     for (unsigned i = 0; i < userBlockList.curSize; i++)
         if (moduleOf(static_cast<Node*>(userBlockList.items[i])) == module) return;
-    void* event = GetProcAddress(module, "dxmEvent");
-    if (event) removeListMember(&eventFuncList, event);
+    // Looked up as it was when registered, decorated forms included.
+    if (void* event = getDllProc(module, "dxmEvent")) removeListMember(&eventFuncList, event);
 }
 
 static UserBlockEventFunc eventFunctionOf(const Node* node) {

@@ -345,6 +345,21 @@ TEST_F(UserBlocks, BroadcastsReachListedBlocksThatAreNotSkipped) {
     EXPECT_EQ(journal(), std::vector<std::string>{"GainEvent 3053 0 " + pointerText(second)});
 }
 
+// A library whose dxmEvent carries a leading underscore leaves the registry
+// with its last block, as a plainly named one does.
+TEST_F(UserBlocks, AnUnderscoredLibraryEventLeavesWithItsLastBlock) {
+    unsigned before = eventFuncList.curSize;
+    Node* first = makeUserBlock("dravel_test_underscored.Copy");
+    Node* second = makeUserBlock("dravel_test_underscored.Copy");
+    ASSERT_NE(aux(first)->function, nullptr);
+    EXPECT_EQ(eventFuncList.curSize, before + 1);
+    removeUserBlock(first);
+    EXPECT_EQ(eventFuncList.curSize, before + 1);
+    removeUserBlock(second);
+    EXPECT_EQ(eventFuncList.curSize, before);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(UserBlocks, PastingAndDetachedBlocksBindNothing) {
     setPasting(true);
     Node* pasted = makeUserBlock("dravel_test_userlib.Gain", 2, 2);
