@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "sim/model/streams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -21,9 +22,10 @@ char* getDiagramName() { return diagramName; }
 
 void setDiagramName(const char* path) {
     std::snprintf(diagramName, sizeof diagramName, "%s", path ? path : "Diagram1");
+    diagramDir[0] = '\0';
     const char* slash = path ? std::strrchr(path, '/') : nullptr;
-    size_t n = slash ? size_t(slash - path) : 0;
-    if (n >= sizeof diagramDir) n = sizeof diagramDir - 1;
+    if (!slash) return; // untitled, or a bare name: no directory is known
+    size_t n = std::min(size_t(slash - path), sizeof diagramDir - 1);
     std::memcpy(diagramDir, path, n);
     diagramDir[n] = '\0';
     if (slash == path) std::strcpy(diagramDir, "/");

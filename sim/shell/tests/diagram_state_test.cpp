@@ -1,0 +1,28 @@
+// The diagram's name and directory: an untitled diagram has no directory,
+// so opening or saving never moves to one it does not have.
+#include "sim/shell/diagram_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DiagramState, TheDirectoryComesFromTheName) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* dir;
+    };
+    const Case cases[] = {
+        {nullptr, "Diagram1", ""},
+        {"plant.dxm", "plant.dxm", ""},
+        {"/plant.dxm", "/plant.dxm", "/"},
+        {"/lab/models/plant.dxm", "/lab/models/plant.dxm", "/lab/models"},
+    };
+    for (const Case& c : cases) {
+        setDiagramName(c.path);
+        EXPECT_STREQ(getDiagramName(), c.name);
+        EXPECT_STREQ(getDiagramDir(), c.dir) << (c.path ? c.path : "(untitled)");
+    }
+    setDiagramName(nullptr);
+    EXPECT_FALSE(enterDiagramDir());
+}
