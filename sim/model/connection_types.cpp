@@ -16,6 +16,7 @@
 #include "sim/model/wart.h"
 #include "sim/shell/services.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -46,6 +47,9 @@ namespace {
 
 // Slots of a merge: slot n holds the diagram's index for the text's type n.
 constexpr int DEFAULT_MAP_COUNT = 1000; // a "Px" line without a "Pxi" line first
+// Slots hold 16-bit indices, so a larger count read from a file is cut here
+// rather than allocated.
+constexpr int MAP_COUNT_LIMIT = 0xFFFF;
 std::vector<uint16_t> typeMap;
 unsigned nextSlot = 1;
 bool mapping = false; // the current read merges
@@ -129,7 +133,7 @@ void beginConnectionTypeRead(bool fullLoad) {
 }
 
 void beginConnectionTypeMap(int count) {
-    typeMap.assign(count > 0 ? size_t(count) + 1 : 1, 0);
+    typeMap.assign(size_t(std::clamp(count, 0, MAP_COUNT_LIMIT)) + 1, 0);
     nextSlot = 1;
 }
 

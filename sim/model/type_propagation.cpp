@@ -21,7 +21,6 @@
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/matrix.h"
-#include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/tracing.h"
@@ -379,7 +378,9 @@ void calcMatrixOutputSize(Node* node, int report) {
         setNodeErrMsg(node, "Matrix size unavailable");
         dim1 = dim2 = 1;
     }
-    DRAVEL_ASSERT(dim1 && dim2, "wire");
+    // A size with an empty or negative side (a step block of width 0, a
+    // neighbour's empty matrix) declares nothing; the matrix stays as it was.
+    if (dim1 <= 0 || dim2 <= 0) return;
     int outputs = node->sharedValue ? int(node->outputs.curSize) : 1;
     for (int port = 1; port <= outputs; port++) {
         Signal* s = blockOutput(node, port);

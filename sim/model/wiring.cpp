@@ -87,6 +87,7 @@ void removeFixedWarts(List* warts) {
         if (!w->fixedSide) continue;
         eraseWart(w);
         removeListMemberAt(warts, i + 1);
+        destroyWartWindow(w);
         freeWart(w);
     }
     renumberPorts(warts);
@@ -96,7 +97,7 @@ Wart* addFixedWart(Node* node, bool isInput, int side) {
     Wart* w = makeWart(node, isInput);
     w->fixedSide = 1;
     w->side = static_cast<unsigned char>(side);
-    if (node->win) createWartWindow(w);
+    if (node->win) createWartWindowIn(w, node->win);
     return w;
 }
 
@@ -200,6 +201,7 @@ void removeWartAt(Node* node, int index, int isInput) {
     eraseWart(w);
     removeListMemberAt(warts, unsigned(index));
     if (!isInput) remakeSharedValue(node);
+    destroyWartWindow(w);
     freeWart(w);
     renumberPorts(warts);
     placeWarts(node->inputs);

@@ -221,6 +221,16 @@ void rightButtonDown(HWND window, Wart* w) {
     }
 }
 
+// A connector whose window goes may be freed next: nothing may point at it.
+void forgetWart(Wart* w) {
+    if (getDragWart() == w) {
+        endWireDrag();
+        ReleaseCapture();
+    }
+    if (pickedUp == w) pickedUp = nullptr;
+    if (popup.wart == w) popup.wart = nullptr;
+}
+
 void paint(HWND window, Wart* w) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -257,6 +267,12 @@ HWND createWartWindowIn(Wart* wart, HWND blockWindow) {
                              blockWindow, nullptr, nullptr, nullptr);
     if (wart->win) SetWindowLongPtr(wart->win, 0, reinterpret_cast<LONG_PTR>(wart));
     return wart->win;
+}
+
+void destroyWartWindow(Wart* wart) {
+    if (!wart->win) return;
+    DestroyWindow(wart->win);
+    wart->win = nullptr;
 }
 
 void drawWart(HDC dc, Wart* w) {
@@ -400,7 +416,8 @@ LRESULT WartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
         if (!w->owner->skip) redrawNodeWires(w);
-        if (popup.wart == w) popup.wart = nullptr;
+        forgetWart(w);
+        SetWindowLongPtr(window, 0, 0);
         return 0;
     case WM_PAINT:
         paint(window, w);

@@ -107,6 +107,7 @@ TEST_F(ConnectionTypes, IndicesFromAFileStayInsideTheList) {
         {"surplus lines", READ_PASTE, "Px=\"bus\",16711680,0\n",
          "Px=\"bus\",16711680,0\nPx=\"a\",1,0\nPx=\"b\",2,0\nPx=\"c\",3,0\n", 1, 3},
         {"lines without a count", READ_PASTE, "Pxi=2\n", "", 1, 2},
+        {"a count past what slots can hold", READ_PASTE, "Pxi=2\n", "Pxi=2000000000\n", 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -224,6 +224,13 @@ TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
     ASSERT_NE(gain->value.v.mat, nullptr);
     EXPECT_EQ(gain->value.v.mat->dim1, 1);
     EXPECT_EQ(gain->value.v.mat->dim2, 1);
+
+    // A size with an empty side declares nothing and asks nothing.
+    Node* empty = make("scalarToVec", 0, 0, 0, 1);
+    clearMessageBoxLog();
+    calcMatrixOutputSize(empty, 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(outputMatrix(empty), nullptr);
 }
 
 TEST_F(Wiring, RemovingAConnectorChecksItFirstAndRenumbers) {

@@ -221,6 +221,29 @@ TEST_F(WireCanvas, EraseAndXorLeaveTheCanvasAsItWas) {
     EXPECT_TRUE(allWhite(dcPixels(dc)));
 }
 
+// A connector's window holds a pointer to it, so the window must go first.
+TEST_F(WireCanvas, ARemovedConnectorTakesItsWindowAndItsDraggedWire) {
+    Node* sum = place("summingJunction", 10, 20, 32, 48);
+    Wart* last = getInputWart(sum, 2);
+    HWND window = last->win;
+    SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-5, 60));
+    ASSERT_EQ(getDragWart(), last);
+    removeLastWart(sum, 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(getDragWart(), nullptr);
+    EXPECT_TRUE(allWhite(dcPixels(dc)));
+
+    Node* compound = place("Compound", 100, 20, 48, 48);
+    toggleCompoundControlPorts(compound);
+    Wart* top = getInputWart(compound, int(compound->inputs.curSize));
+    ASSERT_TRUE(top->fixedSide);
+    window = top->win;
+    EXPECT_TRUE(IsWindow(window));
+    toggleCompoundControlPorts(compound);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(WireCanvas, NoWiresInDisplayMode) {
     std::vector<Node*> nodes = fanOut();
     setDisplayModeDrawing(true);
