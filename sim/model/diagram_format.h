@@ -42,7 +42,6 @@ void unscramblePassword(const char* scrambled, char* out, int length);
 
 // Carried lines, kept per block in read order.
 void carryLine(Node* node, const char* key); // reads the rest of the line (after the key)
-bool hasCarried(const Node* node, const char* key);
 const char* carriedText(const Node* node, const char* key); // the first line of that key, or null
 void writeCarried(const Node* node, const char* key); // every line of that key
 void writeCarriedPrefix(const Node* node, const char* prefix); // every line whose key starts so
@@ -60,6 +59,6 @@ void forgetCarried(const Node* node);
 // The data-file keys of import, export and map blocks (after "d" and the
 // key's second letter), read into and written from their record.
 void readDataFileKey(Node* node, int k);
-void writeDataFileKeys(const Node* node, bool checkpoint); // its lines, and frees its texts
+void writeDataFileKeys(const Node* node, bool checkpoint); // its lines; the samples only when checkpointing
 void forgetAllCarried();
 void forgetDeadCarried(); // of blocks no longer in the global block table

@@ -192,14 +192,6 @@ const char* carriedText(const Node* node, const char* key) {
     return nullptr;
 }
 
-bool hasCarried(const Node* node, const char* key) {
-    const Carried* c = findCarried(node);
-    if (!c) return false;
-    for (const CarriedLine& line : c->lines)
-        if (line.key == key) return true;
-    return false;
-}
-
 static void writeLines(const Node* node, const char* key, bool prefix) {
     const Carried* c = findCarried(node);
     if (!c) return;

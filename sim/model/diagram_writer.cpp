@@ -24,6 +24,7 @@
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
 #include "sim/model/wart.h"
+#include "sim/plots/number_format.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/services.h"
 
@@ -134,6 +135,18 @@ int formatNodeParams(Node* node, char* buffer) {
     strNCpy(buffer, text.c_str(), SCRATCH_BUFFER_SIZE);
     buffer[SCRATCH_BUFFER_SIZE - 1] = '\0';
     return 1;
+}
+
+const char* formatNumberList(const DList* vector) {
+    std::string text;
+    unsigned count = vector ? vector->curSize : 0;
+    for (unsigned i = 0; i < count; i++) {
+        std::string number = std::string(floatToString(vector->items[i])) + ' ';
+        if (text.size() + number.size() >= size_t(SCRATCH_BUFFER_SIZE)) break;
+        text += number;
+    }
+    strNCpy(scratchBuffer, count ? text.c_str() : "1", SCRATCH_BUFFER_SIZE);
+    return scratchBuffer;
 }
 
 static bool hasSize(int kind) { return kind >= BK_PLOT && kind <= BK_HISTOGRAM; }

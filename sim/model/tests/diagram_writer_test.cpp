@@ -156,3 +156,12 @@ TEST_F(DiagramTest, SaveReplacesTheFileTheNameOpens) {
     EXPECT_NE(access(upper.c_str(), F_OK), 0);
     unlink(path.c_str());
 }
+
+TEST_F(DiagramTest, NumberListInTheShortFormatAndOneWhenEmpty) {
+    DList list{};
+    EXPECT_STREQ(formatNumberList(&list), "1");
+    reserveDList(&list, 3);
+    for (double v : {2.0, 0.5, -1e-6}) list.items[list.curSize++] = v;
+    EXPECT_STREQ(formatNumberList(&list), "2 .5 -1e-6 ");
+    gfree(list.items);
+}
