@@ -143,7 +143,7 @@ int disconnectWart(Wart* wart) {
     Wart* source = wart->source;
     drawWartWires(wart, nullptr, 1);
     invalidateWin(getWireCanvas());
-    drawWartLabel(wart, 0);
+    if (connectorLabelsShown()) drawWartLabel(wart, 0);
     Node* node = wart->owner;
     if (isVectorPassNode(node)) {
         setWartVectorType(wart, 1);

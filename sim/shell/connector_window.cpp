@@ -175,11 +175,16 @@ void endDrag(HWND window, LPARAM lParam) {
     if (!from) return;
     POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(window, &screen);
-    Wart* target = wartFromWindow(WindowFromPoint(screen));
-    if (!target || target == from) target = findNearestWart(from, canvasPoint(window, lParam));
     Wart* picked = pickedUp;
     pickedUp = nullptr;
-    if (!target || target == picked) {
+    // Over a connector the wire goes there, even back where it came from;
+    // the nearest connector must be another than the end just picked up.
+    Wart* target = wartFromWindow(WindowFromPoint(screen));
+    if (!target || target == from) {
+        target = findNearestWart(from, canvasPoint(window, lParam));
+        if (target == picked) target = nullptr;
+    }
+    if (!target) {
         if (picked && picked->win) drawWartLabel(picked, 1);
         beep(1);
         invalidateWin(getWireCanvas());

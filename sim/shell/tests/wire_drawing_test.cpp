@@ -221,6 +221,30 @@ TEST_F(WireCanvas, EraseAndXorLeaveTheCanvasAsItWas) {
     EXPECT_TRUE(allWhite(dcPixels(dc)));
 }
 
+// Points of a connector's window in the coordinates of another window.
+LPARAM pointIn(HWND from, HWND to, int x, int y) {
+    POINT p{x, y};
+    MapWindowPoints(to, from, &p, 1);
+    return MAKELPARAM(p.x, p.y);
+}
+
+TEST_F(WireCanvas, AWireTakenOffItsInputCanBeDroppedBackOnIt) {
+    Node* source = place("const", 10, 20, 32, 16);
+    Node* gain = place("gain", 120, 60, 32, 16);
+    Wart* out = getOutputWart(source, 1);
+    Wart* in = getInputWart(gain, 1);
+    SendMessage(out->win, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessage(out->win, WM_LBUTTONUP, 0, pointIn(out->win, in->win, 4, 4));
+    ASSERT_EQ(in->source, out);
+    SendMessage(in->win, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    EXPECT_EQ(in->source, nullptr);
+    EXPECT_EQ(getDragWart(), out);
+    SendMessage(in->win, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    EXPECT_EQ(in->source, out);
+    EXPECT_EQ(getDragWart(), nullptr);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 // A connector's window holds a pointer to it, so the window must go first.
 TEST_F(WireCanvas, ARemovedConnectorTakesItsWindowAndItsDraggedWire) {
     Node* sum = place("summingJunction", 10, 20, 32, 48);
