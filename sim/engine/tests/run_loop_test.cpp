@@ -179,6 +179,29 @@ TEST_F(RunLoop, AutoRestartGoesOnAfterStopCodeOneAndEndsWithTwo) {
     EXPECT_TRUE(boxTexts().empty()); // no restart and no end message while optimizing
 }
 
+// The second run of an Auto Restart sequence: with Retain State the
+// integrator goes on from where the first run left it, without it starts
+// again from its initial condition.
+TEST_F(RunLoop, RetainStateCarriesTheIntegratorsIntoTheNextRun) {
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_AUTO_RESTART) stopSimulation(2);
+    });
+    simSettings.autoRestart = 1;
+    for (int retain : {1, 0}) {
+        SCOPED_TRACE(retain);
+        simSettings.retainState = uint8_t(retain);
+        clearDiagram();
+        Node* integ = make("integrator");
+        wire(makeConst(1), 1, integ, 1);
+        makeRecorder(integ);
+        simGo();
+        EXPECT_EQ(getRunCount(), 2);
+        // The stop asked for before run 2 is taken at its first step, which integrates once.
+        EXPECT_NEAR(outputOf(integ), retain ? 1.1 : 0.1, 1e-12);
+    }
+    eventFuncList.curSize = 0;
+}
+
 void postQuit() {
     PostQuitMessage(3);
 }
