@@ -20,6 +20,7 @@
 //      on every way out, a panic included.
 #include "sim/engine/run_loop.h"
 
+#include "platform/dialogs.h"
 #include "platform/window.h"
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/events.h"
@@ -110,6 +111,7 @@ bool pumpMessages() {
         }
         return false;
     }
+    if (controlPanelWindow && IsDialogMessage(controlPanelWindow, &msg)) return true;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
     return true;

@@ -5,6 +5,7 @@
 // pacing to the wall clock in one unit of time.
 #include "run_test_diagram.h"
 
+#include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/window.h"
 #include "sim/engine/events.h"
@@ -295,8 +296,9 @@ TEST_F(RunLoop, AnAbortWhilePreparingCountsNoRealSeconds) {
     simSettings.checkConnections = 1;
     queueMessageBoxAnswers({IDABORT});
     EXPECT_THROW(simGo(), PanicError);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Input 1 unconnected on gain",
-                                                    "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Input 1 unconnected on gain",
+                                        "Simulation aborted at 1 simulated seconds\n 0 real seconds"}));
     EXPECT_FALSE(isSimRunning());
 }
 
@@ -350,6 +352,27 @@ TEST_F(RunLoop, MenusFollowTheRunAndTheControlPanelTakesTheEndMessage) {
     controlPanelWindow = nullptr;
     frameWindow = nullptr;
     eventFuncList.curSize = 0;
+}
+
+// The pump hands the open control panel its keys: Escape during a run
+// reaches the panel as its Cancel button.
+TEST_F(RunLoop, ThePumpGivesTheControlPanelItsKeys) {
+    registerDialogTemplate("RunPanel", DialogTemplate{"Panel", 0, 0, 100, 40, 0, {}});
+    static int cancels;
+    cancels = 0;
+    controlPanelWindow =
+        CreateDialog(nullptr, "RunPanel", nullptr, [](HWND, UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) cancels++;
+            return INT_PTR(message == WM_COMMAND);
+        });
+    ASSERT_NE(controlPanelWindow, nullptr);
+    act = [] { PostMessage(controlPanelWindow, WM_KEYDOWN, VK_ESCAPE, 0); };
+    makeActingRamp();
+    simGo();
+    act = nullptr;
+    DestroyWindow(controlPanelWindow);
+    controlPanelWindow = nullptr;
+    EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(RunLoop, BlockOutputValueSumsAValueArray) {
