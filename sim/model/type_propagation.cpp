@@ -316,6 +316,8 @@ void setWartVectorFlag(Wart* wart, int kind) {
     else
         setWartVectorType(wart, 1);
     if (acceptsMatrix(wart->owner)) propagateVectorType(wart->owner);
+    // A pass-through hands the kind on to what it feeds on the other side.
+    if (kind == 2 && wart->isIndirectConnect) spreadFrom(wart);
     repaintWart(wart);
 }
 
@@ -409,9 +411,13 @@ int resetNodeScalarOutput(Node* node) {
     return 1;
 }
 
-void rederiveDownstream(Node* node) {
+void rederiveDownstream(Wart* input) {
     Region region;
-    collectBlock(node, region);
+    collectBlock(input->owner, region);
+    if (input->isIndirectConnect && !region.has(input)) {
+        region.passThroughs.push_back(input);
+        collectFrom(input, region);
+    }
     for (Wart* w : region.passThroughs)
         setWartVectorType(w, 0);
     for (Node* n : region.blocks)

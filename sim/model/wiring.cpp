@@ -163,7 +163,7 @@ int disconnectWart(Wart* wart) {
         setWartVectorType(source, 1);
         if (!resetNodeScalarOutput(from)) propagateVectorType(from);
     }
-    rederiveDownstream(node);
+    rederiveDownstream(wart);
     return 1;
 }
 

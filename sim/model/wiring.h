@@ -38,6 +38,7 @@ void setNodeMatrixOutput(Node* node);
 void calcMatrixOutputSize(Node* node, int report); // report: size 1 x 1 and say so when nothing tells
 void setNodeOutputType(Node* node, int matrix);
 int resetNodeScalarOutput(Node* node); // 1 when the block went back to scalar
-// After a wire into the block was removed: every block downstream that
-// passes vectors takes its kind again from what still feeds it.
-void rederiveDownstream(Node* node);
+// After the wire into an input was removed: every block downstream that
+// passes vectors (through the input itself when it is a pass-through) takes
+// its kind again from what still feeds it.
+void rederiveDownstream(Wart* input);

@@ -171,6 +171,28 @@ TEST_F(Wiring, AVectorReachesEveryBlockDownstreamAndRevertsWithItsWire) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+TEST_F(Wiring, AVectorWiredStraightIntoACompoundReachesInsideAndBeyond) {
+    Node* inner = make("gain");
+    Node* compound = compoundOf({inner}, 1, 1);
+    Node* bundle = make("scalarToVec");
+    Node* after = make("abs");
+    compound->isExploded = 1;
+    ASSERT_EQ(connectWarts(in(compound, 1), in(inner, 1)), 1);
+    ASSERT_EQ(connectWarts(out(inner, 1), out(compound, 1)), 1);
+    compound->isExploded = 0;
+    ASSERT_EQ(connectWarts(out(compound, 1), in(after, 1)), 1);
+
+    ASSERT_EQ(connectWarts(out(bundle, 1), in(compound, 1)), 1);
+    expectMatrix(inner);
+    expectMatrix(after);
+    EXPECT_EQ(disconnectWart(in(compound, 1)), 1);
+    expectScalar(inner);
+    expectScalar(after);
+    EXPECT_FALSE(vector(in(compound, 1)));
+    EXPECT_FALSE(vector(out(compound, 1)));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
     Node* a = make("scalarToVec");
     Node* b = make("scalarToVec");
