@@ -212,10 +212,17 @@ void openCommand(LPARAM lParam) {
         openFileCommand(0);
 }
 
+// With -re the program leaves after the run, also when a block error
+// abandoned it (a panic passing through on its way to the recovery point),
+// so a headless run never waits for a person who is not there.
 void goCommand(void (*run)()) {
+    struct ExitAfterRun {
+        ~ExitAfterRun() {
+            if ((startupFlags & STARTUP_EXIT) && !(startupFlags & STARTUP_OPTIMIZE) && frameWindow)
+                PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
+        }
+    } exitAfterRun;
     run();
-    if ((startupFlags & STARTUP_EXIT) && !(startupFlags & STARTUP_OPTIMIZE) && frameWindow)
-        PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
 }
 
 void displayModeCommand() {

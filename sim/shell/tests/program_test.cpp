@@ -127,6 +127,20 @@ TEST_F(ProgramTest, RunAndExitHeadless) {
     EXPECT_EQ(readFile(err), "");
 }
 
+// A block error that abandons the run still ends a -re run: the box is
+// shown on standard error and the program leaves instead of waiting.
+TEST_F(ProgramTest, ARunAbandonedByABlockErrorStillExits) {
+    fs::path diagram = dir / "divide.dxm";
+    std::ofstream(diagram) << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPP=0.01\n"
+                              "N.1=\"const\"(0)@100x40\nN.2=\"1/X\"@200x40\nN.3=\"display\"@300x40\n"
+                              "I.2.i1=1.o1\nI.3.i1=2.o1\n";
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
+                     diagram.string() + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(readFile(err).find("Dravel: Divide by zero\n"), std::string::npos) << readFile(err);
+}
+
 TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
