@@ -5,6 +5,9 @@
 
 #include "sim/model/aux_records.h"
 
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 class RoundTrip : public DiagramTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -62,4 +65,35 @@ TEST_F(DiagramTest, OscillatorExampleReadsWithoutABox) {
     EXPECT_EQ(sourceOf(block(3)), block(2));
     EXPECT_EQ(sourceOf(block(4)), block(2));
     EXPECT_EQ(writeText(), slurp(path));
+}
+
+// A diagram saved here is opened, run and saved by the program in a fresh
+// process: saved with its states, it counts as changed after the run, and
+// the headless boxes (restart from the checkpoint, save on exit) take their
+// defaults. The program's file is this one with only the checkpoint time
+// moved on to the range end, and it reads back as the same diagram.
+TEST_F(DiagramTest, ProgramOpensWhatIsWrittenHereAndItsSaveReadsBack) {
+    ASSERT_EQ(readFile(fixturePath("dxm_compound.dxm")), 1);
+    simSettings.autoRestart = 0; // -re would run again forever
+    simSettings.maxStepSize = simSettings.stepSize; // a fixed-step run sets it so
+    simSettings.checkpointState = 1;
+    std::string dir = tempPath("program");
+    mkdir(dir.c_str(), 0700);
+    std::string path = dir + "/osc.dxm";
+    ASSERT_EQ(saveDiagramFile(path.c_str()), 1);
+    std::string written = slurp(path);
+    std::string command = "cd '" + dir + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir + "' '" + DRAVEL_BIN_DIR +
+                          "/dravel32' -re osc.dxm </dev/null >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::string saved = slurp(path), expected = written;
+    size_t ps = expected.find("\nPS=");
+    ASSERT_NE(ps, std::string::npos);
+    expected.replace(ps, expected.find('\n', ps + 1) - ps, "\nPS=0,10");
+    EXPECT_EQ(saved, expected);
+    clearDiagram();
+    ASSERT_EQ(readFile(path), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(writeText(), saved);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
