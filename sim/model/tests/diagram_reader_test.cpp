@@ -4,7 +4,6 @@
 #include "sim/model/tests/diagram_fixture.h"
 
 #include "sim/model/aux_records.h"
-
 #include "sim/model/heap.h"
 
 #include <cctype>
