@@ -47,10 +47,6 @@ unsigned char userFlags(const Node* node) {
     return static_cast<const UserBlockAux*>(node->aux)->flags;
 }
 
-Wart* wartAt(const List& warts, unsigned port) {
-    return port >= 1 && port <= warts.curSize ? static_cast<Wart*>(warts.items[port - 1]) : nullptr;
-}
-
 template <typename Fn> void eachWart(Node* node, Fn fn) {
     if (node->control) fn(node->control);
     for (unsigned i = 0; i < node->inputs.curSize; i++)
@@ -95,7 +91,7 @@ bool hasVectorInput(const Node* node) {
 }
 
 bool feedsVector(Node* node) {
-    Wart* dest = findFirstDestWart(wartAt(node->outputs, 1));
+    Wart* dest = findFirstDestWart(getOutputWart(node, 1));
     return dest && dest->isVector;
 }
 
@@ -109,7 +105,7 @@ void spreadThroughVariable(Node* writer) {
         Node* reader = static_cast<Node*>(globalNodes.items[i]);
         if (reader && isVariableKind(reader->nodeType) && reader->value.v.shared == value &&
             reader->sharedValue)
-            spreadFrom(wartAt(reader->outputs, 1));
+            spreadFrom(getOutputWart(reader, 1));
     }
 }
 
@@ -124,7 +120,7 @@ void spreadInto(Wart* fed) {
     if (!isVectorPassNode(node) && !acceptsMatrix(node)) return;
     propagateVectorType(node);
     if (!fed->isVector) return;
-    if (node->nodeType == BK_WIRE_POSITIONER) spreadFrom(wartAt(node->outputs, 1));
+    if (node->nodeType == BK_WIRE_POSITIONER) spreadFrom(getOutputWart(node, 1));
     if (isVariableKind(node->nodeType)) spreadThroughVariable(node);
 }
 
@@ -325,7 +321,7 @@ void propagateVectorType(Node* node) {
     if (!isVectorPassNode(node) && !acceptsMatrix(node)) return;
     bool vector = false;
     for (int port = 1; port <= int(node->inputs.curSize); port++) {
-        Wart* in = wartAt(node->inputs, unsigned(port));
+        Wart* in = getInputWart(node, port);
         if (!in->isVector) {
             Wart* source = getIndirectInputWart(node, port);
             if (source && source->isVector) makeVector(in);
@@ -343,7 +339,7 @@ void setNodeMatrixOutput(Node* node) {
     if (!acceptsMatrix(node)) return;
     if (node->sharedValue) {
         for (unsigned port = 1; port <= node->outputs.curSize; port++) {
-            Wart* out = wartAt(node->outputs, port);
+            Wart* out = getOutputWart(node, int(port));
             bool was = out->isVector;
             if (node->nodeType == BK_IMPORT) makeVector(out);
             if (out->isVector) typeMatrix(blockOutput(node, int(port)));
@@ -351,7 +347,7 @@ void setNodeMatrixOutput(Node* node) {
         }
     } else {
         typeMatrix(&node->value);
-        Wart* out = wartAt(node->outputs, 1);
+        Wart* out = getOutputWart(node, 1);
         if (out && !out->isVector) {
             makeVector(out);
             propagateVectorType(node);
@@ -372,7 +368,7 @@ void calcMatrixOutputSize(Node* node, int report) {
     int dim1, dim2;
     sizeByKind(node, &dim1, &dim2);
     if (!dim1 && !dim2) {
-        Wart* dest = findFirstDestWart(wartAt(node->outputs, 1));
+        Wart* dest = findFirstDestWart(getOutputWart(node, 1));
         if (dest) sizeOf(inputMatrix(dest->owner, 1), &dim1, &dim2);
     }
     if (!dim1 && !dim2) {
@@ -395,7 +391,7 @@ void calcMatrixOutputSize(Node* node, int report) {
 void setNodeOutputType(Node* node, int matrix) {
     node->signalType = matrix ? T_MAT_DOUBLE : T_DOUBLE;
     for (unsigned port = 1; port <= node->outputs.curSize; port++) {
-        Wart* out = wartAt(node->outputs, port);
+        Wart* out = getOutputWart(node, int(port));
         setWartVectorType(out, matrix ? 2 : 1);
         Signal* s = blockOutput(node, int(port));
         if (matrix)

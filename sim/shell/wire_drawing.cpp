@@ -447,10 +447,6 @@ void setPaperBitmap(bool loaded) {
     st.paper = loaded;
 }
 
-bool hasPaperBitmap() {
-    return st.paper;
-}
-
 void setDisplayModeDrawing(bool on) {
     st.displayMode = on;
 }
