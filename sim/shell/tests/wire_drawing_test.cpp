@@ -6,6 +6,7 @@
 #include "platform/gdi_test.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "sim/engine/run_state.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
@@ -242,6 +243,26 @@ TEST_F(WireCanvas, AWireTakenOffItsInputCanBeDroppedBackOnIt) {
     SendMessage(in->win, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     EXPECT_EQ(in->source, out);
     EXPECT_EQ(getDragWart(), nullptr);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(WireCanvas, TheRightButtonTogglesASignOrShowsTheValueDuringARun) {
+    Node* sum = place("summingJunction", 10, 20, 32, 48);
+    Wart* in = getInputWart(sum, 1);
+    for (char sign : {'-', '+'}) {
+        SendMessage(in->win, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+        SendMessage(in->win, WM_RBUTTONUP, 0, 0);
+        EXPECT_EQ(in->labelLetter, sign);
+    }
+    EXPECT_EQ(wartValueText(in), "Not executed");
+    setSimRunning(true);
+    SendMessage(in->win, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    EXPECT_EQ(in->labelLetter, '+');
+    EXPECT_EQ(GetCapture(), in->win);
+    setSimRunning(false);
+    SendMessage(in->win, WM_TIMER, WART_VALUE_TIMER, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessage(in->win, WM_RBUTTONUP, 0, 0);
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
