@@ -180,12 +180,14 @@ void endDrag(HWND window, LPARAM lParam) {
     // Over a connector the wire goes there, even back where it came from;
     // the nearest connector must be another than the end just picked up.
     Wart* target = wartFromWindow(WindowFromPoint(screen));
+    bool backToPicked = false;
     if (!target || target == from) {
         target = findNearestWart(from, canvasPoint(window, lParam));
-        if (target == picked) target = nullptr;
+        backToPicked = target && target == picked;
+        if (backToPicked) target = nullptr;
     }
     if (!target) {
-        if (picked && picked->win) drawWartLabel(picked, 1);
+        if (backToPicked) drawWartLabel(picked, 1);
         beep(1);
         invalidateWin(getWireCanvas());
         diagramChanged = true;
