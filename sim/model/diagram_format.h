@@ -60,5 +60,8 @@ void forgetCarried(const Node* node);
 // key's second letter), read into and written from their record.
 void readDataFileKey(Node* node, int k);
 void writeDataFileKeys(const Node* node, bool checkpoint); // its lines; the samples only when checkpointing
+// Plot keys pax, pr (with pR), pT and pDk, read into and written from the plot record.
+void readPlotRecordKey(Node* node, int k); // after "p" and the key's second letter
+void writePlotRecordKey(const Node* node, const char* key);
 void forgetAllCarried();
 void forgetDeadCarried(); // of blocks no longer in the global block table

@@ -379,18 +379,7 @@ static void readPlotKey() {
     PlotRecord* plot = recordOf<PlotRecord>({BK_PLOT});
     Node* node = plot ? rd.current : nullptr;
     int k = getC();
-    if (k == 'a') return node && peekC() == 'x' ? (getC(), carryLine(node, "pax")) : skipRestOfLine();
-    if (k == 'r' || k == 'R' || k == 'T') {
-        const char key[3] = {'p', char(k), 0};
-        return node ? carryLine(node, key) : skipRestOfLine();
-    }
-    if (k == 'D') {
-        int t = peekC();
-        const char key[4] = {'p', 'D', char(t), 0};
-        if (!node || t < '0' || t > '3') return skipRestOfLine();
-        getC();
-        return carryLine(node, key);
-    }
+    if (k && std::strchr("arRTD", k)) return readPlotRecordKey(node, k);
     if (k == 'L') return readTraceKey(plot, true);
     if (k == 'b') {
         int k2 = getC();

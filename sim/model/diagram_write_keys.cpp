@@ -46,7 +46,7 @@ static void writePlot(const Node* node, bool checkpoint) {
     const char* texts[] = {p.title, p.subtitle, p.xLabel, p.yLabel};
     for (int i = 0; i < 4; i++)
         if (texts[i][0]) writeText(keys[i], texts[i], 179);
-    writeCarried(node, "pax");
+    writePlotRecordKey(node, "pax");
     if (p.axisFlags >> 6) filePrint("pl=%d\n", p.axisFlags >> 6);
     filePrint("pf=%c\n", p.flags & PF_NO_GRID ? 'H' : 'S');
     if (p.timeUnit) filePrint("pS=%d\n", p.timeUnit);
@@ -63,10 +63,9 @@ static void writePlot(const Node* node, bool checkpoint) {
     if (p.axisFlags & PA_LOG_X) filePrint("pf=X\n");
     if (p.axisFlags & PA_LOG_Y) filePrint("pf=Y\n");
     if (p.flags & PF_OVERPLOT) filePrint("po=%d\n", p.overplotCount);
-    writeCarried(node, "pr");
-    writeCarried(node, "pR");
+    writePlotRecordKey(node, "pr");
     if (p.xDivisions || p.yDivisions) filePrint("pg=%d,%d\n", p.xDivisions, p.yDivisions);
-    writeCarried(node, "pT");
+    writePlotRecordKey(node, "pT");
     for (int k = 0; k < PLOT_TRACES; k++) {
         filePrint("pb.%d=%g,%g\n", k, p.traces[k].range.max, p.traces[k].range.min);
         if (p.traces[k].label[0]) {
@@ -74,7 +73,7 @@ static void writePlot(const Node* node, bool checkpoint) {
             writeQuotedString(p.traces[k].label, 63, true);
         }
         const char key[4] = {'p', 'D', char('0' + k), 0};
-        if (checkpoint) writeCarried(node, key);
+        if (checkpoint) writePlotRecordKey(node, key);
     }
 }
 

@@ -1,0 +1,77 @@
+// The per-block keys read into their own records: open then save writes the
+// fixture of each record kind as read, the values land in the record's
+// fields, and a count beyond what the record holds stores nothing outside it.
+#include "sim/model/tests/diagram_fixture.h"
+
+#include "sim/model/aux_records.h"
+
+class RecordKeys : public DiagramTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
+    std::string name = GetParam();
+    ASSERT_EQ(readFile(fixturePath(name)), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(writeText(), fixture(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys, ::testing::Values("dxm_plot.dxm"));
+
+static PlotRecord& plotOf(Node* node) {
+    return *static_cast<PlotRecord*>(node->aux);
+}
+
+TEST_F(DiagramTest, PlotKeysFillThePlotRecord) {
+    ASSERT_EQ(readFile(fixturePath("dxm_plot.dxm")), 1);
+    const PlotRecord& p = plotOf(block(1));
+    EXPECT_EQ(p.xTrace, 2);
+    EXPECT_EQ(p.customColors, 1);
+    EXPECT_EQ(p.foreColor, 255u);
+    EXPECT_EQ(p.backColor, 16777215u);
+    EXPECT_TRUE(p.viewFlags & PV_RETRACE);
+    EXPECT_EQ(p.retraceInterval, 0.5);
+    EXPECT_EQ(p.runStart, 0);
+    EXPECT_EQ(p.runEnd, 1);
+    EXPECT_EQ(p.dataRange.max, 1);
+    ASSERT_EQ(p.traces[1].samples.curSize, 2u);
+    EXPECT_EQ(p.traces[1].samples.items[1], 2.25);
+    const PlotRecord& s = plotOf(block(2));
+    EXPECT_EQ(s.ringStart, 2);
+    EXPECT_EQ(s.stripWindowStart, 0.25);
+    EXPECT_EQ(s.stripVisibleEnd, 0.5);
+    const DList& ring = s.traces[0].samples;
+    ASSERT_EQ(ring.allocSize, 3u);
+    EXPECT_EQ(ring.curSize, 2u);
+    EXPECT_EQ(ring.items[2], 7);
+    EXPECT_EQ(ring.items[0], 8);
+    EXPECT_EQ(ring.items[1], 9);
+}
+
+// Malformed counts: each line is bounded by the record and the next line still reads.
+struct MalformedCount {
+    const char* name;
+    const char* lines; // after a plot block line
+    unsigned capacity; // of trace 0's list
+    unsigned stored;   // its count
+};
+
+class PlotCounts : public DiagramTest, public ::testing::WithParamInterface<MalformedCount> {};
+
+TEST_P(PlotCounts, StoreNothingBeyondTheRecord) {
+    const MalformedCount& c = GetParam();
+    std::string text = std::string("N.1=\"plot\"@10x10@200x150\n") + c.lines + "pt=\"after\"\n";
+    ASSERT_EQ(readText(text), 1);
+    const PlotRecord& p = plotOf(block(1));
+    EXPECT_EQ(p.traces[0].samples.allocSize, c.capacity);
+    EXPECT_EQ(p.traces[0].samples.curSize, c.stored);
+    EXPECT_LE(p.decimation.maxPoints, int32_t(DLIST_POINT_LIMIT));
+    EXPECT_STREQ(p.title, "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, PlotCounts,
+    ::testing::Values(MalformedCount{"CountAboveCapacity", "pD0=5,0,3,1,0,0,1,2,3,4,5\n", 3, 3},
+                      MalformedCount{"NegativeCount", "pD0=-4,0,3,1,0,0\n", 0, 0},
+                      MalformedCount{"HugeCapacity", "pD0=0,0,2147483647,1,0,0\n", 0, 0},
+                      MalformedCount{"RingStartBeyondCapacity", "pD0=2,9,2,1,0,0,1,2\n", 2, 2},
+                      MalformedCount{"TraceBeyondFour", "pD4=1,0,1,1,0,0,1\n", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
