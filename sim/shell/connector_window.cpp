@@ -16,6 +16,7 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
@@ -23,6 +24,7 @@
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/plots/number_format.h"
+#include "sim/shell/commands.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/wire_drawing.h"
@@ -44,7 +46,6 @@ constexpr COLORREF CANVAS_COLOUR = RGB(255, 255, 255);
 constexpr COLORREF TRACE_COLOURS[4] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0), RGB(255, 0, 255)};
 
 bool classRegistered = false;
-bool labelsShown = false;
 double autoConnectRadius = 0.5;
 Wart* pickedUp = nullptr; // the end of a wire taken off by the press that started the drag
 
@@ -312,12 +313,8 @@ void drawWart(HDC dc, Wart* w) {
     }
 }
 
-void setConnectorLabelsShown(bool shown) {
-    labelsShown = shown;
-}
-
 bool connectorLabelsShown() {
-    return labelsShown;
+    return viewMode & VIEW_CONNECTOR_LABELS;
 }
 
 void drawWartLabel(Wart* wart, int highlighted) {
@@ -338,7 +335,7 @@ void drawWartLabel(Wart* wart, int highlighted) {
 
 void eraseWartLabel(Wart* wart) {
     HWND canvas = getWireCanvas();
-    if (!labelsShown || !wart->win || !canvas) return;
+    if (!connectorLabelsShown() || !wart->win || !canvas) return;
     char letter[2];
     const char* text = labelText(wart, letter);
     HDC dc = GetDC(canvas);
@@ -371,9 +368,13 @@ Wart* findNearestWart(Wart* from, POINT at) {
 
 std::string wartValueText(Wart* wart) {
     const Signal* s = wart->isInput ? blockInput(wart->owner, wart->port) : getWartValuePtr(wart);
-    if (!s) return "Not executed";
-    double value = s->type == T_MAT_DOUBLE ? 0.0 : s->type == T_INT ? double(s->v.i32) : s->v.dbl;
-    return std::string(" ") + floatToString(value);
+    std::string text = "Not executed";
+    if (s) {
+        double value = s->type == T_MAT_DOUBLE ? 0.0 : s->type == T_INT ? double(s->v.i32) : s->v.dbl;
+        text = std::string(" ") + floatToString(value);
+    }
+    if (viewMode & VIEW_DATA_TYPES) text += std::string(" (") + dataTypeName(wart->dataType) + ")";
+    return text;
 }
 
 void showWartValue(Wart* wart) {

@@ -26,8 +26,7 @@ void destroyWartWindow(Wart* wart); // before the connector is freed; ends a wir
 LRESULT WartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void drawWart(HDC dc, Wart* wart);
 
-// Labels beside connectors, when connector labels are shown.
-void setConnectorLabelsShown(bool shown);
+// Labels beside connectors, when connector labels are shown (the view mode's bit).
 bool connectorLabelsShown();
 void drawWartLabel(Wart* wart, int highlighted);
 void eraseWartLabel(Wart* wart);
@@ -41,7 +40,7 @@ Wart* findNearestWart(Wart* from, POINT canvasPoint);
 
 // The value pop-up.
 void showWartValue(Wart* wart);
-std::string wartValueText(Wart* wart); // " 1.5", or "Not executed"
+std::string wartValueText(Wart* wart); // " 1.5", or "Not executed"; " (double)" added in the data-type view
 void closeWartValue();
 
 // "Connector Properties" (resource 272): the logic over its two combo

@@ -14,6 +14,7 @@
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
+#include "sim/shell/commands.h"
 #include "sim/shell/connector_window.h"
 #include "sim/shell/wire_drawing.h"
 
@@ -255,6 +256,9 @@ TEST_F(WireCanvas, TheRightButtonTogglesASignOrShowsTheValueDuringARun) {
         EXPECT_EQ(in->labelLetter, sign);
     }
     EXPECT_EQ(wartValueText(in), "Not executed");
+    viewMode |= VIEW_DATA_TYPES;
+    EXPECT_EQ(wartValueText(in), "Not executed (double)");
+    viewMode &= ~VIEW_DATA_TYPES;
     setSimRunning(true);
     SendMessage(in->win, WM_RBUTTONDOWN, MK_RBUTTON, 0);
     EXPECT_EQ(in->labelLetter, '+');
