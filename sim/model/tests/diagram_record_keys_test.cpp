@@ -14,7 +14,7 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
     EXPECT_EQ(writeText(), fixture(name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys, ::testing::Values("dxm_plot.dxm"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys, ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -75,3 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCount{"RingStartBeyondCapacity", "pD0=2,9,2,1,0,0,1,2\n", 2, 2},
                       MalformedCount{"TraceBeyondFour", "pD4=1,0,1,1,0,0,1\n", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A meter channel outside 0-7 is taken as channel 0; a label keeps the format's 64 characters.
+TEST_F(DiagramTest, MeterChannelBeyondEightIsChannelZero) {
+    std::string label(70, 'x');
+    ASSERT_EQ(readText("N.1=\"meter\"@10x10@120x90#2,0\nTw=8,-3,3,\"" + label + "\"\nTc=-1,77\nTg=99,6\n"),
+              1);
+    const MeterRecord& m = *static_cast<MeterRecord*>(block(1)->aux);
+    EXPECT_EQ(m.channels[0].lower, -3);
+    EXPECT_EQ(m.channels[0].upper, 3);
+    EXPECT_EQ(std::string(m.channels[0].label), label.substr(0, 64));
+    EXPECT_EQ(m.channels[0].color, 77u);
+    EXPECT_EQ(m.channels[0].divisions, 6);
+    EXPECT_STREQ(m.channels[1].label, "Meter 2");
+}
