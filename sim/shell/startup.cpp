@@ -33,6 +33,7 @@
 #include "sim/shell/file_commands.h"
 #include "sim/shell/font.h"
 #include "sim/shell/frame.h"
+#include "sim/shell/node_windows.h"
 #include "sim/shell/preferences.h"
 
 #include <cctype>
@@ -262,7 +263,19 @@ void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
         UpdateWindow(clientWindow);
     }
     showFrame(showCommand);
-    parseCommandLine(commandLine, 0);
+    // Reading the diagrams named on the command line can be abandoned (Abort
+    // in one of the reader's boxes) before the loop's recovery point exists:
+    // recover the same way, and run nothing that was only partly read. What
+    // was read is no change of the user's (the file is as it was), so a -re
+    // run then leaves at once, as it would after its run.
+    try {
+        parseCommandLine(commandLine, 0);
+    } catch (const PanicError& error) {
+        recoverFromPanic(error.code);
+        diagramChanged = false;
+        if (startupFlags & STARTUP_EXIT) PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
+        return;
+    }
     if (startupFlags & STARTUP_RUN) PostMessage(frameWindow, WM_COMMAND, CMD_SIM_GO, 0);
 }
 

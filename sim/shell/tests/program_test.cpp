@@ -141,6 +141,19 @@ TEST_F(ProgramTest, ARunAbandonedByABlockErrorStillExits) {
     EXPECT_NE(readFile(err).find("Dravel: Divide by zero\n"), std::string::npos) << readFile(err);
 }
 
+// Reading the named diagram abandoned by a box (a block's library is
+// missing) ends a -re run too, without asking to save what was partly read.
+TEST_F(ProgramTest, AnAbandonedReadStillExits) {
+    fs::path diagram = dir / "missing.dxm";
+    std::ofstream(diagram) << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\n"
+                              "N.1=\"userFunction\"@100x20#1,1\nn=\"nosuchlib.Fn\"\n";
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
+                     diagram.string() + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err), "Dravel:  error 126 in 'LoadLibrary(nosuchlib.dll)'\n");
+}
+
 TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
