@@ -12,6 +12,7 @@
 #include "sim/shell/wire_drawing.h"
 
 #include "platform/window.h"
+#include "sim/engine/sim_settings.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/messages.h"
@@ -47,7 +48,6 @@ struct DrawState {
     HWND canvas = nullptr;
     HDC dc = nullptr;
     bool paper = false;
-    bool displayMode = false;
     Node* moving = nullptr;
     Wart* dragFrom = nullptr; // connector a wire is dragged out of
     POINT dragStart{};
@@ -333,7 +333,7 @@ void drawWirePath(POINT start, POINT end, int mode, int flags, int flippedEnds, 
 }
 
 void drawWire(Wart* a, Wart* b, int mode) {
-    if (st.displayMode || !visible(a) || !visible(b)) return;
+    if ((simSettings.viewFlags & VIEW_DISPLAY_MODE) || !visible(a) || !visible(b)) return;
     if (a->owner == b->owner && !a->owner->isExploded) return;
     Wart* s = actsAsInput(a) ? b : a;
     Wart* d = s == a ? b : a;
@@ -445,10 +445,6 @@ HWND getWireCanvas() {
 
 void setPaperBitmap(bool loaded) {
     st.paper = loaded;
-}
-
-void setDisplayModeDrawing(bool on) {
-    st.displayMode = on;
 }
 
 void createWirePens(COLORREF wire, COLORREF background, COLORREF control, int vectorWidth) {

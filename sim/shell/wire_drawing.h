@@ -68,7 +68,6 @@ Node* getMovingNode();
 void setWireCanvas(HWND canvas, HDC dc);
 HWND getWireCanvas();
 void setPaperBitmap(bool loaded); // erased wires are then invalidated instead of over-drawn
-void setDisplayModeDrawing(bool on); // no wires in display mode
 
 // Pens: a thin set for scalar wires and a thick one for vector wires, each
 // with a drawing, an erase (background) and an XOR pen, and the control-flow pen.

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "sim/engine/run_state.h"
+#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
@@ -295,9 +296,9 @@ TEST_F(WireCanvas, ARemovedConnectorTakesItsWindowAndItsDraggedWire) {
 
 TEST_F(WireCanvas, NoWiresInDisplayMode) {
     std::vector<Node*> nodes = fanOut();
-    setDisplayModeDrawing(true);
+    simSettings.viewFlags |= VIEW_DISPLAY_MODE;
     drawAll(nodes, 0);
-    setDisplayModeDrawing(false);
+    simSettings.viewFlags &= uint8_t(~VIEW_DISPLAY_MODE);
     EXPECT_TRUE(allWhite(dcPixels(dc)));
 }
 
