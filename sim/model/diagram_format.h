@@ -63,5 +63,8 @@ void writeDataFileKeys(const Node* node, bool checkpoint); // its lines; the sam
 // Plot keys pax, pr (with pR), pT and pDk, read into and written from the plot record.
 void readPlotRecordKey(Node* node, int k); // after "p" and the key's second letter
 void writePlotRecordKey(const Node* node, const char* key);
+// The X keys of transfer-function and state-space blocks (after "X" and the key's second letter).
+void readLinearSystemKey(Node* node, int k);
+void writeLinearSystemKeys(const Node* node, bool checkpoint); // the state vector only when checkpointing
 void forgetAllCarried();
 void forgetDeadCarried(); // of blocks no longer in the global block table

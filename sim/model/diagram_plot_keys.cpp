@@ -7,7 +7,8 @@
 // A pDk line holds the sample count, the ring start, the list capacity, the
 // decimation interval, the strip chart's window start and visible end, then
 // the samples oldest first. The capacity is bounded by the largest trace a
-// plot keeps and the count by the capacity; samples beyond it are skipped.
+// plot keeps and the count by the capacity and by the samples on the line;
+// samples beyond the count are skipped.
 // Sample i goes to ring slot (ring start + i) mod capacity, the slot the
 // writer takes it from, so the ring reads back as it was written.
 #include "sim/model/aux_records.h"
@@ -40,8 +41,10 @@ static void readTraceSamples(PlotRecord* plot, int k) {
     plot->stripVisibleEnd = visibleEnd;
     plot->dataRange = plot->xBounds;
     if (capacity) reserveDList(&trace.samples, unsigned(capacity));
-    for (long i = 0; i < count; i++)
-        trace.samples.items[(ringStart + i) % capacity] = readDouble();
+    long read = 0;
+    for (; read < count && lastChar() == ','; read++)
+        trace.samples.items[(ringStart + read) % capacity] = readDouble();
+    count = read;
     long end = plot->flags & PF_STRIP_CHART ? (ringStart + count) % std::max(capacity, 1L) : count;
     trace.samples.curSize = unsigned(end);
     skipToLineEnd();

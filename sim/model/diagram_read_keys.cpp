@@ -451,6 +451,7 @@ void readBlockKey(int c) {
         if (!rd.current || !familyKind(c, rd.current) || k == '\n' || k == STREAM_END)
             return k == '\n' ? void() : skipRestOfLine();
         if (c == 'd') return readDataFileKey(rd.current, k);
+        if (c == 'X') return readLinearSystemKey(rd.current, k);
         return carryLine(rd.current, key);
     }
     if (c == 'n' || c == 'C') {

@@ -152,18 +152,6 @@ static void writeUserBlock(const Node* node) {
     writeCarried(node, "DL");
 }
 
-// Record families not built yet: their lines as read; checkpoint-only keys
-// only when the save checkpoints.
-static void writeCarriedFamily(const Node* node, const char* prefix, const char* checkpointKey, bool checkpoint) {
-    if (!checkpoint && checkpointKey) {
-        const char* keys[] = {"XD", "Xm", "Xg", "Xn", "Xd", "Xi", "XG", "XF", "Xf"};
-        for (const char* key : keys)
-            if (key[0] == prefix[0]) writeCarried(node, key);
-        return;
-    }
-    writeCarriedPrefix(node, prefix);
-}
-
 void writeNodeKeys(Node* node, bool checkpoint) {
     writeBitmaps(node);
     if (!node->aux && node->nodeType != BK_INERT) return;
@@ -216,7 +204,7 @@ void writeNodeKeys(Node* node, bool checkpoint) {
     case BK_USER_FUNCTION: writeUserBlock(node); break;
     case BK_INERT: writeCarried(node, "DL"); break;
     case BK_DDE: case BK_DDE_RECEIVE: case BK_DDE_SEND: writeDde(node); break;
-    case BK_TRANSFER_FUNCTION: case BK_STATE_SPACE: writeCarriedFamily(node, "X", "Xc", checkpoint); break;
+    case BK_TRANSFER_FUNCTION: case BK_STATE_SPACE: writeLinearSystemKeys(node, checkpoint); break;
     case BK_MAT_STEP: writeDllParams("IF", node->aux); break;
     }
 }

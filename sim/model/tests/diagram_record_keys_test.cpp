@@ -14,7 +14,8 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
     EXPECT_EQ(writeText(), fixture(name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys, ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys,
+                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCount{"NegativeCount", "pD0=-4,0,3,1,0,0\n", 0, 0},
                       MalformedCount{"HugeCapacity", "pD0=0,0,2147483647,1,0,0\n", 0, 0},
                       MalformedCount{"RingStartBeyondCapacity", "pD0=2,9,2,1,0,0,1,2\n", 2, 2},
+                      MalformedCount{"CountAboveSamples", "pD0=3,0,3,1,0,0,1,2\n", 3, 2},
                       MalformedCount{"TraceBeyondFour", "pD4=1,0,1,1,0,0,1\n", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -89,3 +91,51 @@ TEST_F(DiagramTest, MeterChannelBeyondEightIsChannelZero) {
     EXPECT_EQ(m.channels[0].divisions, 6);
     EXPECT_STREQ(m.channels[1].label, "Meter 2");
 }
+
+static LinearSystemAux& systemOf(Node* node) {
+    return *static_cast<LinearSystemAux*>(node->aux);
+}
+
+TEST_F(DiagramTest, LinearSystemKeysFillTheRecord) {
+    ASSERT_EQ(readFile(fixturePath("dxm_linsys.dxm")), 1);
+    const LinearSystemAux& s = systemOf(block(1));
+    EXPECT_TRUE(s.flags & TF_DISCRETE);
+    EXPECT_EQ(s.samplePeriod, 0.1);
+    EXPECT_EQ(s.gain, 2.5);
+    ASSERT_EQ(s.denominator.count, 3);
+    EXPECT_EQ(s.denominator.coefficients[2], 0.35);
+    ASSERT_EQ(s.checkpointState.count, 2);
+    EXPECT_EQ(s.checkpointState.values[1], -0.75);
+    EXPECT_EQ(s.flags & (TF_FILTER_DESIGNED | TF_SHOW_FILTER_TEXT), TF_FILTER_DESIGNED);
+    EXPECT_EQ(s.flags2, TF_TAPPED_DELAY | TF_FILTER_IN_HZ);
+    EXPECT_EQ(s.filterSpecMode, 711);
+    EXPECT_EQ(s.lowAttenuation, 30);
+    ASSERT_EQ(s.firBandCount, 2);
+    EXPECT_EQ(static_cast<const double*>(s.firBands)[5], -1);
+    EXPECT_TRUE(systemOf(block(2)).flags & TF_FROM_FILE);
+}
+
+// An Xf count beyond the rows on its line keeps the complete rows read.
+struct BandCount {
+    const char* name;
+    const char* line;
+    int bands;
+};
+
+class FirBandCounts : public DiagramTest, public ::testing::WithParamInterface<BandCount> {};
+
+TEST_P(FirBandCounts, KeepTheRowsTheLineHolds) {
+    const BandCount& c = GetParam();
+    ASSERT_EQ(readText(std::string("N.1=\"transferFunction\"@10x10\n") + c.line + "Xg=3\n"), 1);
+    const LinearSystemAux& s = systemOf(block(1));
+    EXPECT_EQ(s.firBandCount, c.bands);
+    EXPECT_EQ(s.firBands != nullptr, c.bands > 0);
+    EXPECT_EQ(s.gain, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinearSystem, FirBandCounts,
+                         ::testing::Values(BandCount{"CountAboveRows", "Xf=2000000000,0,0.1,1,1\n", 1},
+                                           BandCount{"NegativeCount", "Xf=-3,0,0.1,1,1\n", 0},
+                                           BandCount{"PartialRow", "Xf=2,0,0.1,1,1,0.2,0.3\n", 1},
+                                           BandCount{"FewerThanRead", "Xf=1,0,0.1,1,1,0.2,0.3,1,0\n", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
