@@ -1,9 +1,9 @@
 // What the diagram reader and writer share beside the public interface: the
 // fixed lines and capacities of the format, quoted strings and passwords,
 // and the carried lines. A carried line is a per-block line whose record is
-// not built yet (plots' checkpoint samples, data blocks, linear-system
-// design settings, real-time blocks, neural nets, user-library typed
-// fields without their library): the reader keeps its text with the block
+// not built yet (data comments and samples, real-time blocks, neural nets,
+// user-library typed fields without their library): the reader keeps its
+// text with the block
 // and the writer puts it back, unchanged, where the key belongs.
 #pragma once
 
