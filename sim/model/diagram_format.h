@@ -3,8 +3,8 @@
 // and the carried lines. A carried line is a per-block line whose record is
 // not built yet (data comments and samples, real-time blocks, neural nets,
 // user-library typed fields without their library): the reader keeps its
-// text with the block
-// and the writer puts it back, unchanged, where the key belongs.
+// text with the block and the writer puts it back, unchanged, where the
+// key belongs.
 #pragma once
 
 #include <cstdint>
