@@ -10,7 +10,8 @@
 // plot keeps and the count by the capacity and by the samples on the line;
 // samples beyond the count are skipped.
 // Sample i goes to ring slot (ring start + i) mod capacity, the slot the
-// writer takes it from, so the ring reads back as it was written.
+// writer takes it from, so the ring reads back as it was written; slots
+// the line does not fill hold 0.
 #include "sim/model/aux_records.h"
 #include "sim/model/diagram_reader.h"
 #include "sim/model/lists.h"
@@ -40,13 +41,13 @@ static void readTraceSamples(PlotRecord* plot, int k) {
     plot->stripWindowStart = windowStart;
     plot->stripVisibleEnd = visibleEnd;
     plot->dataRange = plot->xBounds;
-    if (capacity) reserveDList(&trace.samples, unsigned(capacity));
+    reserveDList(&trace.samples, unsigned(capacity));
+    DList& ring = trace.samples;
+    std::fill(ring.items, ring.items + ring.allocSize, 0.0);
     long read = 0;
     for (; read < count && lastChar() == ','; read++)
-        trace.samples.items[(ringStart + read) % capacity] = readDouble();
-    count = read;
-    long end = plot->flags & PF_STRIP_CHART ? (ringStart + count) % std::max(capacity, 1L) : count;
-    trace.samples.curSize = unsigned(end);
+        ring.items[(ringStart + read) % ring.allocSize] = readDouble();
+    ring.curSize = unsigned(plot->flags & PF_STRIP_CHART ? (ringStart + read) % ring.allocSize : read);
     skipToLineEnd();
 }
 
