@@ -528,6 +528,9 @@ void buildExecutionOrder(bool running) {
     clearAllMarks();
     sortById(&constraintList);
     sortById(&unknownList);
+    // In execution order, so a block's sources have their sizes first.
+    for (unsigned i = 0; i < executionList.curSize; i++)
+        calcMatrixOutputSize(at(&executionList, i), 1);
 }
 
 // ---- Evaluation ----

@@ -214,7 +214,9 @@ TEST_F(UserBlocks, DiagramBindsEveryHookAndRuns) {
             displaySteps++;
         else
             heard.push_back(line);
-    std::vector<std::string> run = {"dxmEvent 4026 0 0",
+    // The preparation asks the block for its matrix output size first.
+    std::vector<std::string> run = {"GainEvent 3056 0 " + pointerText(gain),
+                                    "dxmEvent 4026 0 0",
                                     "GainSS 3 4",
                                     "GainEvent 3042 3 " + pointerText(gain),
                                     "dxmEvent 4027 0 0",
