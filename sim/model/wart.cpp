@@ -17,6 +17,7 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/wiring.h"
+#include "sim/shell/connector_window.h"
 #include "sim/shell/node_windows.h"
 #include "sim/userblock.h"
 
@@ -202,6 +203,7 @@ static void unwire(Wart* wart) {
 
 void freeWart(Wart* wart) {
     if (!wart) return;
+    destroyWartWindow(wart); // its window points at the record
     unwire(wart);
     releaseList(&wart->fedInputs);
     gfree(wart->label);

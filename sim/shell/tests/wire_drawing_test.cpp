@@ -294,6 +294,16 @@ TEST_F(WireCanvas, ARemovedConnectorTakesItsWindowAndItsDraggedWire) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+// A freed block takes its connectors' windows with it: none is left
+// pointing at a freed connector.
+TEST_F(WireCanvas, AFreedBlockLeavesNoConnectorWindowBehind) {
+    Node* gain = place("gain", 10, 20, 32, 32);
+    HWND input = getInputWart(gain, 1)->win;
+    ASSERT_TRUE(IsWindow(input));
+    deleteNode(gain, 1);
+    EXPECT_FALSE(IsWindow(input));
+}
+
 TEST_F(WireCanvas, NoWiresInDisplayMode) {
     std::vector<Node*> nodes = fanOut();
     simSettings.viewFlags |= VIEW_DISPLAY_MODE;
