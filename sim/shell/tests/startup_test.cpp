@@ -203,13 +203,34 @@ TEST_F(ShellTest, WithoutSettingsTheFrameOpensMaximized) {
     shutDown();
 }
 
-TEST_F(ShellTest, UnhandledIdsAreReported) {
+// Every id of the fixed range and 2001 is swept: exactly the ids without a
+// row fall through to the add-on, the filters and then the report (Exit,
+// which closes the frame, has its own test).
+TEST_F(ShellTest, OnlyIdsWithoutARowAreReported) {
     char line[] = "";
     startUp(nullptr, line, SW_SHOWNORMAL);
-    for (int id : {99, 59, 2002})
+    std::vector<std::string> expected;
+    auto unhandled = [](int id) {
+        for (auto [first, last] : {std::pair{59, 79}, {88, 95}, {99, 99}, {108, 108}, {112, 112}, {121, 121},
+                                   {128, 149}, {156, 199}, {206, 206}, {209, 209}, {211, 211}, {214, 217},
+                                   {226, 229}, {231, 231}, {235, 235}, {239, 246}, {249, 250}, {253, 253},
+                                   {256, 261}, {2002, 2002}})
+            if (id >= first && id <= last) return true;
+        return false;
+    };
+    std::vector<int> ids;
+    for (int id = 50; id <= 262; id++)
+        if ((id < 80 || id > 87) && id != CMD_EXIT) ids.push_back(id);
+    ids.insert(ids.end(), {2001, 2002});
+    for (int id : ids) {
         SendMessage(frameWindow, WM_COMMAND, WPARAM(id), 0);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Command (99) not implemented", "Command (59) not implemented",
-                                                    "Command (2002) not implemented"}));
+        if (unhandled(id)) expected.push_back("Command (" + std::to_string(id) + ") not implemented");
+        ReleaseCapture();
+    }
+    std::vector<std::string> reported;
+    for (const std::string& text : boxTexts())
+        if (text.rfind("Command (", 0) == 0) reported.push_back(text);
+    EXPECT_EQ(reported, expected);
     DestroyWindow(frameWindow);
     shutDown();
 }
