@@ -1,6 +1,6 @@
 // Start-up, the command line, the frame window and the dispatcher, headless.
 // Each test gets its own settings directory, an empty window system and
-// message-box log, and the start-up flags at zero.
+// message-box log, and the start-up flags, placement and pick state at zero.
 #include "platform/menus.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -46,6 +46,9 @@ protected:
         setDiagramName(nullptr);
         diagramChanged = false;
         viewMode = 0;
+        placementMode = 0;
+        placedNode = nullptr;
+        pickAction = nullptr;
         frameWindow = clientWindow = nullptr;
         initSimSettings();
     }
