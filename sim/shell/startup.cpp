@@ -15,6 +15,7 @@
 #include "sim/shell/startup.h"
 
 #include "platform/accelerators.h"
+#include "platform/dialogs.h"
 #include "platform/window.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/run_state.h"
@@ -208,6 +209,8 @@ namespace {
 void dispatch(MSG& msg, HACCEL accelerators) {
     bool ours = msg.hwnd && (msg.hwnd == clientWindow || msg.hwnd == frameWindow);
     if (ours && TranslateAccelerator(frameWindow, accelerators, &msg)) return;
+    if (controlPanelWindow && IsDialogMessage(controlPanelWindow, &msg)) return;
+    if (findReplaceWindow && IsDialogMessage(findReplaceWindow, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
 }

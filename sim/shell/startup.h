@@ -35,8 +35,8 @@ struct FramePlacement {
 extern FramePlacement framePlacement;
 
 // The command-line text of an argument vector: each argument after the
-// program name, separated by one blank; an argument holding a blank or a
-// tab is put in double quotes so that it stays one file argument.
+// program name, separated by one blank; every file argument is put in
+// double quotes so that blanks and dots in it keep it one argument.
 std::string buildCommandLine(int argc, char** argv);
 
 // First pass (flag 1) records options; the second (flag 0) records them

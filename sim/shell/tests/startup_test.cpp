@@ -1,6 +1,7 @@
 // Start-up, the command line, the frame window and the dispatcher, headless.
 // Each test gets its own settings directory, an empty window system and
 // message-box log, and the start-up flags, placement and pick state at zero.
+#include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -332,6 +333,34 @@ TEST_F(ShellTest, QuitDuringARunReachesTheLoop) {
     PostMessage(frameWindow, WM_COMMAND, CMD_SIM_GO, 0);
     EXPECT_EQ(runMessageLoop(), 5);
     EXPECT_FALSE(isSimRunning());
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+// The loop offers the keys of the modeless control panel and find/replace
+// dialog to that dialog: Escape there reaches its procedure as IDCANCEL.
+TEST_F(ShellTest, ModelessDialogsTakeTheirKeysInTheLoop) {
+    DialogTemplate panel{"panel", 0, 0, 100, 40, WS_VISIBLE,
+                         {{DialogControlKind::PushButton, IDCANCEL, "Cancel", 10, 10, 40, 14, WS_TABSTOP}}};
+    registerDialogTemplate("loopPanel", panel);
+    static int cancels;
+    DLGPROC proc = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) cancels++;
+        return message == WM_INITDIALOG;
+    };
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    for (HWND* slot : {&controlPanelWindow, &findReplaceWindow}) {
+        cancels = 0;
+        *slot = CreateDialog(nullptr, "loopPanel", frameWindow, proc);
+        ASSERT_TRUE(*slot);
+        PostMessage(*slot, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostQuitMessage(0);
+        EXPECT_EQ(runMessageLoop(), 0);
+        EXPECT_EQ(cancels, 1);
+        DestroyWindow(*slot);
+        *slot = nullptr;
+    }
     DestroyWindow(frameWindow);
     shutDown();
 }
