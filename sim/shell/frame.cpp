@@ -76,14 +76,10 @@ const ClassRow CLASSES[] = {
     {"Sim1ClickNode", 0, NodeProc, IDC_SIZENESW, NULL_BRUSH, false, nullptr, 4},
 };
 
-void writePlacementKey(const char* key, int value) {
-    writeSettingInt(key, value);
-}
-
 // A restored frame: its place goes to the settings, unless it is larger
 // than the screen, when it is first pulled back onto it.
 void restoredPlacement(HWND window) {
-    writePlacementKey("maximized", 0);
+    writeSettingInt("maximized", 0);
     RECT r;
     GetWindowRect(window, &r);
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
@@ -92,10 +88,10 @@ void restoredPlacement(HWND window) {
     } else if (r.bottom - r.top >= screenH) {
         MoveWindow(window, 0, 0, r.right, screenH - OVERSIZE_MARGIN, TRUE);
     } else {
-        writePlacementKey("winX", r.left);
-        writePlacementKey("winY", r.top);
-        writePlacementKey("winW", r.right - r.left);
-        writePlacementKey("winH", r.bottom - r.top);
+        writeSettingInt("winX", r.left);
+        writeSettingInt("winY", r.top);
+        writeSettingInt("winW", r.right - r.left);
+        writeSettingInt("winH", r.bottom - r.top);
     }
 }
 
@@ -158,7 +154,7 @@ LRESULT onCreate(HWND window, const CREATESTRUCT* cs) {
 
 void onSize(HWND window, WPARAM type, int width, int height) {
     layoutFrame(width, height);
-    if (type == SIZE_MAXIMIZED) writePlacementKey("maximized", 1);
+    if (type == SIZE_MAXIMIZED) writeSettingInt("maximized", 1);
     if (type == SIZE_RESTORED) restoredPlacement(window);
 }
 
@@ -166,8 +162,8 @@ void onMove(HWND window) {
     if (IsIconic(window) || IsZoomed(window)) return;
     RECT r;
     GetWindowRect(window, &r);
-    writePlacementKey("winX", r.left);
-    writePlacementKey("winY", r.top);
+    writeSettingInt("winX", r.left);
+    writeSettingInt("winY", r.top);
 }
 
 } // namespace
