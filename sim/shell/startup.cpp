@@ -39,6 +39,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <unistd.h>
 
@@ -70,11 +71,14 @@ std::string buildCommandLine(int argc, char** argv) {
         if (i > 1) text += ' ';
         // Every file argument is quoted: unquoted, a name with blanks would
         // split, and a name whose first '.' starts the text's last ".dxm"
-        // would swallow the arguments behind it.
-        bool option = argv[i][0] == '-';
-        if (!option) text += '"';
-        text += argv[i];
-        if (!option) text += '"';
+        // would swallow the arguments behind it. A quote would end a quoted
+        // name early, so a name holding one goes bare when no blank splits it.
+        std::string_view argument = argv[i];
+        bool bare = argument.starts_with('-') ||
+                    (argument.find('"') != argument.npos && argument.find_first_of(" \t") == argument.npos);
+        if (!bare) text += '"';
+        text += argument;
+        if (!bare) text += '"';
     }
     return text;
 }

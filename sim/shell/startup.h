@@ -36,7 +36,8 @@ extern FramePlacement framePlacement;
 
 // The command-line text of an argument vector: each argument after the
 // program name, separated by one blank; every file argument is put in
-// double quotes so that blanks and dots in it keep it one argument.
+// double quotes so that blanks and dots in it keep it one argument (one
+// holding a quote goes bare, which keeps it whole when it has no blank).
 std::string buildCommandLine(int argc, char** argv);
 
 // First pass (flag 1) records options; the second (flag 0) records them

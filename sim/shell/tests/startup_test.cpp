@@ -118,7 +118,7 @@ TEST_F(ShellTest, RunFollowedByALetterTreatsItAsAFile) {
 
 TEST_F(ShellTest, FileArgumentsFromAnArgumentVectorStayWhole) {
     std::string longName(200, 'n');
-    std::vector<std::string> args = {"dravel32", "-nb", "/tmp/a dir.v2/my plant.dxm", "b.c",
+    std::vector<std::string> args = {"dravel32", "-nb", "/tmp/a dir.v2/my plant.dxm", "b.c", "/tmp/say\"hi\".dxm",
                                      "/tmp/" + longName + ".dxm"};
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -126,9 +126,10 @@ TEST_F(ShellTest, FileArgumentsFromAnArgumentVectorStayWhole) {
     std::string text = buildCommandLine(int(argv.size()), argv.data());
     parse(text, 0);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't open /tmp/a dir.v2/my plant.dxm", "Can't open b.c",
+                                                    "Can't open /tmp/say\"hi\".dxm",
                                                     "Can't open /tmp/" + longName + ".dxm"}));
     EXPECT_STREQ(recentFilePath(0), ("/tmp/" + longName + ".dxm").c_str());
-    EXPECT_STREQ(recentFilePath(2), "/tmp/a dir.v2/my plant.dxm");
+    EXPECT_STREQ(recentFilePath(3), "/tmp/a dir.v2/my plant.dxm");
 }
 
 TEST_F(ShellTest, FrontEndLineOpensTheWholeLastPath) {
