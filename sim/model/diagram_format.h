@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct Node;
+struct NeuralNetRecord;
 
 constexpr const char* DIAGRAM_HEADER_LINE = "; Dravel Block Diagram Format (DBDF)";
 constexpr const char* DIAGRAM_NOTICE_LINE = "; Written by the Dravel block diagram simulator";
@@ -66,5 +67,10 @@ void writePlotRecordKey(const Node* node, const char* key);
 // The X keys of transfer-function and state-space blocks (after "X" and the key's second letter).
 void readLinearSystemKey(Node* node, int k);
 void writeLinearSystemKeys(const Node* node, bool checkpoint); // the state vector only when checkpointing
+// The neural-net setup text and the block's U keys (after "U" and the key's second letter).
+void readNeuralNetSetup(NeuralNetRecord* net); // stops at a line end
+void writeNeuralNetSetup(const NeuralNetRecord* net);
+void readNeuralNetKey(Node* node, int k);
+void writeNeuralNetKeys(const Node* node);
 void forgetAllCarried();
 void forgetDeadCarried(); // of blocks no longer in the global block table

@@ -452,6 +452,7 @@ void readBlockKey(int c) {
             return k == '\n' ? void() : skipRestOfLine();
         if (c == 'd') return readDataFileKey(rd.current, k);
         if (c == 'X') return readLinearSystemKey(rd.current, k);
+        if (c == 'U') return readNeuralNetKey(rd.current, k);
         return carryLine(rd.current, key);
     }
     if (c == 'n' || c == 'C') {

@@ -200,7 +200,7 @@ void writeNodeKeys(Node* node, bool checkpoint) {
     case BK_BUTTON:
         filePrint("Os=%d\nOt=%d\n", node->stateCount, static_cast<ButtonRecord*>(node->aux)->hitMode);
         break;
-    case BK_NEURAL_NET: writeCarriedPrefix(node, "U"); break;
+    case BK_NEURAL_NET: writeNeuralNetKeys(node); break;
     case BK_USER_FUNCTION: writeUserBlock(node); break;
     case BK_INERT: writeCarried(node, "DL"); break;
     case BK_DDE: case BK_DDE_RECEIVE: case BK_DDE_SEND: writeDde(node); break;

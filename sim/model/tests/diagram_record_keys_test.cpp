@@ -15,7 +15,7 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys,
-                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm"));
+                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm", "dxm_neural.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -138,4 +138,56 @@ INSTANTIATE_TEST_SUITE_P(LinearSystem, FirBandCounts,
                                            BandCount{"NegativeCount", "Xf=-3,0,0.1,1,1\n", 0},
                                            BandCount{"PartialRow", "Xf=2,0,0.1,1,1,0.2,0.3\n", 1},
                                            BandCount{"FewerThanRead", "Xf=1,0,0.1,1,1,0.2,0.3,1,0\n", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+static NeuralNetRecord& netOf(Node* node) {
+    return *static_cast<NeuralNetRecord*>(node->aux);
+}
+
+TEST_F(DiagramTest, NeuralNetSetupFillsTheRecord) {
+    ASSERT_EQ(readFile(fixturePath("dxm_neural.dxm")), 1);
+    const NeuralNetRecord& n = netOf(block(1));
+    EXPECT_EQ(n.inputs, 3);
+    EXPECT_EQ(n.outputs, 2);
+    EXPECT_EQ(n.categories, 4);
+    EXPECT_EQ(n.hiddenLayers, 1);
+    EXPECT_EQ(n.learnMethod, 1);
+    EXPECT_EQ(n.neuronsPerLayer, 5);
+    EXPECT_EQ(n.network, -1);
+    EXPECT_EQ(n.learnRate, 0.25);
+    EXPECT_EQ(n.momentum, 0.9);
+    EXPECT_EQ(n.weightRange, 0.5);
+    EXPECT_EQ(n.saveAtEnd, 1);
+    EXPECT_EQ(n.learn, 1);
+    EXPECT_EQ(n.readAtStart, 0);
+    EXPECT_EQ(n.maxEpochs, 200);
+}
+
+// A setup line cut short keeps the fields it did not reach; the next line still reads.
+struct ShortSetup {
+    const char* name;
+    const char* line;
+    int16_t inputs, outputs, categories;
+    double learnRate;
+};
+
+class NeuralNetSetups : public DiagramTest, public ::testing::WithParamInterface<ShortSetup> {};
+
+TEST_P(NeuralNetSetups, StopAtTheLineEnd) {
+    const ShortSetup& c = GetParam();
+    ASSERT_EQ(readText(std::string("N.1=\"neuralNet\"@10x10\n") + c.line + "\nn=\"after\"\n"), 1);
+    const NeuralNetRecord& n = netOf(block(1));
+    EXPECT_EQ(n.inputs, c.inputs);
+    EXPECT_EQ(n.outputs, c.outputs);
+    EXPECT_EQ(n.categories, c.categories);
+    EXPECT_EQ(n.learnRate, c.learnRate);
+    EXPECT_EQ(n.network, -1);
+    EXPECT_EQ(n.maxEpochs, 0);
+    EXPECT_STREQ(block(1)->name, "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(NeuralNet, NeuralNetSetups,
+                         ::testing::Values(ShortSetup{"OneWord", "UP=458759", 7, 7, 0, 0.5},
+                                           ShortSetup{"TwoWords", "UP=7,9", 7, 9, 0, 0.5},
+                                           ShortSetup{"OlderUp", "Up=6,2,3,0,-65535,0.125,0,1", 6, 2, 3, 0.125}),
                          [](const auto& info) { return std::string(info.param.name); });
