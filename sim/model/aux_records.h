@@ -267,6 +267,7 @@ constexpr int DATA_FILE_COLUMNS = 50;
 struct DataColumn {
     char label[64];
     DList samples;
+    int32_t checkpointWords[2]; // the two numbers after the count of a checkpoint line, as read
 };
 
 struct DataFileRecord {

@@ -1,8 +1,13 @@
 // The "d" keys of the import, export and map blocks: the diagram reader
 // fills the block's data-file record from them and the writer writes them
 // from it. Counts read are bounded by what their fields can hold. The data
-// comment ("dC") and the checkpoint samples ("dD") have no field of their
-// own in the record and are carried as the lines read.
+// comment ("dC") is still carried as the line read.
+//
+// A checkpoint line "dD" holds a column's samples: the column, the sample
+// count, two numbers kept with the column as read, then the samples. The
+// column must be one the record holds; the samples stored are bounded by
+// the count, by the largest list a block keeps and by the samples on the
+// line.
 #include "sim/engine/data_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/diagram_reader.h"
@@ -12,6 +17,31 @@
 
 #include <algorithm>
 #include <cctype>
+
+static void readCheckpointSamples(DataFileRecord* data) {
+    int channel = readInt();
+    if (channel < 0 || channel >= DATA_FILE_COLUMNS) return skipRestOfLine();
+    DataColumn& column = data->columns[channel];
+    long count = std::clamp<long>(readLong(), 0, long(DLIST_POINT_LIMIT));
+    column.checkpointWords[0] = readLong();
+    column.checkpointWords[1] = readInt();
+    column.samples.curSize = 0;
+    for (long read = 0; read < count && lastChar() == ','; read++)
+        addDListMember(&column.samples, readDouble());
+    if (lastChar() != '\n') skipRestOfLine();
+}
+
+static void writeCheckpointSamples(const DataFileRecord& d) {
+    for (int c = 0; c < DATA_FILE_COLUMNS; c++) {
+        const DataColumn& column = d.columns[c];
+        if (!column.samples.curSize) continue;
+        filePrint("dD=%d,%u,%ld,%d", c, column.samples.curSize, long(column.checkpointWords[0]),
+                  int(column.checkpointWords[1]));
+        for (unsigned i = 0; i < column.samples.curSize; i++)
+            filePrint(",%.14g", column.samples.items[i]);
+        filePutC('\n');
+    }
+}
 
 static void readDataFormatLetters(DataFileRecord* data) {
     int c;
@@ -40,7 +70,7 @@ static void readDataFormatLetters(DataFileRecord* data) {
 void readDataFileKey(Node* node, int k) {
     DataFileRecord* data = static_cast<DataFileRecord*>(node->aux);
     const char key[3] = {'d', char(k), 0};
-    if (k == 'C' || k == 'D') return carryLine(node, key);
+    if (k == 'C') return carryLine(node, key);
     const unsigned char flag = k == 'a' ? DF_APPEND : k == 'h' ? DF_NO_HEADER : k == 'e' ? DF_TRIGGER : 0;
     if (flag) {
         data->flags |= flag;
@@ -67,6 +97,8 @@ void readDataFileKey(Node* node, int k) {
         break;
     case 'f':
         return readDataFormatLetters(data);
+    case 'D':
+        return readCheckpointSamples(data);
     case 'i':
         data->interval = readDouble();
         break;
@@ -103,5 +135,5 @@ void writeDataFileKeys(const Node* node, bool checkpoint) {
     if (d.interval != 0) filePrint("di=%.14g\n", d.interval);
     writeCarried(node, "dC");
     filePrint("dS=%d\n", (unsigned char)d.separator);
-    if (checkpoint) writeCarried(node, "dD");
+    if (checkpoint) writeCheckpointSamples(d);
 }

@@ -15,7 +15,8 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys,
-                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm", "dxm_neural.dxm"));
+                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm", "dxm_neural.dxm",
+                                           "dxm_data.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -190,4 +191,44 @@ INSTANTIATE_TEST_SUITE_P(NeuralNet, NeuralNetSetups,
                          ::testing::Values(ShortSetup{"OneWord", "UP=458759", 7, 7, 0, 0.5},
                                            ShortSetup{"TwoWords", "UP=7,9", 7, 9, 0, 0.5},
                                            ShortSetup{"OlderUp", "Up=6,2,3,0,-65535,0.125,0,1", 6, 2, 3, 0.125}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+static DataFileRecord& dataOf(Node* node) {
+    return *static_cast<DataFileRecord*>(node->aux);
+}
+
+TEST_F(DiagramTest, CheckpointSamplesFillTheDataColumns) {
+    ASSERT_EQ(readFile(fixturePath("dxm_data.dxm")), 1);
+    const DataFileRecord& d = dataOf(block(1));
+    ASSERT_EQ(d.columns[0].samples.curSize, 3u);
+    EXPECT_EQ(d.columns[0].samples.items[1], 1.25);
+    EXPECT_EQ(d.columns[0].checkpointWords[0], 2);
+    EXPECT_EQ(d.columns[0].checkpointWords[1], 1);
+    ASSERT_EQ(d.columns[1].samples.curSize, 1u);
+    EXPECT_EQ(d.columns[1].samples.items[0], 7);
+}
+
+// A checkpoint line is bounded by the record's columns and by its own samples; the next line still reads.
+struct SampleCount {
+    const char* name;
+    const char* line;
+    unsigned stored; // in column 0
+};
+
+class DataSampleCounts : public DiagramTest, public ::testing::WithParamInterface<SampleCount> {};
+
+TEST_P(DataSampleCounts, StoreNothingBeyondTheRecord) {
+    const SampleCount& c = GetParam();
+    ASSERT_EQ(readText(std::string("N.1=\"export\"@10x10\n") + c.line + "dp=4\n"), 1);
+    const DataFileRecord& d = dataOf(block(1));
+    EXPECT_EQ(d.columns[0].samples.curSize, c.stored);
+    EXPECT_EQ(d.digits, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, DataSampleCounts,
+                         ::testing::Values(SampleCount{"CountAboveSamples", "dD=0,2000000000,0,0,1,2\n", 2},
+                                           SampleCount{"NegativeCount", "dD=0,-5,0,0,1,2\n", 0},
+                                           SampleCount{"FewerThanRead", "dD=0,1,0,0,1,2\n", 1},
+                                           SampleCount{"ColumnBeyondRecord", "dD=50,1,0,0,1\n", 0},
+                                           SampleCount{"NegativeColumn", "dD=-1,1,0,0,1\n", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
