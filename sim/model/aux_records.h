@@ -364,10 +364,12 @@ struct EmbedRecord {
 
 // ---- Real-time I/O (kinds 50, 51) ----
 
-struct RtChannel {             // the 32-byte record the real-time library fills
-    unsigned char flags;       // bit 0: input block
-    char* name;                // the block's 64-byte name buffer
-    unsigned char library[16]; // the library's own part
+struct RtChannel {              // the 32-byte record the real-time library fills
+    unsigned char flags;        // bit 0: input block
+    unsigned char lineFlags;    // the Rf byte of a diagram file
+    unsigned char lineBytes[3]; // the Ra bytes of a diagram file
+    char* name;                 // the block's 64-byte name buffer
+    unsigned char library[16];  // the library's own part
 };
 static_assert(sizeof(RtChannel) == 32, "the real-time library expects 32 bytes");
 

@@ -72,5 +72,8 @@ void readNeuralNetSetup(NeuralNetRecord* net); // stops at a line end
 void writeNeuralNetSetup(const NeuralNetRecord* net);
 void readNeuralNetKey(Node* node, int k);
 void writeNeuralNetKeys(const Node* node);
+// The R keys of real-time blocks (after "R" and the key's second letter).
+void readRealTimeKey(Node* node, int k);
+void writeRealTimeKeys(const Node* node);
 void forgetAllCarried();
 void forgetDeadCarried(); // of blocks no longer in the global block table

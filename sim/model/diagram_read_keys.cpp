@@ -446,14 +446,13 @@ void readBlockKey(int c) {
     if (c == 'F') return skipRestOfLine();
     if (carriedFamily(c)) {
         int k = getC();
-        char key[3] = {char(c), char(k), 0};
         if (c == 'R' && k == 'n') return expectChar('=') ? readName() : void();
         if (!rd.current || !familyKind(c, rd.current) || k == '\n' || k == STREAM_END)
             return k == '\n' ? void() : skipRestOfLine();
         if (c == 'd') return readDataFileKey(rd.current, k);
         if (c == 'X') return readLinearSystemKey(rd.current, k);
         if (c == 'U') return readNeuralNetKey(rd.current, k);
-        return carryLine(rd.current, key);
+        return readRealTimeKey(rd.current, k);
     }
     if (c == 'n' || c == 'C') {
         if (!expectChar('=')) return;

@@ -196,7 +196,7 @@ void writeNodeKeys(Node* node, bool checkpoint) {
     case BK_ANIMATE:
         filePrint("As=%d\nAf=%d\n", node->stateCount, static_cast<AnimateRecord*>(node->aux)->trail & 1);
         break;
-    case BK_RT_DATA_IN: case BK_RT_DATA_OUT: writeCarriedPrefix(node, "R"); break;
+    case BK_RT_DATA_IN: case BK_RT_DATA_OUT: writeRealTimeKeys(node); break;
     case BK_BUTTON:
         filePrint("Os=%d\nOt=%d\n", node->stateCount, static_cast<ButtonRecord*>(node->aux)->hitMode);
         break;

@@ -5,6 +5,8 @@
 
 #include "sim/model/aux_records.h"
 
+#include <cstring>
+
 class RecordKeys : public DiagramTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
@@ -16,7 +18,7 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys,
                          ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm", "dxm_neural.dxm",
-                                           "dxm_data.dxm"));
+                                           "dxm_data.dxm", "dxm_realtime.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -232,3 +234,56 @@ INSTANTIATE_TEST_SUITE_P(Data, DataSampleCounts,
                                            SampleCount{"ColumnBeyondRecord", "dD=50,1,0,0,1\n", 0},
                                            SampleCount{"NegativeColumn", "dD=-1,1,0,0,1\n", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+static RtChannel& channelOf(Node* node) {
+    return *static_cast<RtChannel*>(node->aux);
+}
+
+static int32_t libraryWord(const RtChannel& rt, int offset) {
+    int32_t word;
+    std::memcpy(&word, rt.library + offset, sizeof word);
+    return word;
+}
+
+TEST_F(DiagramTest, RealTimeKeysFillTheChannelRecord) {
+    ASSERT_EQ(readFile(fixturePath("dxm_realtime.dxm")), 1);
+    const RtChannel& in = channelOf(block(1));
+    EXPECT_EQ(libraryWord(in, 0), 3);
+    EXPECT_EQ(libraryWord(in, 4), -2);
+    EXPECT_EQ(in.library[8], 1);
+    EXPECT_EQ(in.library[10], 255);
+    EXPECT_EQ(libraryWord(in, 12), 70000);
+    EXPECT_EQ(in.lineFlags, 6);
+    EXPECT_EQ(in.flags, 0x01 | 0x04);
+    EXPECT_EQ(in.lineBytes[2], 9);
+    EXPECT_EQ(channelOf(block(2)).flags, 0);
+    EXPECT_STREQ(block(1)->name, "ai0");
+}
+
+// A short or overlong R line fills only the record's own bytes; the next line still reads.
+struct RealTimeLine {
+    const char* name;
+    const char* line;
+    int32_t first, last; // the first and last words of the library part
+    unsigned char lineBytes[3];
+};
+
+class RealTimeLines : public DiagramTest, public ::testing::WithParamInterface<RealTimeLine> {};
+
+TEST_P(RealTimeLines, StoreNothingBeyondTheRecord) {
+    const RealTimeLine& c = GetParam();
+    ASSERT_EQ(readText(std::string("N.1=\"rt-DataOut\"@10x10\n") + c.line + "n=\"after\"\n"), 1);
+    const RtChannel& rt = channelOf(block(1));
+    EXPECT_EQ(libraryWord(rt, 0), c.first);
+    EXPECT_EQ(libraryWord(rt, 12), c.last);
+    EXPECT_EQ(std::memcmp(rt.lineBytes, c.lineBytes, 3), 0);
+    EXPECT_STREQ(block(1)->name, "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealTime, RealTimeLines,
+    ::testing::Values(RealTimeLine{"ShortSettings", "Rc=5,6\n", 5, 0, {0, 0, 0}},
+                      RealTimeLine{"ExtraSettings", "Rc=5,6,1,2,3,4,77,88\n", 5, 4, {0, 0, 0}},
+                      RealTimeLine{"ShortBytes", "Ra=7\n", 0, 0, {7, 0, 0}},
+                      RealTimeLine{"ExtraBytes", "Ra=1,2,3,4,5\n", 0, 0, {1, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
