@@ -16,20 +16,17 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace {
-
 // The 16-bit fields in record order; each written word starts at one of them.
-int16_t NeuralNetRecord::* const fields[] = {&NeuralNetRecord::inputs,       &NeuralNetRecord::outputs,
-                                             &NeuralNetRecord::categories,   &NeuralNetRecord::hiddenLayers,
-                                             &NeuralNetRecord::learnMethod,  &NeuralNetRecord::neuronsPerLayer,
-                                             &NeuralNetRecord::network};
-constexpr int wordStarts[] = {0, 1, 2, 3, 5}; // inputs, outputs, categories, hiddenLayers, neuronsPerLayer
+static int16_t NeuralNetRecord::*const fields[] = {
+    &NeuralNetRecord::inputs,       &NeuralNetRecord::outputs,     &NeuralNetRecord::categories,
+    &NeuralNetRecord::hiddenLayers, &NeuralNetRecord::learnMethod, &NeuralNetRecord::neuronsPerLayer,
+    &NeuralNetRecord::network};
+// inputs, outputs, categories, hiddenLayers, neuronsPerLayer
+static constexpr int wordStarts[] = {0, 1, 2, 3, 5};
 
-bool atLineEnd() {
+static bool atLineEnd() {
     return lastChar() == '\n' || lastChar() == STREAM_END;
 }
-
-} // namespace
 
 void writeNeuralNetSetup(const NeuralNetRecord* net) {
     for (int start : wordStarts) {

@@ -15,26 +15,24 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+static constexpr unsigned char RT_LINE_FLAG = 0x04; // the Rf bit shared with the record's flags
+static constexpr int RC_BYTES = 8, RC_LAST_WORD = 12;
 
-constexpr unsigned char RT_LINE_FLAG = 0x04; // the Rf bit shared with the record's flags
-constexpr int RC_BYTES = 8, RC_LAST_WORD = 12;
-
-bool atLineEnd() {
+static bool atLineEnd() {
     return lastChar() == '\n' || lastChar() == STREAM_END;
 }
 
-int32_t libraryWord(const RtChannel& rt, int offset) {
+static int32_t libraryWord(const RtChannel& rt, int offset) {
     int32_t word;
     std::memcpy(&word, rt.library + offset, sizeof word);
     return word;
 }
 
-void setLibraryWord(RtChannel* rt, int offset, int32_t word) {
+static void setLibraryWord(RtChannel* rt, int offset, int32_t word) {
     std::memcpy(rt->library + offset, &word, sizeof word);
 }
 
-void readChannelSettings(RtChannel* rt) {
+static void readChannelSettings(RtChannel* rt) {
     setLibraryWord(rt, 0, readLong());
     if (atLineEnd()) return;
     setLibraryWord(rt, 4, readLong());
@@ -45,8 +43,6 @@ void readChannelSettings(RtChannel* rt) {
     if (atLineEnd()) return;
     setLibraryWord(rt, RC_LAST_WORD, readLong());
 }
-
-} // namespace
 
 void readRealTimeKey(Node* node, int k) {
     RtChannel* rt = static_cast<RtChannel*>(node->aux);
@@ -70,9 +66,11 @@ void readRealTimeKey(Node* node, int k) {
 
 void writeRealTimeKeys(const Node* node) {
     const RtChannel& rt = *static_cast<const RtChannel*>(node->aux);
-    filePrint("Rc=%d,%d,%d,%d,%d,%d\n", int(libraryWord(rt, 0)), int(libraryWord(rt, 4)), rt.library[RC_BYTES],
-              rt.library[RC_BYTES + 1], rt.library[RC_BYTES + 2], int(libraryWord(rt, RC_LAST_WORD)));
-    const unsigned char lineFlags = (unsigned char)((rt.lineFlags & ~RT_LINE_FLAG) | (rt.flags & RT_LINE_FLAG));
+    filePrint("Rc=%d,%d,%d,%d,%d,%d\n", int(libraryWord(rt, 0)), int(libraryWord(rt, 4)),
+              rt.library[RC_BYTES], rt.library[RC_BYTES + 1], rt.library[RC_BYTES + 2],
+              int(libraryWord(rt, RC_LAST_WORD)));
+    const unsigned char lineFlags =
+        (unsigned char)((rt.lineFlags & ~RT_LINE_FLAG) | (rt.flags & RT_LINE_FLAG));
     if (lineFlags) filePrint("Rf=%d\n", lineFlags);
     if (rt.lineBytes[0] || rt.lineBytes[1] || rt.lineBytes[2])
         filePrint("Ra=%d,%d,%d\n", rt.lineBytes[0], rt.lineBytes[1], rt.lineBytes[2]);
