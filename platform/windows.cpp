@@ -23,6 +23,7 @@ bool isTopLevel(const WindowRecord* w) {
 // Where a window created with CW_USEDEFAULT goes (see CreateWindowEx).
 void applyDefaults(bool child, int& x, int& y, int& width, int& height) {
     if (x == CW_USEDEFAULT) x = y = 0;
+    if (child && y == CW_USEDEFAULT) y = 0; // a child has no default place of its own
     if (width == CW_USEDEFAULT) {
         if (child) {
             width = height = 0;

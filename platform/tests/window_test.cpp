@@ -78,6 +78,15 @@ TEST_F(Window, DefaultPlaces) {
     HWND c = child(frame, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
     GetClientRect(c, &r);
     EXPECT_TRUE(IsRectEmpty(&r));
+    // A child placed at x with a default y (the toolbar) sits at the top.
+    HWND placed = child(frame, 0, CW_USEDEFAULT, 40, 20);
+    GetWindowRect(placed, &r);
+    RECT client;
+    GetWindowRect(frame, &client);
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    EXPECT_EQ(r.top, origin.y);
+    EXPECT_EQ(r.bottom, origin.y + 20);
 }
 
 TEST_F(Window, DestroySendsDestroyParentFirstAndNcDestroyChildFirst) {

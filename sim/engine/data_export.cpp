@@ -64,7 +64,7 @@ void initExportRun(Node* node) {
 double exportSampleInterval(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data) return 0.0;
-    data->interval = (data->exportDecimation + 1) * simSettings.displayStep;
+    data->interval = (double(data->exportDecimation) + 1) * simSettings.displayStep;
     return data->interval;
 }
 
