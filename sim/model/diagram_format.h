@@ -45,7 +45,7 @@ void unscramblePassword(const char* scrambled, char* out, int length);
 void carryLine(Node* node, const char* key); // reads the rest of the line (after the key)
 const char* carriedText(const Node* node, const char* key); // the first line of that key, or null
 void writeCarried(const Node* node, const char* key); // every line of that key
-void writeCarriedPrefix(const Node* node, const char* prefix); // every line whose key starts so
+bool atLineEnd(); // the last character read ended its line or the data
 void carryText(Node* node, const char* key, const char* text); // a line already read
 void appendCarriedLayout(Node* node, int letter, long count); // the typed fields read, as a layout
 const char* carriedLayout(const Node* node);                  // null when none

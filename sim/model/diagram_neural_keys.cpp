@@ -24,10 +24,6 @@ static int16_t NeuralNetRecord::*const fields[] = {
 // inputs, outputs, categories, hiddenLayers, neuronsPerLayer
 static constexpr int wordStarts[] = {0, 1, 2, 3, 5};
 
-static bool atLineEnd() {
-    return lastChar() == '\n' || lastChar() == STREAM_END;
-}
-
 void writeNeuralNetSetup(const NeuralNetRecord* net) {
     for (int start : wordStarts) {
         uint32_t word = uint16_t(net->*fields[start]) | uint32_t(uint16_t(net->*fields[start + 1])) << 16;

@@ -18,10 +18,6 @@
 static constexpr unsigned char RT_LINE_FLAG = 0x04; // the Rf bit shared with the record's flags
 static constexpr int RC_BYTES = 8, RC_LAST_WORD = 12;
 
-static bool atLineEnd() {
-    return lastChar() == '\n' || lastChar() == STREAM_END;
-}
-
 static int32_t libraryWord(const RtChannel& rt, int offset) {
     int32_t word;
     std::memcpy(&word, rt.library + offset, sizeof word);

@@ -192,19 +192,19 @@ const char* carriedText(const Node* node, const char* key) {
     return nullptr;
 }
 
-static void writeLines(const Node* node, const char* key, bool prefix) {
+void writeCarried(const Node* node, const char* key) {
     const Carried* c = findCarried(node);
     if (!c) return;
-    size_t n = std::strlen(key);
     for (const CarriedLine& line : c->lines)
-        if (prefix ? line.key.compare(0, n, key) == 0 : line.key == key) {
+        if (line.key == key) {
             for (char ch : line.text) filePutC(ch);
             filePutC('\n');
         }
 }
 
-void writeCarried(const Node* node, const char* key) { writeLines(node, key, false); }
-void writeCarriedPrefix(const Node* node, const char* prefix) { writeLines(node, prefix, true); }
+bool atLineEnd() {
+    return lastChar() == '\n' || lastChar() == STREAM_END;
+}
 
 void setCarriedTypeName(Node* node, const char* typeName) { carriedFor(node).typeName = typeName; }
 
