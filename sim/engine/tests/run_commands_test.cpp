@@ -19,21 +19,10 @@ struct RunCommands : RunFixture {
     }
 };
 
-int stopAtHalf(Node* node) {
-    if (std::fabs(simSettings.currentTime - 0.5) < 1e-9) stopSimulation(2);
-    node->value.v.dbl = getInputDouble(node, 1);
-    return 0;
-}
-
 // x = t, read by a block that asks for a stop at t = 0.5, into a sink.
 Node* makeStoppingRamp() {
-    static NodeGenInfo* row = rowWith("gain", stopAtHalf);
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
-    Node* stopper = makeNode(row, 0, 0, -1, -1);
-    wire(integ, 1, stopper, 1);
-    makeRecorder(stopper);
-    return integ;
+    act = [] { stopSimulation(2); };
+    return makeActingRamp();
 }
 
 } // namespace

@@ -26,24 +26,6 @@ struct RunLoop : RunFixture {
     }
 };
 
-// At the evaluation at t = 0.5 of the first run, act is done once.
-void (*act)();
-int actAtHalf(Node* node) {
-    if (act && getRunCount() <= 1 && std::fabs(simSettings.currentTime - 0.5) < 1e-9) act();
-    node->value.v.dbl = getInputDouble(node, 1);
-    return 0;
-}
-
-// A ramp x = t, passed through a block that acts at t = 0.5, into a sink.
-Node* makeActingRamp() {
-    static NodeGenInfo* row = rowWith("gain", actAtHalf);
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
-    Node* actor = makeNode(row, 0, 0, -1, -1);
-    wire(integ, 1, actor, 1);
-    makeRecorder(actor);
-    return integ;
-}
 
 // A window whose WM_USER asks for a stop with the code in wParam.
 LRESULT stopTarget(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {

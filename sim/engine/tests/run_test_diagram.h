@@ -105,6 +105,25 @@ inline Node* makeRecorder(Node* source) {
     return sink;
 }
 
+// At the evaluation at t = 0.5 of the first run of a Go, act is done once.
+inline void (*act)();
+inline int actAtHalf(Node* node) {
+    if (act && getRunCount() <= 1 && std::fabs(simSettings.currentTime - 0.5) < 1e-9) act();
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+// A ramp x = t, passed through a block that acts at t = 0.5, into a sink.
+inline Node* makeActingRamp() {
+    static NodeGenInfo* row = rowWith("gain", actAtHalf);
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    Node* actor = makeNode(row, 0, 0, -1, -1);
+    wire(integ, 1, actor, 1);
+    makeRecorder(actor);
+    return integ;
+}
+
 inline std::vector<std::string> boxTexts() {
     std::vector<std::string> texts;
     for (const MessageBoxEntry& e : messageBoxLog())
@@ -187,6 +206,7 @@ struct RunFixture : ::testing::Test {
         clearMessageBoxLog();
         plainSettings();
         trace = Trace{};
+        act = nullptr;
     }
     void TearDown() override {
         clearPreparedRun();
