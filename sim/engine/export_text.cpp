@@ -42,12 +42,11 @@ void commandLine(char* out, size_t size) {
 }
 
 // The comment a diagram gave the block (its "dC" line).
-void blockComment(const Node* node, char* out, int capacity) {
-    out[0] = 0;
-    const char* line = carriedText(node, "dC");
-    if (!line || std::strncmp(line, "dC=", 3) != 0) return;
-    FreshCurrentStream scope;
-    if (fileOpen(line + 3, STREAM_STRING)) readQuotedString(out, capacity);
+static void blockComment(const Node* node, char* out, int capacity) {
+    const auto* data = static_cast<const DataFileRecord*>(node->aux);
+    size_t n = data ? strnlen(data->comment, size_t(capacity)) : 0;
+    if (n) std::memcpy(out, data->comment, n);
+    out[n] = 0;
 }
 
 void writeHeader(const DataFileRecord* data, bool isM, double interval, const char* comment) {

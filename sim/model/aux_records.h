@@ -270,6 +270,8 @@ struct DataColumn {
     int32_t checkpointWords[2]; // the two numbers after the count of a checkpoint line, as read
 };
 
+constexpr int DATA_COMMENT_CAPACITY = 180;
+
 struct DataFileRecord {
     unsigned char flags; // bit 1 binary, 2 time column, 3 one MATRIX, 4 3-D map, 5 periodic flush, 7 trigger
     unsigned char options; // bit 0: map without interpolation
@@ -291,6 +293,7 @@ struct DataFileRecord {
     int32_t pointCount; // 512 when created
     char separator;     // tab when created
     int32_t outputMode; // 1 scalars per column, 2 row vector, 3 whole matrix
+    char comment[DATA_COMMENT_CAPACITY + 1]; // "dC": the first line of an exported text file
     MATRIX* data;
     MATRIX* row;
     DList breakpoints[3]; // 3-D map x, y, z

@@ -1,7 +1,7 @@
 // The "d" keys of the import, export and map blocks: the diagram reader
 // fills the block's data-file record from them and the writer writes them
-// from it. Counts read are bounded by what their fields can hold. The data
-// comment ("dC") is still carried as the line read.
+// from it. Counts read are bounded by what their fields can hold, the
+// comment ("dC") by its field.
 //
 // A checkpoint line "dD" holds a column's samples: the column, the sample
 // count, two numbers kept with the column as read, then the samples. The
@@ -10,6 +10,7 @@
 // line.
 #include "sim/engine/data_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/diagram_file.h"
 #include "sim/model/diagram_reader.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
@@ -69,8 +70,10 @@ static void readDataFormatLetters(DataFileRecord* data) {
 
 void readDataFileKey(Node* node, int k) {
     DataFileRecord* data = static_cast<DataFileRecord*>(node->aux);
-    const char key[3] = {'d', char(k), 0};
-    if (k == 'C') return carryLine(node, key);
+    if (k == 'C') {
+        if (expectChar('=')) readQuotedString(data->comment, DATA_COMMENT_CAPACITY);
+        return skipRestOfLine();
+    }
     const unsigned char flag = k == 'a' ? DF_APPEND : k == 'h' ? DF_NO_HEADER : k == 'e' ? DF_TRIGGER : 0;
     if (flag) {
         data->flags |= flag;
@@ -133,7 +136,10 @@ void writeDataFileKeys(const Node* node, bool checkpoint) {
         }
     if (any) filePutC('\n');
     if (d.interval != 0) filePrint("di=%.14g\n", d.interval);
-    writeCarried(node, "dC");
+    if (d.comment[0]) {
+        filePrint("dC=");
+        writeQuotedString(d.comment, DATA_COMMENT_CAPACITY, true);
+    }
     filePrint("dS=%d\n", (unsigned char)d.separator);
     if (checkpoint) writeCheckpointSamples(d);
 }

@@ -1,8 +1,8 @@
 // What the diagram reader and writer share beside the public interface: the
 // fixed lines and capacities of the format, quoted strings and passwords,
 // and the carried lines. A carried line is a per-block line whose record is
-// not built yet (data comments and samples, real-time blocks, neural nets,
-// user-library typed fields without their library): the reader keeps its
+// not built yet (user-library typed fields without their library, and the
+// few lines whose meaning no record holds): the reader keeps its
 // text with the block and the writer puts it back, unchanged, where the
 // key belongs.
 #pragma once
@@ -42,7 +42,6 @@ void scramblePassword(const char* plain, char* out, int length);
 void unscramblePassword(const char* scrambled, char* out, int length);
 
 // Carried lines, kept per block in read order.
-void carryLine(Node* node, const char* key); // reads the rest of the line (after the key)
 const char* carriedText(const Node* node, const char* key); // the first line of that key, or null
 void writeCarried(const Node* node, const char* key); // every line of that key
 bool atLineEnd(); // the last character read ended its line or the data

@@ -146,31 +146,6 @@ static Carried& carriedFor(Node* node) {
     return c;
 }
 
-// Reads to the end of the line; a quoted string inside may hold line ends.
-static std::string restOfLine() {
-    std::string text;
-    bool quoted = false;
-    int c;
-    while ((c = getC()) != STREAM_END && c != 0) {
-        if (c == '\n' && !quoted) break;
-        if (c == '\r') continue;
-        text += char(c);
-        if (c == '\\' && quoted) {
-            c = getC();
-            if (c == STREAM_END || c == 0) break;
-            text += char(c);
-        } else if (c == '"') {
-            quoted = !quoted;
-        }
-    }
-    return text;
-}
-
-void carryLine(Node* node, const char* key) {
-    std::string text = key + restOfLine();
-    if (node) carriedFor(node).lines.push_back({key, std::move(text)});
-}
-
 void carryText(Node* node, const char* key, const char* text) {
     if (node) carriedFor(node).lines.push_back({key, text});
 }
