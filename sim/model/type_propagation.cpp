@@ -278,14 +278,7 @@ bool acceptsMatrix(const Node* node) {
     case BK_MULTIPLY:
     case BK_POW:
     case BK_DDE_RECEIVE:
-    case BK_SCALAR_TO_VEC:
     case BK_CASE:
-    case BK_MAT_MULTIPLY:
-    case BK_MAT_INVERSE:
-    case BK_MAT_TRANSPOSE:
-    case BK_MAT_STEP:
-    case BK_MAT_103:
-    case BK_MAT_104:
         return true;
     case BK_USER_FUNCTION:
         if (!(userFlags(node) & USER_SIGNAL_ARGS)) return false;
@@ -295,7 +288,7 @@ bool acceptsMatrix(const Node* node) {
         }
         return false;
     default:
-        return false;
+        return givesMatrixOutput(node->nodeType);
     }
 }
 

@@ -81,6 +81,13 @@ static int outputDataType(Node* node, int port) {
         return T_INT;
     case BK_USER_FUNCTION:
         return userWartType(node, -port, node->signalType);
+    default:
+        return givesMatrixOutput(node->nodeType) ? int(T_MAT_DOUBLE) : int(node->signalType);
+    }
+}
+
+bool givesMatrixOutput(int kind) {
+    switch (kind) {
     case BK_SCALAR_TO_VEC:
     case BK_MAT_MULTIPLY:
     case BK_MAT_INVERSE:
@@ -88,9 +95,9 @@ static int outputDataType(Node* node, int port) {
     case BK_MAT_STEP:
     case BK_MAT_103:
     case BK_MAT_104:
-        return T_MAT_DOUBLE;
+        return true;
     default:
-        return node->signalType;
+        return false;
     }
 }
 

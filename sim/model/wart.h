@@ -59,6 +59,7 @@ void freeWart(Wart* wart);                // unwires it and frees it with its wi
 
 // Data type and label letter a connector of this block gets at this port.
 int wartDataType(Node* node, bool isInput, int port);
+bool givesMatrixOutput(int kind); // kinds whose output is always a matrix
 char wartLabelLetter(const Node* node, bool isInput, int port);
 void setWartLabelLetters(Node* node); // every connector's letter again (after a row change)
 
