@@ -19,34 +19,22 @@
 #include "sim/model/wart.h"
 #include "sim/userblock.h"
 
+#include "run_test_diagram.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace runtest;
+
 namespace {
-
-Node* make(const char* name, int nIn = -1, int nOut = -1) {
-    return makeNode(getNodeGenInfoFromName(name), 0, 0, nIn, nOut);
-}
-
-void wire(Node* from, int outPort, Node* to, int inPort) {
-    linkWarts(static_cast<Wart*>(from->outputs.items[outPort - 1]),
-              static_cast<Wart*>(to->inputs.items[inPort - 1]));
-}
 
 std::vector<Node*> members(const List& list) {
     std::vector<Node*> out;
     for (unsigned i = 0; i < list.curSize; i++)
         out.push_back(static_cast<Node*>(list.items[i]));
     return out;
-}
-
-std::vector<std::string> boxTexts() {
-    std::vector<std::string> texts;
-    for (const MessageBoxEntry& e : messageBoxLog())
-        texts.push_back(e.text);
-    return texts;
 }
 
 int position(const List& list, const Node* node) {
