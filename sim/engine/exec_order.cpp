@@ -16,6 +16,7 @@
 
 #include "platform/msgbox.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/compiled_list.h"
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_commands.h"
@@ -481,6 +482,7 @@ static void emptyKindLists() {
 }
 
 void buildExecutionOrder(bool running) {
+    discardCompiledList();
     setSimRunning(running);
     if (running) {
         restrictToSelection = false;
@@ -570,16 +572,18 @@ static void callUserBlock(Node* node) {
     }
 }
 
+void evaluateNode(Node* node) {
+    setCurrentNode(node);
+    if (node->nodeType == BK_USER_FUNCTION)
+        callUserBlock(node);
+    else
+        node->nodeGenInfo->func(node);
+}
+
 void executeNodeList(List* list) {
     unsigned count = list->curSize;
-    for (unsigned i = 0; i < count; i++) {
-        Node* node = at(list, i);
-        setCurrentNode(node);
-        if (node->nodeType == BK_USER_FUNCTION)
-            callUserBlock(node);
-        else
-            node->nodeGenInfo->func(node);
-    }
+    for (unsigned i = 0; i < count; i++)
+        evaluateNode(at(list, i));
 }
 
 void iterateNodeList(List* list) {
@@ -589,7 +593,7 @@ void iterateNodeList(List* list) {
 void evaluateExecutionList() {
     if (limitedIntegrators && simSettings.integrationMethod != INTEG_BACKWARD_EULER && !simSettings.firstPass)
         resetIntegrators(clampLimitedIntegrator);
-    executeNodeList(&executionList);
+    evaluateCompiledList(&executionList);
     if (runState.unitDelayLatch) latchUnitDelays();
 }
 
@@ -647,6 +651,7 @@ static void appendUnlisted(Node* node) {
 
 void sortNodesToExecutionOrder() {
     buildExecutionOrder(false);
+    discardCompiledList();
     appendListMembers(&executionList, &integratorList);
     appendListMembers(&executionList, &sortRootList);
     iterateList(&executionList, reinterpret_cast<void (*)(void*)>(markVisited));
@@ -678,6 +683,7 @@ int getExecutionIndex(Node* node, int* second) {
 }
 
 void clearPreparedRun() {
+    discardCompiledList();
     deleteListNodes(&conversionList);
     executionList.curSize = 0;
     integratorList.curSize = 0;

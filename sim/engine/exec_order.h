@@ -38,6 +38,7 @@ void classifyNode(Node* node); // first visit: kind lists and the evaluation-fun
 void sortNode(Node* node);     // second visit: appends to executionList after the sources
 
 // Walking lists of blocks.
+DRAVEL_EXPORT void evaluateNode(Node* node);    // its evaluation function, as the current block
 DRAVEL_EXPORT void executeNodeList(List* list); // evaluates every block in order
 DRAVEL_EXPORT void iterateNodeList(List* list); // the same
 void evaluateExecutionList(); // one evaluation as a step does it (clamps, list, unit-delay latch)

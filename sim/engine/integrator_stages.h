@@ -81,33 +81,27 @@ inline int rk2Step(Node* node) {
 }
 
 // With the step variable at half the time step these are the classical
-// fourth-order weights: x0 + h/6 (f0 + 2 f1 + 2 f2 + f3).
-inline int rk4Step(Node* node) {
+// fourth-order weights: x0 + h/6 (f0 + 2 f1 + 2 f2 + f3). The stage is a
+// template argument: the method knows it, and the pass runs once per stage.
+template <int Stage> inline int rk4Step(Node* node) {
     IntegratorAux* r = integratorRecord(node);
     double h = simSettings.stepSize;
     double dx = node->derivative;
     double& out = node->value.v.dbl;
-    switch (runState.integrationStage) {
-    case 0:
+    if constexpr (Stage == 0) {
         r->k[0] = h * dx;
         out = r->x0 + r->k[0];
-        break;
-    case 1:
+    } else if constexpr (Stage == 1) {
         r->k[1] = 2 * h * dx;
         out = r->x0 + h * dx;
-        break;
-    case 2:
+    } else if constexpr (Stage == 2) {
         r->k[2] = 2 * h * dx;
         out = r->x0 + r->k[2];
-        break;
-    case 3:
+    } else {
         r->k[3] = h * dx;
         out = r->x0 + (r->k[0] + r->k[1] + r->k[2] + r->k[3]) / 3;
         clampIfLimited(node);
         r->x0 = out;
-        break;
-    default:
-        break;
     }
     return 0;
 }

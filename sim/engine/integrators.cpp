@@ -42,7 +42,6 @@ template <class F> static void forEachIntegrator(F f) {
         f(integratorAt(i), i);
 }
 
-
 // ---- Integrator operations ----
 
 struct BackwardEulerWork {
@@ -158,17 +157,21 @@ void rk2Method() {
 }
 
 // Four stages with the step variable at q move the integrators over 2q.
+template <int Stage> static void rk4Stage(double q) {
+    if (Stage != 2) simSettings.currentTime += q;
+    runState.integrationStage = uint8_t(Stage);
+    evaluateExecutionList();
+    integratorDerivatives();
+    applyStage<rk4Step<Stage>>();
+}
+
 static void rk4Sequence(double q) {
     simSettings.stepSize = q;
     runState.integrationStage = 0;
-    applyStage<rk4Step>();
-    for (int stage = 1; stage <= 3; stage++) {
-        if (stage != 2) simSettings.currentTime += q;
-        runState.integrationStage = uint8_t(stage);
-        evaluateExecutionList();
-        integratorDerivatives();
-        applyStage<rk4Step>();
-    }
+    applyStage<rk4Step<0>>();
+    rk4Stage<1>(q);
+    rk4Stage<2>(q);
+    rk4Stage<3>(q);
 }
 
 void rk4Method() {

@@ -22,6 +22,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
+#include "sim/engine/compiled_list.h"
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
@@ -165,6 +166,7 @@ static void startInitialisation(double t0) {
 }
 
 static void startRun(double t0) {
+    discardCompiledList(); // signs and bindings may have changed since the last run
     double h = simSettings.stepSize;
     simSettings.maxStepSize = h;
     simSettings.displayStep = h;

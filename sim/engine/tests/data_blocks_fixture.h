@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/data_blocks.h"
+#include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -37,6 +38,7 @@ protected:
         simSettings.stepSize = simSettings.displayStep = 0.01;
         simSettings.currentTime = 0.0;
         simSettings.resumingCheckpoint = 0;
+        runState = RunState{}; // a run before this test leaves its last pass flagged
     }
 
     void TearDown() override {
