@@ -109,6 +109,13 @@ void spreadThroughVariable(Node* writer) {
     }
 }
 
+// A wire positioner or variable holds no matrix of its own: a vector that
+// reaches its input goes on to what it feeds.
+void passOn(Node* node) {
+    if (node->nodeType == BK_WIRE_POSITIONER) spreadFrom(getOutputWart(node, 1));
+    if (isVariableKind(node->nodeType)) spreadThroughVariable(node);
+}
+
 void spreadInto(Wart* fed) {
     if (fed->isVector) return;
     if (fed->isIndirectConnect) {
@@ -119,9 +126,7 @@ void spreadInto(Wart* fed) {
     Node* node = fed->owner;
     if (!isVectorPassNode(node) && !acceptsMatrix(node)) return;
     propagateVectorType(node);
-    if (!fed->isVector) return;
-    if (node->nodeType == BK_WIRE_POSITIONER) spreadFrom(getOutputWart(node, 1));
-    if (isVariableKind(node->nodeType)) spreadThroughVariable(node);
+    if (fed->isVector) passOn(node);
 }
 
 // A new vector output: every input it feeds takes the kind where it can.
@@ -305,8 +310,12 @@ void setWartVectorFlag(Wart* wart, int kind) {
     else
         setWartVectorType(wart, 1);
     if (acceptsMatrix(wart->owner)) propagateVectorType(wart->owner);
-    // A pass-through hands the kind on to what it feeds on the other side.
-    if (kind == 2 && wart->isIndirectConnect) spreadFrom(wart);
+    // A pass-through hands the kind on to what it feeds on the other side;
+    // so does the input of a positioner or variable wired straight to a vector.
+    if (kind == 2 && wart->isIndirectConnect)
+        spreadFrom(wart);
+    else if (kind == 2 && wart->isInput)
+        passOn(wart->owner);
     repaintWart(wart);
 }
 

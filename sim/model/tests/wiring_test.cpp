@@ -171,6 +171,45 @@ TEST_F(Wiring, AVectorReachesEveryBlockDownstreamAndRevertsWithItsWire) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// A positioner or variable already wired on takes a vector straight from a
+// bundle and hands it to what it feeds, as it does one coming through a gain.
+TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<Wart*, Node*>()> build; // the input to wire the bundle into, the block fed beyond
+    };
+    const Case cases[] = {
+        {"wire positioner",
+         [] {
+             Node* positioner = make("wirePositioner");
+             Node* gain = make("gain");
+             wire(positioner, 1, gain, 1);
+             return std::pair{in(positioner, 1), gain};
+         }},
+        {"variable read elsewhere",
+         [] {
+             Node* writer = named("variable", "x");
+             Node* reader = named("variable", "x");
+             bindVariableNode(writer);
+             bindVariableNode(reader);
+             Node* gain = make("gain");
+             wire(reader, 1, gain, 1);
+             return std::pair{in(writer, 1), gain};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDiagram();
+        auto [input, gain] = c.build();
+        Node* bundle = make("scalarToVec");
+        ASSERT_EQ(connectWarts(out(bundle, 1), input), 1);
+        expectMatrix(gain);
+        EXPECT_EQ(disconnectWart(input), 1);
+        expectScalar(gain);
+        EXPECT_TRUE(messageBoxLog().empty());
+    }
+}
+
 TEST_F(Wiring, AVectorWiredStraightIntoACompoundReachesInsideAndBeyond) {
     Node* inner = make("gain");
     Node* compound = compoundOf({inner}, 1, 1);
@@ -301,6 +340,27 @@ TEST_F(Wiring, SplicingABlockIntoAWire) {
     EXPECT_EQ(out(source, 1)->fedInputs.curSize, 1u);
     EXPECT_EQ(gain->rect.top, target->rect.top + getFontLineHeight());
     EXPECT_LT(gain->rect.right, target->rect.left);
+}
+
+// Whatever fed the spliced block's input gives that input up, so no output
+// lists an input that another output feeds; a block is never spliced into
+// its own input.
+TEST_F(Wiring, SplicingAWiredBlockLeavesEveryInputWithOneSource) {
+    Node* source = make("const");
+    Node* other = make("const");
+    Node* target = make("gain");
+    Node* gain = make("gain");
+    wire(source, 1, target, 1);
+    wire(other, 1, gain, 1);
+    insertNodeOnInputPort(gain, target, 1);
+    EXPECT_EQ(in(gain, 1)->source, out(source, 1));
+    EXPECT_EQ(out(other, 1)->fedInputs.curSize, 0u);
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 1u);
+
+    insertNodeOnInputPort(target, target, 1);
+    EXPECT_EQ(in(target, 1)->source, out(gain, 1));
+    EXPECT_EQ(out(target, 1)->fedInputs.curSize, 0u);
+    EXPECT_EQ(out(gain, 1)->fedInputs.curSize, 1u);
 }
 
 TEST_F(Wiring, DisconnectAllWiresEmptiesBothDirections) {
