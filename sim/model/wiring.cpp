@@ -177,14 +177,20 @@ void disconnectAllWires(Wart* wart, int erase) {
 void insertNodeOnInputPort(Node* node, Node* target, int port) {
     Wart* p = wartAt(target->inputs, port);
     Wart* out = wartAt(node->outputs, 1);
-    if (!p || !out) return;
+    // A block cannot be spliced into its own input.
+    if (!p || !out || node == target) return;
     Wart* q = p->source;
     unfeedAll(p, true);
     if (q) removeListMember(&q->fedInputs, p);
     clearWartSource(p);
     linkWarts(out, p);
     Wart* in = wartAt(node->inputs, 1);
-    if (q && in) linkWarts(q, in);
+    if (q && in) {
+        // An input has one source: a wire already into the spliced block comes off.
+        if (in->source) removeListMember(&in->source->fedInputs, in);
+        clearWartSource(in);
+        linkWarts(q, in);
+    }
     // The spliced block goes left of the target, six characters clear of it,
     // one line lower for each port below the first.
     int width = node->rect.right - node->rect.left;
