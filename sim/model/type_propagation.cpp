@@ -411,10 +411,13 @@ int resetNodeScalarOutput(Node* node) {
 
 void rederiveDownstream(Wart* input) {
     Region region;
-    collectBlock(input->owner, region);
-    if (input->isIndirectConnect && !region.has(input)) {
+    // A compound's pass-through leads only where it feeds: the compound's
+    // other connectors carry wires of their own and keep their kinds.
+    if (input->isIndirectConnect) {
         region.passThroughs.push_back(input);
         collectFrom(input, region);
+    } else {
+        collectBlock(input->owner, region);
     }
     for (Wart* w : region.passThroughs)
         setWartVectorType(w, 0);

@@ -232,6 +232,37 @@ TEST_F(Wiring, AVectorWiredStraightIntoACompoundReachesInsideAndBeyond) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// Two vector paths through one compound: taking one off leaves the other's
+// pass-throughs and blocks vector.
+TEST_F(Wiring, AVectorPathThroughACompoundStaysWhenAnotherPathsWireGoes) {
+    Node* inner1 = make("gain");
+    Node* inner2 = make("gain");
+    Node* compound = compoundOf({inner1, inner2}, 2, 2);
+    Node* after1 = make("abs");
+    Node* after2 = make("abs");
+    compound->isExploded = 1;
+    for (int port : {1, 2}) {
+        Node* inner = port == 1 ? inner1 : inner2;
+        ASSERT_EQ(connectWarts(in(compound, port), in(inner, 1)), 1);
+        ASSERT_EQ(connectWarts(out(inner, 1), out(compound, port)), 1);
+    }
+    compound->isExploded = 0;
+    ASSERT_EQ(connectWarts(out(compound, 1), in(after1, 1)), 1);
+    ASSERT_EQ(connectWarts(out(compound, 2), in(after2, 1)), 1);
+    ASSERT_EQ(connectWarts(out(make("scalarToVec"), 1), in(compound, 1)), 1);
+    ASSERT_EQ(connectWarts(out(make("scalarToVec"), 1), in(compound, 2)), 1);
+
+    EXPECT_EQ(disconnectWart(in(compound, 1)), 1);
+    expectScalar(inner1);
+    expectScalar(after1);
+    EXPECT_FALSE(vector(out(compound, 1)));
+    expectMatrix(inner2);
+    expectMatrix(after2);
+    EXPECT_TRUE(vector(in(compound, 2)));
+    EXPECT_TRUE(vector(out(compound, 2)));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
     Node* a = make("scalarToVec");
     Node* b = make("scalarToVec");
