@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -55,6 +56,22 @@ std::vector<std::string> settingDirectories() {
 void setError(DWORD code, std::string text) {
     lastCode = code;
     lastError = std::move(text);
+}
+
+// A symbol the module itself defines. dlsym on a handle also searches the
+// libraries the module depends on, so a name the module lacks (say "abort")
+// would otherwise be answered from the C library; an export table holds only
+// the module's own entries.
+void* ownSymbol(HMODULE module, const char* name) {
+    void* entry = dlsym(module, name);
+    if (!entry) return nullptr;
+    link_map* own = nullptr;
+    link_map* holder = nullptr;
+    Dl_info info;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 ||
+        !dladdr1(entry, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP))
+        return nullptr;
+    return holder == own ? entry : nullptr;
 }
 
 } // namespace
@@ -121,7 +138,7 @@ void* GetProcAddress(HMODULE module, const char* name) {
     }
     if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
         int ordinal = int(reinterpret_cast<uintptr_t>(name));
-        auto* table = static_cast<const OrdinalExport*>(dlsym(module, "dravelOrdinalExports"));
+        auto* table = static_cast<const OrdinalExport*>(ownSymbol(module, "dravelOrdinalExports"));
         for (; table && table->name; table++)
             if (table->ordinal == ordinal) return GetProcAddress(module, table->name);
         setError(ERROR_PROC_NOT_FOUND, "ordinal " + std::to_string(ordinal) + ": no such export");
@@ -132,7 +149,7 @@ void* GetProcAddress(HMODULE module, const char* name) {
     if (at != std::string::npos && at + 1 < symbol.size() &&
         symbol.find_first_not_of("0123456789", at + 1) == std::string::npos)
         symbol.resize(at);
-    if (void* entry = dlsym(module, symbol.c_str())) return entry;
+    if (void* entry = ownSymbol(module, symbol.c_str())) return entry;
     setError(ERROR_PROC_NOT_FOUND, symbol + ": no such export");
     return nullptr;
 }

@@ -22,7 +22,8 @@ HMODULE LoadLibrary(const char* name);
 // As LoadLibrary, with one directory searched before all others (the diagram
 // directory of a user-function block); null or "" searches as LoadLibrary.
 HMODULE loadLibraryFrom(const char* firstDirectory, const char* name);
-// The export of that name; a decorated name "Name@16" is looked up as
+// The module's own export of that name (never one of the libraries it
+// depends on); a decorated name "Name@16" is looked up as
 // "Name". An ordinal (a value below 0x10000 in place of the name) is found
 // through the library's table dravelOrdinalExports, when it has one.
 void* GetProcAddress(HMODULE module, const char* name);

@@ -150,6 +150,11 @@ TEST_F(Library, ExportsByNameDecoratedNameAndOrdinal) {
     EXPECT_EQ(GetProcAddress(m, "noSuchExport"), nullptr);
     EXPECT_EQ(libraryErrorCode(), ERROR_PROC_NOT_FOUND);
     EXPECT_EQ(GetProcAddress(m, "testlibAdd@x"), nullptr); // not a decoration
+    // Names the library only imports are not its exports.
+    for (const char* imported : {"abort", "malloc", "dladdr"}) {
+        EXPECT_EQ(GetProcAddress(m, imported), nullptr) << imported;
+        EXPECT_EQ(libraryErrorCode(), ERROR_PROC_NOT_FOUND) << imported;
+    }
     EXPECT_TRUE(FreeLibrary(m));
 }
 
