@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <unistd.h>
 
@@ -25,10 +26,20 @@ void setDiagramName(const char* path) {
     diagramDir[0] = '\0';
     const char* slash = path ? std::strrchr(path, '/') : nullptr;
     if (!slash) return; // untitled, or a bare name: no directory is known
-    size_t n = std::min(size_t(slash - path), sizeof diagramDir - 1);
-    std::memcpy(diagramDir, path, n);
-    diagramDir[n] = '\0';
-    if (slash == path) std::strcpy(diagramDir, "/");
+    if (slash == path) {
+        std::strcpy(diagramDir, "/");
+        return;
+    }
+    // Kept absolute, so the directory stays the file's whatever the current
+    // directory later is; one that does not fit is unknown rather than cut
+    // into the name of another directory.
+    std::string dir(path, size_t(slash - path));
+    if (path[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return;
+        dir = std::string(cwd) + "/" + dir;
+    }
+    if (dir.size() < sizeof diagramDir) std::memcpy(diagramDir, dir.c_str(), dir.size() + 1);
 }
 
 const char* getDiagramDir() { return diagramDir; }

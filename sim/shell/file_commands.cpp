@@ -11,6 +11,7 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
 #include "sim/shell/app_init.h"
@@ -54,10 +55,23 @@ int newDiagram() {
 bool openDiagramFile(const char* path) {
     if (saveIfChanged() == IDCANCEL) return false;
     clearCurrentDiagram();
+    // The file's directory is the diagram's while it is read: the user blocks
+    // bound during the read look for their libraries there. A failed read
+    // leaves an untitled diagram, so a later Save cannot write the cleared
+    // diagram over the file that was open before.
+    setDiagramName(path);
+    bool read = false;
+    try {
+        read = access(path, R_OK) == 0 && readDiagramFile(path, READ_FULL, nullptr, nullptr);
+    } catch (const PanicError&) {
+        setDiagramName(nullptr);
+        throw;
+    }
     // A file that cannot be opened is reported here alone; a file that opens
     // but fails to read has been reported by the reader first.
-    if (access(path, R_OK) != 0 || !readDiagramFile(path, READ_FULL, nullptr, nullptr)) {
+    if (!read) {
         fileClose();
+        setDiagramName(nullptr);
         winMsg("Can't open %s", path);
         return false;
     }
@@ -65,7 +79,6 @@ bool openDiagramFile(const char* path) {
     diagramChanged = false;
     simReset();
     if (access(path, W_OK) != 0) simSettings.viewFlags |= VIEW_READ_ONLY;
-    setDiagramName(path);
     setMainWindowTitle(nullptr);
     setRunMenuState(false);
     return true;

@@ -27,6 +27,8 @@
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
 #include "sim/shell/diagram_state.h"
+#include "sim/shell/file_commands.h"
+#include "sim/shell/node_windows.h"
 #include "sim/shell/user_block_menu.h"
 #include "sim/userblock.h"
 
@@ -260,6 +262,8 @@ TEST_F(UserBlocks, BindingFailuresAreReportedAndTheRunIsAbandoned) {
     } cases[] = {
         {"nosuchlib.Fn", {" error 126 in 'LoadLibrary(nosuchlib.dll)'"}, false},
         {"dravel_test_userlib.Missing", {"Can't find 'Missing' in 'dravel_test_userlib'"}, false},
+        // Defined by a library the user library depends on, not exported by it.
+        {"dravel_test_userlib.abort", {"Can't find 'abort' in 'dravel_test_userlib'"}, false},
         {"dravel_test_userlib.Refused", {}, false},
         {"nodot", {}, false},
         {"dravel_test_userlib.Plain", {}, true},
@@ -403,6 +407,35 @@ TEST_F(UserBlocks, LibraryBesideTheDiagramNeverFromTheCurrentDirectory) {
     simGo();
     EXPECT_EQ(output(beside, 1), output(getNodeFromID(1), 1) + 1.0);
     EXPECT_TRUE(problemBoxes().empty());
+}
+
+// Opened as the program opens a file, by a path relative to the current
+// directory: the blocks are bound beside the diagram while it is read, and
+// the directory stays the file's when the current directory changes. A file
+// that cannot be read leaves an untitled diagram behind.
+TEST_F(UserBlocks, AnOpenedDiagramBindsItsBlocksBesideIt) {
+    fs::create_directories(temp / "lab");
+    fs::copy_file(fixtures + "/user_beside.dxm", temp / "lab" / "beside.dxm");
+    fs::copy_file(userlibPath, temp / "lab" / "besidelib.so");
+    fs::path before = fs::current_path();
+    fs::current_path(temp);
+    diagramChanged = false;
+    bool opened = openDiagramFile("lab/beside.dxm");
+    fs::current_path(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(std::string(getDiagramDir()), (temp / "lab").string());
+    Node* beside = getNodeFromID(2);
+    EXPECT_NE(aux(beside)->function, nullptr);
+    EXPECT_TRUE(boxTexts().empty());
+    simGo();
+    EXPECT_EQ(output(beside, 1), 2.5);
+    EXPECT_TRUE(problemBoxes().empty());
+
+    clearMessageBoxLog();
+    diagramChanged = false;
+    EXPECT_FALSE(openDiagramFile((temp / "lab" / "none.dxm").c_str()));
+    EXPECT_STREQ(getDiagramName(), "Diagram1");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + (temp / "lab" / "none.dxm").string()});
 }
 
 TEST_F(UserBlocks, SignalArraysWithCapabilityTwo) {
