@@ -9,6 +9,7 @@
 #include "sim/engine/events.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/block_types.h"
 #include "sim/model/settings.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/startup.h"
@@ -69,6 +70,9 @@ void initApp(HWND frame) {
     GetClientRect(frame, &client);
     SendMessage(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.right), WORD(client.bottom)));
     broadcastEvent(EVT_APP_INIT, 0, int(reinterpret_cast<intptr_t>(frame)));
+    // The "$" blocks carry the run count and the pass flags the run loop
+    // writes; without them every run would read as run 0.
+    makeSystemVariableNodes();
 }
 
 void shutdownApp() {}

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -152,6 +153,36 @@ TEST_F(ProgramTest, AnAbandonedReadStillExits) {
                      diagram.string() + "' 2>" + err);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(err), "Dravel:  error 126 in 'LoadLibrary(nosuchlib.dll)'\n");
+}
+
+// A diagram named by a path relative to the current directory finds the
+// user library beside it, and its blocks run with the run count of a Go:
+// the error-code block, copied beside the diagram, stores "$runCount" where
+// this process, holding the same library loaded, reads it back.
+TEST_F(ProgramTest, UserBlockBesideARelativeDiagramRunsWithRunCountOne) {
+    fs::create_directories(dir / "lab");
+    fs::copy_file(std::string(DRAVEL_BIN_DIR) + "/libQORError.so", dir / "lab" / "besideerr.so");
+    std::ofstream(dir / "lab" / "count.dxm")
+        << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPP=0.5\n"
+           "N.1=\"variable\"@10x20#0,1\nn=\"$runCount\"\n"
+           "N.2=\"userFunction\"@100x20#1,0\nn=\"besideerr.ErrorMessage\"\n"
+           "I.2.i1=1.o1\n";
+    std::string tag = "program-test-" + std::to_string(getpid());
+    setenv("DRAVEL_QORERROR_TAG", tag.c_str(), 1);
+    void* library = dlopen((std::string(DRAVEL_BIN_DIR) + "/libQORError.so").c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto errorCode = reinterpret_cast<int (*)(double*)>(dlsym(library, "GetDravelErrorCode"));
+    ASSERT_NE(errorCode, nullptr);
+    std::string err = (dir / "stderr").string();
+    int status = run("cd '" + dir.string() + "' && env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() +
+                     " timeout 60 " + PROGRAM + " -re lab/count.dxm 2>" + err);
+    double stored = -1.0;
+    EXPECT_EQ(errorCode(&stored), 1);
+    dlclose(library);
+    unsetenv("DRAVEL_QORERROR_TAG");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err), "");
+    EXPECT_EQ(stored, 1.0);
 }
 
 TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
