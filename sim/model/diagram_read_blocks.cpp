@@ -214,8 +214,10 @@ static void setStoredParams(Node* node) {
         node->param[0] = stored[0];
         setNodeName(node, formatDisplayValue(node, stored[0]));
     } else if (node->nodeType == BK_BUTTON) {
+        // The state count comes later (Os), so the state is bounded by the
+        // slots a button can have; Os bounds it again by the count it sets.
         double s = stored[0];
-        int last = node->stateCount > 0 ? node->stateCount - 1 : 0;
+        int last = nodeBitmapCount(BK_BUTTON) - 1;
         node->curState = (unsigned char)(s >= 0 && s <= last ? int(s) : s > last ? last : 0);
     } else if (node->nodeType == BK_LIGHT) {
         std::memcpy(node->param, stored, sizeof(double) * size_t(n));

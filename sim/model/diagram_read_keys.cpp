@@ -257,7 +257,10 @@ static void readOKey(int k) {
     case 'b': if (label) label->backColor = COLORREF(v), label->overrideColors = 1; break;
     case 'g': if (label) label->textColor = COLORREF(v), label->overrideColors = 1; break;
     case 's':
-        if (Node* b = ofKind({BK_BUTTON})) b->stateCount = int(std::clamp(v, 1L, long(nodeBitmapCount(BK_BUTTON))));
+        if (Node* b = ofKind({BK_BUTTON})) {
+            b->stateCount = int(std::clamp(v, 1L, long(nodeBitmapCount(BK_BUTTON))));
+            if (b->curState >= b->stateCount) b->curState = (unsigned char)(b->stateCount - 1);
+        }
         break;
     case 't': if (auto* b = recordOf<ButtonRecord>({BK_BUTTON})) b->hitMode = int32_t(v); break;
     }

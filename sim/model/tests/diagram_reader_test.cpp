@@ -130,6 +130,31 @@ TEST_F(DiagramTest, BlockLineDefaultsAndKeys) {
     EXPECT_EQ(block(6)->param[1], 1.0);
 }
 
+// The state on the block line comes before the state count (Os): a button
+// keeps its state when the count allows it and takes its last state when not.
+struct ButtonState {
+    const char* text;
+    int state;
+    int states;
+};
+
+class ButtonStates : public DiagramTest, public ::testing::WithParamInterface<ButtonState> {};
+
+TEST_P(ButtonStates, ReadWithTheStateCountThatFollows) {
+    const ButtonState& c = GetParam();
+    ASSERT_EQ(readText(c.text), 1);
+    EXPECT_EQ(block(1)->curState, c.state);
+    EXPECT_EQ(block(1)->stateCount, c.states);
+    EXPECT_NE(writeText().find("N.1=\"button\"(" + std::to_string(c.state) + ")"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ButtonStates, ::testing::Values(
+    ButtonState{"N.1=\"button\"(2)@0x0\nOs=3\nOt=1\n", 2, 3},
+    ButtonState{"N.1=\"button\"(15)@0x0\nOs=16\nOt=0\n", 15, 16},
+    ButtonState{"N.1=\"button\"(5)@0x0\nOs=3\nOt=0\n", 2, 3},
+    ButtonState{"N.1=\"button\"(40)@0x0\nOs=99\nOt=0\n", 15, 16},
+    ButtonState{"N.1=\"button\"(-3)@0x0\nOs=3\nOt=0\n", 0, 3}));
+
 TEST_F(DiagramTest, StringsStoreCrLfAndCutAtCapacity) {
     std::string longTitle(300, 'a');
     ASSERT_EQ(readText("POt=\"" + longTitle + "\"\nPOc=\"a\\\"b\\\\\nc\"\nPE=4\n"), 1);
