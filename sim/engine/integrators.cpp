@@ -503,7 +503,12 @@ void backwardEulerMethod() {
     matMul(be.work, be.a, be.f);
     matMulS(be.work, be.work, h);
     matAdd(be.x, be.x, be.work);
-    resetOrApply([](Node* node, unsigned i) { output(node) = be.x->el[i]; });
+    // The new state keeps to its limits as under the other methods, so no
+    // display pass shows a limited integrator beyond a bound.
+    resetOrApply([](Node* node, unsigned i) {
+        output(node) = be.x->el[i];
+        clampLimitedIntegrator(node);
+    });
     simSettings.currentTime = t;
 }
 

@@ -244,7 +244,7 @@ TEST_F(Integrators, AHeldResetIntegratorKeepsItsResetValueUnderEveryMethod) {
 // Backward Euler clamps at the start of its step only, so the step that
 // crosses the bound is pulled back one display pass later.
 TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
-    for (int method : {INTEG_EULER, INTEG_RK4, INTEG_BACKWARD_EULER}) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
         SCOPED_TRACE(integrationMethodName(method));
         clearDiagram();
         trace = Trace{};
@@ -257,8 +257,7 @@ TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
         makeRecorder(integ);
         simGo();
         ASSERT_EQ(trace.values.size(), 21u);
-        size_t first = method == INTEG_BACKWARD_EULER ? 12 : 11;
-        for (size_t k = first; k < trace.values.size(); k++)
+        for (size_t k = 11; k < trace.values.size(); k++)
             EXPECT_EQ(trace.values[k], 1.0) << k;
         EXPECT_NEAR(trace.values[5], 0.5, 1e-12);
 
