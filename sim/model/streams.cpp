@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 diagramStream currentStream;
@@ -49,9 +50,17 @@ int openFlags(int mode) {
 }
 
 // Descriptors 0 and 1 are the closed and memory markers of a record, so a
-// file must not get them even when the standard streams are closed.
+// file must not get them even when the standard streams are closed. A
+// directory opens for reading here but holds no text: it is refused as the
+// file it is not, rather than read as an empty one.
 int openDisk(const char* name, int mode) {
     int fd = ::open(resolvePath(name).c_str(), openFlags(mode), 0666);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
     if (fd >= 0 && fd <= MEMORY_HANDLE) {
         int moved = fcntl(fd, F_DUPFD_CLOEXEC, MEMORY_HANDLE + 1);
         ::close(fd);

@@ -235,6 +235,15 @@ TEST_F(StreamsTest, OpenFailuresAreReportedUnlessQuiet) {
     fileClose();
 }
 
+TEST_F(StreamsTest, ADirectoryIsNoFileToRead) {
+    std::string sub = path("plant.dxm");
+    ASSERT_TRUE(std::filesystem::create_directory(sub));
+    EXPECT_FALSE(fileOpen(sub.c_str(), TEXT_MODE));
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Can't open " + sub + ": Is a directory(21)");
+    EXPECT_FALSE(currentStream.isOpen);
+}
+
 TEST_F(StreamsTest, ReopeningAnOpenRecordWritesAndClosesWhatItHeld) {
     int lowestFree = dup(0);
     close(lowestFree);
