@@ -330,7 +330,12 @@ static void readTimeDelay() {
     td->ringPos = 0;
     td->lastDelay = reals[0], td->lastSampleTime = reals[1], td->pending = reals[2];
     node->value.v.dbl = output;
-    for (long i = 0; i < count; i++) td->ring[i] = readDouble();
+    // Values are read while the line goes on, so a short line never takes
+    // the lines after it as samples; the slots it leaves hold 0.
+    long read = 0;
+    for (; read < count && lastChar() == ','; read++) td->ring[read] = readDouble();
+    std::fill(td->ring + read, td->ring + size + 1, 0.0);
+    if (lastChar() != '\n') skipRestOfLine();
 }
 
 // Plot keys after 'p'.

@@ -287,3 +287,34 @@ INSTANTIATE_TEST_SUITE_P(
                       RealTimeLine{"ShortBytes", "Ra=7\n", 0, 0, {7, 0, 0}},
                       RealTimeLine{"ExtraBytes", "Ra=1,2,3,4,5\n", 0, 0, {1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A delay-buffer line fills its buffer from the values on the line alone: a
+// short line leaves the rest 0 and the block line after it still reads.
+struct DelayLine {
+    const char* name;
+    const char* line;
+    std::vector<double> ring;
+};
+
+class DelayLines : public DiagramTest, public ::testing::WithParamInterface<DelayLine> {};
+
+TEST_P(DelayLines, FillTheBufferFromTheLineAlone) {
+    const DelayLine& c = GetParam();
+    ASSERT_EQ(readText(std::string("N.1=\"timeDelay\"@0x0\n") + c.line + "N.2=\"gain\"(5)@0x0\nn=\"g\"\n"), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    const auto& td = *static_cast<TimeDelayAux*>(block(1)->aux);
+    ASSERT_EQ(td.slotCount, int(c.ring.size()));
+    EXPECT_EQ(std::vector<double>(td.ring, td.ring + td.slotCount), c.ring);
+    EXPECT_EQ(block(1)->value.v.dbl, 7);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->param[1], 5);
+    EXPECT_STREQ(block(2)->name, "g");
+    EXPECT_EQ(block(1)->name, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delay, DelayLines,
+                         ::testing::Values(DelayLine{"Full", "tD=3,4,0.5,0.25,0,7,1,2,3,4\n", {1, 2, 3, 4}},
+                                           DelayLine{"Short", "tD=3,4,0.5,0.25,0,7,1,2\n", {1, 2, 0, 0}},
+                                           DelayLine{"Long", "tD=3,2,0.5,0.25,0,7,1,2,3,4\n", {1, 2}},
+                                           DelayLine{"Empty", "tD=3,0,0.5,0.25,0,7\n", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
