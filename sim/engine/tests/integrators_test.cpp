@@ -241,8 +241,7 @@ TEST_F(Integrators, AHeldResetIntegratorKeepsItsResetValueUnderEveryMethod) {
 }
 
 // limitedIntegrator: input 1 derivative, 2 upper bound, 3 lower bound.
-// Backward Euler clamps at the start of its step only, so the step that
-// crosses the bound is pulled back one display pass later.
+// Under every method the step that reaches the bound already shows it.
 TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
     for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
         SCOPED_TRACE(integrationMethodName(method));
