@@ -93,7 +93,9 @@ void setRunMenuState(bool running) {
 }
 
 void addRecentFile(const char* directory, const char* name) {
-    std::string path = directory && directory[0] ? std::string(directory) + "/" + name : std::string(name);
+    std::string path = directory && directory[0] ? std::string(directory) : std::string();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
     moveToFront(path);
 }
 

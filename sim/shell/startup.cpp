@@ -23,6 +23,7 @@
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
+#include "sim/model/strutil.h"
 #include "sim/shell/addons.h"
 #include "sim/shell/app_init.h"
 #include "sim/shell/canvas.h"
@@ -38,6 +39,7 @@
 #include "sim/shell/preferences.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -68,17 +70,31 @@ HWND getClientWindow() {
 std::string buildCommandLine(int argc, char** argv) {
     std::string text;
     for (int i = 1; i < argc; i++) {
-        if (i > 1) text += ' ';
         // Every file argument is quoted: unquoted, a name with blanks would
         // split, and a name whose first '.' starts the text's last ".dxm"
         // would swallow the arguments behind it. A quote would end a quoted
-        // name early, so a name holding one goes bare when no blank splits it.
+        // name early, so a name holding one goes bare when no blank splits it;
+        // bare, a leading quote would still open a quoted name, so such a
+        // name is given as the same file below "./". A name holding both a
+        // quote and a blank has no form the command line can carry: rather
+        // than open some other file, it is reported as one that cannot be
+        // opened and left out.
         std::string_view argument = argv[i];
-        bool bare = argument.starts_with('-') ||
-                    (argument.find('"') != argument.npos && argument.find_first_of(" \t") == argument.npos);
-        if (!bare) text += '"';
-        text += argument;
-        if (!bare) text += '"';
+        bool option = argument.starts_with('-');
+        bool quote = argument.find('"') != argument.npos;
+        if (!option && quote && argument.find_first_of(" \t") != argument.npos) {
+            winMsg("Can't open %s", argv[i]);
+            continue;
+        }
+        if (!text.empty()) text += ' ';
+        if (option || quote) {
+            if (argument.starts_with('"')) text += "./";
+            text += argument;
+        } else {
+            text += '"';
+            text += argument;
+            text += '"';
+        }
     }
     return text;
 }
@@ -143,15 +159,20 @@ char* fileArgumentEnd(char* text, bool quoted) {
 }
 
 // Opens one file argument and enters it in the recent-file list, also when
-// the open failed.
+// the open failed. The entry is the file's full path, so the menu opens the
+// same file whatever the current directory is then: a name relative to the
+// current directory or lying in the root directory keeps its place.
 void openFileArgument(const char* argument) {
     std::string name = argument;
     if (name.find('.') == std::string::npos) name += ".dxm";
     openDiagramFile(name.c_str());
+    std::string full(PATH_MAX, '\0');
+    if (fullPathName(full.data(), full.size(), name.c_str()))
+        name = full.c_str();
     size_t cut = name.find_last_of("\\/:");
     std::string dir, file = name;
     if (cut != std::string::npos) {
-        dir = name.substr(0, cut);
+        dir = name.substr(0, cut ? cut : 1);
         file = name.substr(cut + 1);
     } else {
         char cwd[4096];

@@ -132,6 +132,33 @@ TEST_F(ShellTest, FileArgumentsFromAnArgumentVectorStayWhole) {
     EXPECT_STREQ(recentFilePath(3), "/tmp/a dir.v2/my plant.dxm");
 }
 
+// A name that starts with a quote is given as the same file below "./", so
+// it neither opens another name nor swallows the options behind it; one
+// holding a quote and a blank cannot be carried and is reported, not split
+// into the names of other files.
+TEST_F(ShellTest, NamesWithQuotesOpenThemselvesOrNothing) {
+    std::vector<std::string> args = {"dravel32", "\"lead.dxm", "-I3", "say \"hi\".dxm", "next.dxm"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    std::string text = buildCommandLine(int(argv.size()), argv.data());
+    EXPECT_EQ(text, "./\"lead.dxm -I3 \"next.dxm\"");
+    parse(text, 0);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't open say \"hi\".dxm", "Can't open ./\"lead.dxm",
+                                                    "Can't open next.dxm"}));
+    EXPECT_EQ(simSettings.integrationMethod, INTEG_RK4);
+}
+
+// The recent-file entry of a file argument is its full path: one relative
+// to the current directory, one in a directory below it, one in the root.
+TEST_F(ShellTest, RecentEntriesOfFileArgumentsAreFullPaths) {
+    std::string cwd = fs::current_path().string();
+    parse("\"/top.dxm\" \"sub/../sub/inner.dxm\" \"here.dxm\"", 0);
+    EXPECT_STREQ(recentFilePath(0), (cwd + "/here.dxm").c_str());
+    EXPECT_STREQ(recentFilePath(1), (cwd + "/sub/inner.dxm").c_str());
+    EXPECT_STREQ(recentFilePath(2), "/top.dxm");
+}
+
 TEST_F(ShellTest, FrontEndLineOpensTheWholeLastPath) {
     parse(" -nb -i -r /tmp/no such dir/plant.DXM", 0);
     EXPECT_EQ(startupFlags, STARTUP_RESERVED | STARTUP_MINIMIZED | STARTUP_RUN);
