@@ -233,6 +233,7 @@ static void startTimeDelay(Node* node) {
     d->slotCount = 0;
     d->lastDelay = 0;
     d->lastSampleTime = NO_SAMPLE_YET;
+    d->sampleInterval = 0; // a delay of 0 does not rebuild the ring: it samples as a new block does
     node->param[0] = getAuxParam(node, 1);
     output(node) = node->param[0];
 }

@@ -106,6 +106,29 @@ TEST_F(StateBlocks, TimeDelaySlotsFollowTheDelayAndTheBufferSize) {
     }
 }
 
+// The coarse slots of one run (0.05 s in slots of 0.03 s) are not kept
+// for the next: with the delay input then 0 every step's sample passes.
+TEST_F(StateBlocks, ASecondRunSamplesTheTimeDelayAfresh) {
+    plainSettings(INTEG_EULER, 0.01, 0.1);
+    Node* ramp = makeClockRamp();
+    Node* delay = makeTimeDelay();
+    Node* delayTime = makeConst(0.05);
+    wire(delayTime, 1, delay, 1);
+    wire(ramp, 1, delay, 2);
+    setBoth(delay, 2, 2);
+    Node* rampSink = makeRecorder(ramp);
+    Node* delaySink = makeRecorder(delay);
+    simGo();
+    setBoth(delayTime, 1, 0.0);
+    trace = Trace{};
+    simGo();
+    const auto& x = trace.bySink[rampSink];
+    const auto& y = trace.bySink[delaySink];
+    ASSERT_EQ(x.size(), 11u);
+    for (size_t k = 1; k < x.size(); k++)
+        EXPECT_EQ(y[k], x[k - 1]) << k;
+}
+
 TEST_F(StateBlocks, TimeDelayBufferSizeIsKeptBetweenTwoAnd8191) {
     for (auto [stored, working] : {std::pair{1.0, 2.0}, {10000.0, 8191.0}, {64.0, 64.0}}) {
         clearDiagram();
