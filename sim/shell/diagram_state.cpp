@@ -7,6 +7,7 @@
 #include "sim/model/streams.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,8 +17,10 @@
 const char* const versionText = "Dravel/Tamsel32  Version 2.0k";
 bool runOptionGiven = false;
 
-static char diagramName[256] = "Diagram1";
-static char diagramDir[256];
+// Room for any path the system can open, so a long name is never cut into
+// the name of another file that a Save would then write.
+static char diagramName[PATH_MAX] = "Diagram1";
+static char diagramDir[PATH_MAX];
 
 char* getDiagramName() { return diagramName; }
 
@@ -35,7 +38,7 @@ void setDiagramName(const char* path) {
     // into the name of another directory.
     std::string dir(path, size_t(slash - path));
     if (path[0] != '/') {
-        char cwd[4096];
+        char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) return;
         dir = std::string(cwd) + "/" + dir;
     }

@@ -26,3 +26,14 @@ TEST(DiagramState, TheDirectoryComesFromTheName) {
     setDiagramName(nullptr);
     EXPECT_FALSE(enterDiagramDir());
 }
+
+// A name longer than the old 255 characters stays whole, and so does its
+// directory.
+TEST(DiagramState, ALongNameIsKeptWhole) {
+    std::string dir = "/lab/" + std::string(300, 'd');
+    std::string path = dir + "/plant.dxm";
+    setDiagramName(path.c_str());
+    EXPECT_EQ(std::string(getDiagramName()), path);
+    EXPECT_EQ(std::string(getDiagramDir()), dir);
+    setDiagramName(nullptr);
+}
