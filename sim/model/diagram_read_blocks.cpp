@@ -328,7 +328,9 @@ static Wart* findWart(Node* node, bool input, long port) {
         if (!node->control) addControlConnector(node);
         return node->control;
     }
+    // A port the block lacks is the caller's to report, in the format's words.
     List& list = input ? node->inputs : node->outputs;
+    if (unsigned(port) > list.curSize) return nullptr;
     return static_cast<Wart*>(getListMember(&list, unsigned(port - 1)));
 }
 

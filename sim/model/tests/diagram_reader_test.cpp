@@ -54,6 +54,30 @@ INSTANTIATE_TEST_SUITE_P(Messages, BadLines, ::testing::Values(
     BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31)@0x0\n",
             "Too many params in block", 1, 1}));
 
+// A line naming a connector the block lacks shows the one message of the
+// format, and the lines after it still read.
+struct MissingConnector {
+    const char* line;
+    const char* message;
+};
+
+class MissingConnectors : public DiagramTest, public ::testing::WithParamInterface<MissingConnector> {};
+
+TEST_P(MissingConnectors, ShowOneMessageAndReadOn) {
+    const MissingConnector& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readText(std::string("N.1=\"abs\"@0x0\nN.2=\"abs\"@0x0\n") + c.line + "I.2.i1=1.o1\n"), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(static_cast<Wart*>(block(2)->inputs.items[0])->source->owner, block(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, MissingConnectors, ::testing::Values(
+    MissingConnector{"I.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3"},
+    MissingConnector{"I.2.i2=1.o1\n", "abs.2(abs) is missing input tab 2"},
+    MissingConnector{"I.1.o1=2.o9\n", "abs.2(abs) is missing output tab 9"},
+    MissingConnector{"f1.4.o=v\n", "No connector #4 for abs"},
+    MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"}));
+
 TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
     queueMessageBoxAnswers({IDNO});
     EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
