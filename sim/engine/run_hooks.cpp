@@ -2,9 +2,10 @@
 // (so that faults found while starting are marked on it), does the work of
 // its kind and, for most kinds, finishes with the generic tail: outputs and
 // derivative to zero and the working parameters reloaded from the stored
-// bank. Kinds that keep run-time state in a working parameter (PRBS, the
-// unknowns while an optimization goes on) skip the reload, as their cases
-// say. A kind without a case gets the generic tail.
+// bank. Kinds that keep run-time state in a working parameter (PRBS's
+// last shift, the unknowns while an optimization goes on) set it after the
+// reload or skip the reload, as their cases say. A kind without a case gets
+// the generic tail.
 #include "sim/engine/run_hooks.h"
 
 #include "sim/engine/arith_blocks.h"
@@ -133,7 +134,11 @@ void initNodeForSim(Node* node) {
         }
         return;
     case BK_PRBS:
+        // A diagram file fills only the stored bank, and the amplitude is
+        // read from the working one; the third working value is the time of
+        // the last shift.
         resetPrbsRegister();
+        reloadWorkingParams(node);
         node->param[2] = t0 - 1;
         return;
     case BK_NOISE:

@@ -53,7 +53,7 @@ TEST_F(Hooks, InitNodeForSimByKind) {
         {"parameterUnknown", {10, 11, 12}, 4.5},
         {"noise", {10, -1e38}, 7},
         {"gaussian", {10, 11, -1e38}, 7},
-        {"PRBS", {-50, -51, 1}, 7},
+        {"PRBS", {10, 11, 1}, 7},
         {"pulseTrain", {10, 11}, 0},
         {"crossDetect", {10}, 0},
     };
@@ -88,6 +88,18 @@ TEST_F(Hooks, InitRecordsOfPulseTrainCrossDetectAndPrbs) {
         EXPECT_EQ(cell, 1);
     for (Node* n : {pulse, cross, prbs})
         freeNode(n);
+}
+
+// A diagram file sets only the stored bank: the amplitude read from it is
+// the one the first run uses.
+TEST_F(Hooks, PrbsTakesItsStoredAmplitude) {
+    Node* prbs = make("PRBS");
+    setAuxParam(prbs, 2, 2.5);
+    initNodeForSim(prbs);
+    simSettings.currentTime = 2;
+    evaluate(prbs);
+    EXPECT_EQ(output(prbs), -2.5);
+    freeNode(prbs);
 }
 
 TEST_F(Hooks, ParameterUnknownKeepsItsStateDuringAnOptimization) {

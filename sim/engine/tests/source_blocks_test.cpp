@@ -167,7 +167,7 @@ TEST_F(Sources, PrbsPeriodIsTwoToTheLengthMinusOne) {
 TEST_F(Sources, PrbsHoldsBetweenShiftsAndAlternatesForLengthOne) {
     Node* node = make("PRBS");
     setAuxParam(node, 1, 1);
-    node->param[1] = 2.5;
+    setAuxParam(node, 2, 2.5);
     initNodeForSim(node);
     EXPECT_EQ(node->param[2], -1);
     EXPECT_EQ(at(node, 0.0), -2.5);
