@@ -7,6 +7,7 @@
 #include "sim/shell/file_commands.h"
 
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/compounds.h"
@@ -62,13 +63,15 @@ bool openDiagramFile(const char* path) {
     setDiagramName(path);
     bool read = false;
     try {
-        read = access(path, R_OK) == 0 && readDiagramFile(path, READ_FULL, nullptr, nullptr);
+        read = access(resolvePath(path).c_str(), R_OK) == 0 &&
+               readDiagramFile(path, READ_FULL, nullptr, nullptr);
     } catch (const PanicError&) {
         setDiagramName(nullptr);
         throw;
     }
     // A file that cannot be opened is reported here alone; a file that opens
-    // but fails to read has been reported by the reader first.
+    // but fails to read has been reported by the reader first. The name is
+    // looked at as the reader opens it: any case, either separator.
     if (!read) {
         fileClose();
         setDiagramName(nullptr);
@@ -78,7 +81,7 @@ bool openDiagramFile(const char* path) {
     showViewNodes();
     diagramChanged = false;
     simReset();
-    if (access(path, W_OK) != 0) simSettings.viewFlags |= VIEW_READ_ONLY;
+    if (access(resolvePath(path).c_str(), W_OK) != 0) simSettings.viewFlags |= VIEW_READ_ONLY;
     setMainWindowTitle(nullptr);
     setRunMenuState(false);
     return true;

@@ -8,6 +8,7 @@
 #include "platform/window_test.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/settings.h"
 #include "sim/shell/app_init.h"
@@ -157,6 +158,17 @@ TEST_F(ShellTest, RecentEntriesOfFileArgumentsAreFullPaths) {
     EXPECT_STREQ(recentFilePath(0), (cwd + "/here.dxm").c_str());
     EXPECT_STREQ(recentFilePath(1), (cwd + "/sub/inner.dxm").c_str());
     EXPECT_STREQ(recentFilePath(2), "/top.dxm");
+}
+
+// A name differing from the file's in case and separators opens it, as the
+// reader itself would.
+TEST_F(ShellTest, ANameInAnotherCaseOpensTheFile) {
+    fs::path example(EXAMPLE);
+    std::string name = example.parent_path().string() + "\\OSCILLATOR.DXM";
+    parse("\"" + name + "\"", 0);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts()[0];
+    EXPECT_STREQ(getDiagramName(), name.c_str());
+    EXPECT_GT(getCurrentNodeCount(), 0);
 }
 
 TEST_F(ShellTest, FrontEndLineOpensTheWholeLastPath) {
