@@ -420,7 +420,10 @@ int importBlockFunc(Node* node) {
     const int k = importRow(data, n, simSettings.currentTime, &frac);
     for (int c = 0; c < used; c++) {
         double v = valueAt(data, c, k);
-        if (k < n - 1) v += frac * (valueAt(data, c, k + 1) - v);
+        // Equal neighbours give their value: for infinite ones the step
+        // between them would be NaN.
+        const double next = k < n - 1 ? valueAt(data, c, k + 1) : v;
+        if (next != v) v += frac * (next - v);
         if (data->outputMode == DATA_OUT_ROW)
             data->row->el[c] = v;
         else

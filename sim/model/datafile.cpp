@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "sim/model/messages.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +30,33 @@ bool isNumberChar(int c) {
 bool isExponentLetter(int c) {
     return c == 'D' || c == 'E' || c == 'd' || c == 'e';
 }
+
+// The words "nan" and "inf" (any case) that the number writer prints for
+// values that are not finite, and the data readers take as numbers. A word
+// counts as a number of its own only when it stands apart: after a sign it
+// belongs to the sign's run, after '#' to an older NaN text such as "1.#INF".
+struct NumberWord {
+    char text[4] = {};
+    int length = 0;
+    bool apart = false;
+
+    static bool isWordLetter(int c) { return std::isalpha(c) && !isNumberChar(c); }
+    void start(int previous) {
+        length = 0;
+        apart = !isNumberChar(previous) && previous != '#';
+    }
+    void add(int c) {
+        if (length < 4) text[length] = char(std::tolower(c));
+        length++;
+    }
+    // True when the word just ended was a number of its own.
+    bool end() {
+        bool number = apart && length == 3 && (!std::strncmp(text, "nan", 3) || !std::strncmp(text, "inf", 3));
+        length = 0;
+        apart = false;
+        return number;
+    }
+};
 
 // The first line is a title when its first non-blank character cannot start
 // a number; returns the character after that line, or the first character
@@ -63,8 +91,18 @@ void rewind() {
 int resetFileP(int* columns, bool comments) {
     int rows = 0, inRow = 0;
     bool inRun = false, inComment = false, joined = false;
+    NumberWord word;
+    int previous = '\n';
     *columns = 0;
-    for (int c = skipTitleLine(); c != STREAM_END; c = getC()) {
+    for (int c = skipTitleLine(); c != STREAM_END; previous = c, c = getC()) {
+        const bool letter = !inComment && NumberWord::isWordLetter(c);
+        if (letter && word.length == 0) word.start(previous);
+        if (letter) {
+            word.add(c);
+            inRun = joined = false;
+            continue;
+        }
+        if (word.length > 0 && word.end()) inRow++;
         if (c == '\n' && !joined) {
             if (inRow > *columns) *columns = inRow;
             if (inRow > 0) rows++;
@@ -83,6 +121,7 @@ int resetFileP(int* columns, bool comments) {
         if (number && !inRun) inRow++;
         inRun = number;
     }
+    if (word.length > 0 && word.end()) inRow++;
     if (inRow > *columns) *columns = inRow;
     if (inRow > 0) rows++;
     rewind();

@@ -128,6 +128,20 @@ TEST_F(Import, NonFiniteValuesReadBack) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// An exported file whose every row holds words: all its columns are found,
+// and a column that stays infinite plays back infinite between its points.
+TEST_F(Import, RowsOfNonFiniteWordsKeepTheirColumns) {
+    writeFile("w.dat", "#I=0,2,1\ninf nan 7\ninf nan 8\ninf nan 9\n");
+    Node* node = block("import", path("w.dat"), 0, 3);
+    ASSERT_TRUE(loadNodeDataFile(node, false));
+    EXPECT_EQ(record(node).columnCount, 3);
+    at(node, 0.5);
+    EXPECT_EQ(output(node, 1), HUGE_VAL);
+    EXPECT_TRUE(std::isnan(output(node, 2)));
+    EXPECT_EQ(output(node, 3), 7.5);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Import, TimeColumnBeyondTheFileGivesNoReadOutsideIt) {
     Node* node = block("import", fixturePath("data_time_column_beyond.dat"), 0, 2);
     loadNodeDataFile(node, false);

@@ -452,6 +452,9 @@ TEST_F(StreamsTest, DataFileRowsAndColumns) {
         {"1\r\n2 3\r\n", false, 2, 2},
         {"t\n1 x 2\nabc\n", false, 1, 2},
         {"1 2", false, 1, 2},
+        {"1 2\ninf nan 7\n-inf +NaN\nINF\n", false, 4, 3},
+        {"1.#INF 2\n1x2 infinity nanny\n", false, 2, 2},
+        {"1 2 ; inf nan\n", true, 1, 2},
     };
     for (const DataCase& c : cases) {
         ASSERT_TRUE(fileOpen(c.text, STREAM_STRING));
