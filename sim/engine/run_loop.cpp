@@ -199,12 +199,16 @@ static void startRun(double t0) {
 
 // ---- One step ----
 
-// Busy wait for the step's tick, pumping; a stop ends the wait at once.
+// Busy wait for the step's tick, pumping; a stop ends the wait at once. A
+// step shorter than a tick has its target from t, counted from the run start
+// tick as simulated time from the range start, so that neither a range that
+// starts late nor a continued run waits for the time before it.
 static void pace() {
     if (pacing.ticksPerStep)
         pacing.target += pacing.ticksPerStep;
     else
-        pacing.target = int64_t((simSettings.displayStep + now()) * COUNTER_FREQUENCY) + pacing.startCounter;
+        pacing.target = int64_t((simSettings.displayStep + now() - simSettings.rangeStart) * COUNTER_FREQUENCY +
+                                runStartTick);
     while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest)
         pumpMessages();
 }

@@ -311,6 +311,44 @@ TEST_F(RunLoop, ARunInRealTimeKeepsPaceWithTheClock) {
     EXPECT_EQ(trace.times.size(), 11u);
 }
 
+// Steps shorter than a tick are paced from t as simulated time since the
+// range start: a range that starts at 3 s does not first wait 3 s. The held
+// clock moves one millisecond per message pumped, from a message that posts
+// itself again.
+LRESULT tickOnMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER) return DefWindowProc(w, message, wParam, lParam);
+    advanceTestClock(1);
+    PostMessage(w, WM_USER, 0, 0);
+    return 0;
+}
+
+TEST_F(RunLoop, AShortPacedStepWaitsOnlyForTheSimulatedTimeOfTheRun) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = tickOnMessage;
+    wc.lpszClassName = "RunTicker";
+    RegisterClass(&wc);
+    static HWND ticker;
+    ticker = CreateWindow("RunTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    plainSettings(INTEG_EULER, 0.0001, 3.01);
+    simSettings.rangeStart = simSettings.currentTime = 3.0;
+    simSettings.realTime = 1;
+    static bool started;
+    started = false;
+    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
+        if (!started) PostMessage(ticker, WM_USER, 0, 0);
+        started = true;
+        node->value.v.dbl = getInputDouble(node, 1);
+        return 0;
+    });
+    Node* start = makeFrom(row);
+    wire(makeConst(1), 1, start, 1);
+    makeRecorder(start);
+    DWORD before = GetTickCount();
+    simGo();
+    EXPECT_EQ(trace.times.size(), 101u);
+    EXPECT_LT(GetTickCount() - before, 200u); // 10 ms simulated, about a tick per step pumped
+}
+
 // The menus show a run while it lasts; with the control panel open the panel
 // shows the end of the run and no box does.
 TEST_F(RunLoop, MenusFollowTheRunAndTheControlPanelTakesTheEndMessage) {
