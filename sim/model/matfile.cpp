@@ -19,6 +19,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -138,10 +139,12 @@ static bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The last word read, lower-cased, for the literal reader's "nan" and "inf".
+static char word[WORD_BUFFER];
+
 // A word of letters, its terminating character consumed; letters beyond the
 // buffer are read and dropped.
 static int readWord(diagramStream* fd, int c) {
-    char word[WORD_BUFFER];
     int length = 0;
     for (; isLetter(c); c = fgetC(fd))
         if (length < WORD_BUFFER - 1) word[length++] = static_cast<char>(c | 0x20);
@@ -177,6 +180,18 @@ void fskipLine(diagramStream* fd) {
     while (c != '\n' && c != STREAM_END);
 }
 
+// The words the number writer prints for values that are not finite; a
+// sign before them makes a number token, which the number reader takes.
+static bool nonFiniteWord(double* value) {
+    if (!std::strcmp(word, "nan"))
+        *value = std::nan("");
+    else if (!std::strcmp(word, "inf"))
+        *value = HUGE_VAL;
+    else
+        return false;
+    return true;
+}
+
 MATRIX* readMatText(diagramStream* fd, MATRIX* m) {
     MatOriginScope zeroBased(1);
     m = matReDecl(m, 1, 1);
@@ -197,7 +212,7 @@ MATRIX* readMatText(diagramStream* fd, MATRIX* m) {
         if (token == ';') {
             row++;
             col = 0;
-        } else if (fileReadDouble(fd, &value)) {
+        } else if ((token == MAT_TOKEN_WORD && nonFiniteWord(&value)) || fileReadDouble(fd, &value)) {
             *matRefGrow(&m, row, col++) = value;
         }
     }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,21 @@ TEST_F(MatFile, LiteralsUnderBothOrigins) {
             EXPECT_EQ(setMatIndexOrigin(origin), origin);
         }
     }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// What the export block writes for values that are not finite reads back in
+// place, without shifting the values after it.
+TEST_F(MatFile, LiteralsHoldNonFiniteWords) {
+    TextStream s("dxmData = [\ninf\tnan\t7;\n-inf\t-nan\t1;\nINF,NaN,2;\n]\n");
+    m = readMatText(s.fd, m);
+    ASSERT_EQ(m->dim1, 3);
+    ASSERT_EQ(m->dim2, 3);
+    const Values column1(m->el, m->el + 3), column3(m->el + 6, m->el + 9);
+    EXPECT_EQ(column1, (Values{HUGE_VAL, -HUGE_VAL, HUGE_VAL}));
+    for (int i = 3; i < 6; i++)
+        EXPECT_TRUE(std::isnan(m->el[i])) << i;
+    EXPECT_EQ(column3, (Values{7, 1, 2}));
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
