@@ -82,8 +82,14 @@ static void map1D(Node* node, DataFileRecord* data) {
         const DList& values = data->columns[c].samples;
         if (unsigned(k) >= values.curSize) continue;
         double v = values.items[k];
-        if (!(data->options & DO_NO_INTERPOLATION) && unsigned(k) + 1 < values.curSize)
+        // Held values change at each breakpoint: x on or past the interval's
+        // upper breakpoint (f = 1 where the search from a lower hint stops,
+        // f > 1 past the table) takes that breakpoint's value.
+        const bool next = unsigned(k) + 1 < values.curSize;
+        if (!(data->options & DO_NO_INTERPOLATION) && next)
             v += f * (values.items[k + 1] - v);
+        else if (next && f >= 1)
+            v = values.items[k + 1];
         storeSignal(blockOutput(node, c), v);
     }
 }

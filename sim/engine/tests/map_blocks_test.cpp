@@ -38,7 +38,12 @@ TEST_F(Map, OneDimension) {
         EXPECT_DOUBLE_EQ(look(node, {c[0]}), c[1]) << c[0];
     record(node).options |= DO_NO_INTERPOLATION;
     EXPECT_DOUBLE_EQ(look(node, {1.5}), 10.0);
-    EXPECT_DOUBLE_EQ(look(node, {2.5}), 10.0);
+    // Each breakpoint's value holds from it on, whichever way x came: the
+    // search from the first interval stops on 1 as its upper end.
+    const double held[][2] = {{2.5, 40.0}, {2.0, 40.0}, {0.0, 0.0}, {1.0, 10.0}, {1.5, 10.0},
+                              {1.0, 10.0}, {-1.0, 0.0}, {0.5, 0.0}, {1.99, 10.0}};
+    for (const auto& c : held)
+        EXPECT_DOUBLE_EQ(look(node, {c[0]}), c[1]) << c[0];
 }
 
 TEST_F(Map, TwoDimensionsFromAnAsciiTable) {
