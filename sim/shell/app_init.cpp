@@ -62,9 +62,12 @@ void loadSimProfile() {
 
 void initApp(HWND frame) {
     readRecentFiles();
-    int32_t mode = viewMode;
+    // The saved view options, all but data types on when none are saved;
+    // data types always start off. Replaying an option stores them again.
+    int32_t mode = VIEW_PRESENTATION | VIEW_STATUS_BAR | VIEW_BLOCK_LABELS | VIEW_TOOLBAR | VIEW_CONNECTOR_LABELS;
     readSettingInt("viewMode", &mode);
-    viewMode = mode;
+    viewMode = mode & ~VIEW_DATA_TYPES;
+    if (viewMode) writeSettingInt("viewMode", viewMode);
     setViewCheckMarks();
     RECT client;
     GetClientRect(frame, &client);

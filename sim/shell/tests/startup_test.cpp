@@ -279,6 +279,29 @@ TEST_F(ShellTest, OnlyIdsWithoutARowAreReported) {
     shutDown();
 }
 
+// Without saved view options every one but data types is on; saved data
+// types start off.
+TEST_F(ShellTest, ViewOptionsStartFromTheSettings) {
+    struct Case {
+        const char* settings;
+        int viewMode;
+    };
+    const Case cases[] = {{"", 31}, {"viewMode=63\n", 31}, {"viewMode=32\n", 0}, {"viewMode=2\n", 2}};
+    for (const Case& c : cases) {
+        writeSettings(c.settings);
+        viewMode = 0;
+        char line[] = "";
+        startUp(nullptr, line, SW_SHOWNORMAL);
+        EXPECT_EQ(viewMode, c.viewMode) << c.settings;
+        EXPECT_EQ(GetMenuState(GetMenu(frameWindow), CMD_TOOLBAR, MF_BYCOMMAND) & MF_CHECKED,
+                  c.viewMode & VIEW_TOOLBAR ? UINT(MF_CHECKED) : 0u)
+            << c.settings;
+        DestroyWindow(frameWindow);
+        shutDown();
+        resetWindowSystem();
+    }
+}
+
 TEST_F(ShellTest, StatusBarToggledTwiceRestoresTheLayout) {
     writeSettings("viewMode=10\nmaximized=0\nwinX=10\nwinY=10\nwinW=600\nwinH=500\n");
     char line[] = "";
