@@ -21,18 +21,22 @@ bool isTopLevel(const WindowRecord* w) {
 }
 
 // Where a window created with CW_USEDEFAULT goes (see CreateWindowEx).
+// A default y or height beside a given x or width takes the default too:
+// as a coordinate it would put the window two thousand million pixels off
+// the screen, as a size make it empty.
 void applyDefaults(bool child, int& x, int& y, int& width, int& height) {
     if (x == CW_USEDEFAULT) x = y = 0;
-    if (child && y == CW_USEDEFAULT) y = 0; // a child has no default place of its own
+    if (y == CW_USEDEFAULT) y = 0;
+    SIZE screen = windowDriver().screenSize();
     if (width == CW_USEDEFAULT) {
         if (child) {
             width = height = 0;
         } else {
-            SIZE screen = windowDriver().screenSize();
             width = screen.cx * 3 / 4;
             height = screen.cy * 3 / 4;
         }
     }
+    if (height == CW_USEDEFAULT) height = child ? 0 : screen.cy * 3 / 4;
     width = std::max(width, 0);
     height = std::max(height, 0);
 }

@@ -89,6 +89,19 @@ TEST_F(Window, DefaultPlaces) {
     EXPECT_EQ(r.bottom, origin.y + 20);
 }
 
+// A top-level window given x and width but a default y and height (a
+// settings file that holds only some of a placement) lies on the screen
+// with the default height.
+TEST_F(Window, DefaultYAndHeightBesideAGivenPlace) {
+    HWND frame = top(40, CW_USEDEFAULT, 300, CW_USEDEFAULT, WS_OVERLAPPEDWINDOW);
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 340);
+    EXPECT_EQ(r.bottom, 576);
+}
+
 TEST_F(Window, DestroySendsDestroyParentFirstAndNcDestroyChildFirst) {
     HWND parent = top(0, 0, 100, 100);
     HWND a = child(parent, 0, 0, 10, 10, 1);
