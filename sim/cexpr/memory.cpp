@@ -5,6 +5,9 @@
 // there after every call. Invariants:
 //   1. heapOffset <= stackOffset <= CEXPR_MEMORY_TOP: an allocation that
 //      would pass the stack, or a push that would reach the heap, is refused.
+//      The heap also stops stackReserve bytes below the top, so that a full
+//      heap still leaves the longest argument list room to be pushed and
+//      builtin calls keep receiving their arguments.
 //   2. Every access checks that it starts at or below CEXPR_MEMORY_TOP and
 //      that its last byte lies inside the block.
 // Loads and stores also own the conversions between the type codes.
@@ -12,9 +15,14 @@
 #include "sim/model/heap.h"
 #include "sim/model/numeric_cast.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+
+// Each argument waiting to be pushed holds a nesting level, so no more than
+// CEXPR_MAX_DEPTH of them (8 bytes at most each) lie on the stack at once.
+static constexpr uint32_t stackReserve = 8 * CEXPR_MAX_DEPTH;
 
 static unsigned char* memoryBase;
 static uint32_t heapOffset;
@@ -227,7 +235,8 @@ void cexprPush(const CexprValue& value) {
 
 int64_t cexprHeapAlloc(uint32_t size) {
     uint32_t start = heapOffset + (heapOffset & 1);
-    if (size > stackOffset || start > stackOffset - size) {
+    uint32_t limit = std::min(stackOffset, CEXPR_MEMORY_TOP - stackReserve);
+    if (size > limit || start > limit - size) {
         cexprError("Memory address out of range (0x%X)\n", start);
         return -1;
     }

@@ -118,6 +118,33 @@ TEST(Memory, MallocTakesStorageUntilTheStack) {
     EXPECT_EQ(second + 2, C_expression("malloc(0x0)"));
 }
 
+// Runs in a process of its own, so that the storage it takes for good does
+// not starve the tests after it. Once malloc and string constants have taken
+// all they can, builtin calls still get their arguments, up to the longest
+// argument list the nesting bound lets through.
+TEST(Memory, AFullHeapLeavesTheArgumentStackItsRoom) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (uint32_t size = 0x4000; size > 0; size /= 2) {
+                std::string take = "malloc(" + hex(size) + ")";
+                for (int i = 0; i < 64 && C_expression(take.c_str()) != 0.0; i++) {
+                }
+            }
+            bool filled = C_expression("\"a\"") == 0.0;
+            std::string many = "sin(1";
+            for (int i = 1; i < 252; i++)
+                many += ",1";
+            many += ")";
+            bool called = C_expression("pow(2, 3)") == 8.0 && errorText().empty() &&
+                          C_expression("atan2(1, 2)") == atan2(1.0, 2.0) && errorText().empty() &&
+                          C_expression("exp(0) + sqrt(0x10)") == 5.0 && errorText().empty() &&
+                          C_expression(many.c_str()) == sin(1.0) && errorText().empty();
+            exit(filled && called ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Memory, CtimeTextLivesInInterpreterMemory) {
     setenv("TZ", "UTC", 1);
     tzset();
