@@ -3,7 +3,10 @@
 // run), appends every connected input to its column list; input i goes to
 // column i. The record's row counter is the number of samples collected in
 // this run, its export state the number already written to the file, so a
-// periodic flush writes only what came since the last write.
+// periodic flush writes only what came since the last write. A block that
+// writes a time column also keeps each sample's time in its time list, since
+// samples taken on the trigger, while enabled or on the last pass do not lie
+// on the sampling grid.
 #include "sim/engine/data_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
@@ -59,6 +62,8 @@ void initExportRun(Node* node) {
                           (c == 0 && (data->flags & DF_TRIGGER));
         if (used) reserveDList(&samples, expected);
     }
+    data->times.curSize = 0;
+    if (data->flags & DF_TIME_COLUMN) reserveDList(&data->times, expected);
 }
 
 double exportSampleInterval(Node* node) {
@@ -80,6 +85,7 @@ int exportBlockFunc(Node* node) {
         data->exportCountdown = data->exportDecimation;
     }
     data->rowCounter++;
+    if (data->flags & DF_TIME_COLUMN) addDListMember(&data->times, simSettings.currentTime);
     const int inputs = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
     for (int i = 1; i <= inputs; i++)
         if (blockInput(node, i)) addDListMember(&data->columns[i - 1].samples, inputValue(node, i));

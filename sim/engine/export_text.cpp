@@ -92,9 +92,12 @@ bool writeExportText(Node* node, bool isM) {
     for (int c = 0; c < channels; c++)
         if (data->columns[c].samples.curSize > 0)
             collected = std::min<int>(collected, int(data->columns[c].samples.curSize));
+    // Samples restored from a checkpoint have no recorded times; their
+    // times are those of the sampling grid.
+    const bool recorded = data->times.curSize >= unsigned(std::max(collected, 0));
     for (int i = std::max(data->exportState, 0); i < collected; i++) {
         if (data->flags & DF_TIME_COLUMN) {
-            filePrint(format, i * interval + simSettings.rangeStart);
+            filePrint(format, recorded ? data->times.items[i] : i * interval + simSettings.rangeStart);
             filePutC(data->separator);
         }
         bool first = true;

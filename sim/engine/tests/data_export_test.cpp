@@ -84,6 +84,27 @@ TEST_F(Export, SamplesEveryDecimatedPassAndOnTheLastPass) {
     EXPECT_EQ(d.columns[0].samples.items[5], 0.9);
 }
 
+// The time column says when each sample was taken, also for the sample of
+// the last pass, which lies off the sampling grid.
+TEST_F(Export, TimeColumnHoldsTheTimesTheSamplesWereTaken) {
+    simSettings.rangeEnd = 0.9;
+    simSettings.stepSize = simSettings.displayStep = 0.1;
+    Node* node = block("export", path("t.dat"), 1, 0);
+    record(node).interval = 0.2;
+    record(node).flags |= DF_TIME_COLUMN | DF_NO_HEADER;
+    Signal* t = feed(node, 1, 0);
+    initExportRun(node);
+    for (int k = 0; k <= 9; k++) {
+        runState.lastPass = k == 9;
+        t->v.dbl = simSettings.currentTime = k * 0.1;
+        exportBlockFunc(node);
+    }
+    runState.lastPass = 0;
+    writeExportFile(node);
+    EXPECT_EQ(slurp(path("t.dat")), "0\t0\r\n0.2\t0.2\r\n0.4\t0.4\r\n0.6\t0.6\r\n0.8\t0.8\r\n0.9\t0.9\r\n");
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
     for (const char* file : {"out.dat", "out.m", "out.mat"}) {
         Node* node = sampled(file);
