@@ -11,6 +11,7 @@
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -172,13 +173,25 @@ int atan2BlockFunc(Node* node) {
     return 0;
 }
 
-// A negative order n is computed as J_-n(-x), which equals J_n(x).
+// |J_n(x)| <= (|x|/2)^n / n!, so past the smallest double the value is 0.
+// The library reaches it only through a recurrence of n steps, which takes
+// seconds for an order near 2^31.
+static bool besselUnderflows(int n, double x) {
+    return n > 0 && n * std::log(std::fabs(x) / 2) - std::lgamma(n + 1.0) < -746;
+}
+
+// A negative order n is computed as J_-n(-x), which equals J_n(x); the
+// lowest order is held one above the int range's end, so -n exists.
 int besselBlockFunc(Node* node) {
     double x = inputValue(node, 1);
-    int n = saturatingToInt32(node->param[0]);
-    if (n < 0 && n > INT32_MIN) {
+    int n = std::max(saturatingToInt32(node->param[0]), -INT32_MAX);
+    if (n < 0) {
         n = -n;
         x = -x;
+    }
+    if (besselUnderflows(n, x)) {
+        setBlockOutput(node, 0.0);
+        return 0;
     }
     clearMathError();
     double r = jn(n, x);
