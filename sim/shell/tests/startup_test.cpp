@@ -236,6 +236,30 @@ TEST_F(ShellTest, FrameOpensAtThePlacementAndKeepsIt) {
     shutDown();
 }
 
+// A restored frame wider than the screen comes back to the left edge, ten
+// pixels narrower than the screen; one taller than it to the top edge.
+TEST_F(ShellTest, AnOversizeRestoredFrameIsPulledOntoTheScreen) {
+    writeSettings("maximized=0\nwinX=40\nwinY=30\nwinW=500\nwinH=400\n");
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    MoveWindow(frameWindow, 5, 20, 1100, 300, TRUE);
+    RECT r;
+    GetWindowRect(frameWindow, &r);
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({0, 0, 1014, 320}));
+    MoveWindow(frameWindow, 30, 8, 200, 800, TRUE);
+    GetWindowRect(frameWindow, &r);
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}), std::vector<LONG>({0, 0, 230, 758}));
+    int32_t x = -1, y = -1, w = -1, h = -1, maximized = -1;
+    readSettingInt("winX", &x);
+    readSettingInt("winY", &y);
+    readSettingInt("winW", &w);
+    readSettingInt("winH", &h);
+    readSettingInt("maximized", &maximized);
+    EXPECT_EQ(std::vector<int32_t>({x, y, w, h, maximized}), std::vector<int32_t>({0, 0, 230, 758, 0}));
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
 TEST_F(ShellTest, WithoutSettingsTheFrameOpensMaximized) {
     char line[] = "";
     startUp(nullptr, line, SW_SHOWNORMAL);
