@@ -392,9 +392,13 @@ static void readWartAttributes(Wart* wart) {
         case '=': case '\r': break;
         case '-': wart->labelLetter = '-'; break;
         case 'v': wart->isVector = 1; wart->dataType = T_MAT_DOUBLE; break;
+        // Only the letters and digits an attribute owns are taken, so a line
+        // that ends early never reads the next line as attributes.
         case 'f':
-            if (getC() == 's') {
-                int side = getC();
+            if (peekC() == 's') {
+                getC();
+                int side = peekC();
+                if (side >= '0' && side <= '9') getC();
                 wart->fixedSide = 1;
                 if (side >= '0' && side <= '3') wart->side = (unsigned char)(side - '0');
                 wart->owner->fixedSides = 1;
@@ -407,6 +411,10 @@ static void readWartAttributes(Wart* wart) {
             break;
         }
         case 't': {
+            if (int digit = peekC(); digit != '-' && (digit < '0' || digit > '9')) {
+                badInput("wart flag");
+                break;
+            }
             int index = readInt();
             wart->typeIndex = mapConnectionType(index);
             if (lastChar() == '\n') return;

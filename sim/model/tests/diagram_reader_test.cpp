@@ -78,6 +78,41 @@ INSTANTIATE_TEST_SUITE_P(Lines, MissingConnectors, ::testing::Values(
     MissingConnector{"f1.4.o=v\n", "No connector #4 for abs"},
     MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"}));
 
+// Connector attributes take only their own letters and digits: a line that
+// ends early leaves the block line after it to be read.
+struct ShortAttributes {
+    const char* line;
+    std::vector<std::string> boxes;
+    bool fixedSide;
+    int side; // an input's default side is 3, the left
+    bool vector;
+};
+
+class ShortAttributeLines : public DiagramTest, public ::testing::WithParamInterface<ShortAttributes> {};
+
+TEST_P(ShortAttributeLines, LeaveTheNextLineToBeRead) {
+    const ShortAttributes& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readText(std::string("N.1=\"abs\"@0x0\n") + c.line + "N.2=\"gain\"(5)@0x0\nI.2.i1=1.o1\n"), 1);
+    EXPECT_EQ(boxTexts(), c.boxes);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->param[1], 5);
+    EXPECT_EQ(static_cast<Wart*>(block(2)->inputs.items[0])->source->owner, block(1));
+    const Wart* in = static_cast<Wart*>(block(1)->inputs.items[0]);
+    EXPECT_EQ(bool(in->fixedSide), c.fixedSide);
+    EXPECT_EQ(in->side, c.side);
+    EXPECT_EQ(bool(in->isVector), c.vector);
+    EXPECT_EQ(in->label, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
+    ShortAttributes{"f1.1.i=f\n", {}, false, 3, false},
+    ShortAttributes{"f1.1.i=fs\n", {}, true, 3, false},
+    ShortAttributes{"f1.1.i=fs2v\n", {}, true, 2, true},
+    ShortAttributes{"f1.1.i=fv\n", {}, false, 3, true},
+    ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
+    ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
+
 TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
     queueMessageBoxAnswers({IDNO});
     EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
