@@ -220,11 +220,23 @@ void allocSharedValue(Node* node) {
     node->value.v.shared = rec;
 }
 
+// The matrices in a record's slots were sized by the wiring rules, except
+// those of data-file blocks (their record's data) and of user-library blocks
+// (their library's).
+static void freeSlotMatrices(const Node* node, SharedValue* rec) {
+    if (node->nodeType == BK_IMPORT || node->nodeType == BK_MAP || node->nodeType == BK_USER_FUNCTION) return;
+    for (int i = 0; i < rec->slotCount; i++)
+        if (rec->values[i].type == T_MAT_DOUBLE) gfree(rec->values[i].v.mat);
+}
+
 void releaseSharedValue(Node* node) {
     SharedValue* rec = recordOf(node);
     if (!rec) return;
     if (rec->source && input1Source(node)) rec->source = nullptr;
-    if (--rec->refCount <= 0) gfree(rec);
+    if (--rec->refCount <= 0) {
+        freeSlotMatrices(node, rec);
+        gfree(rec);
+    }
     node->value.v.shared = nullptr;
 }
 

@@ -201,6 +201,8 @@ void freeNode(Node* node) {
     gfree(node->param);
     node->param = nullptr;
     freeBitmaps(node);
+    // A matrix output the wiring rules sized is the block's own.
+    if (!node->sharedValue && node->value.type == T_MAT_DOUBLE) gfree(node->value.v.mat);
     if (node->sharedValue) {
         for (unsigned i = 0; i < node->inputs.curSize; ++i)
             unlistFromSharedSource(static_cast<Wart*>(node->inputs.items[i]));

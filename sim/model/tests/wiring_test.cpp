@@ -299,6 +299,35 @@ TEST_F(Wiring, MatrixOutputsTakeTheSourcesSize) {
     EXPECT_EQ(abs->value.type, T_DOUBLE);
 }
 
+// The matrices sizing gives outputs, in a block's own Signal or in a shared
+// value, go with the blocks.
+TEST_F(Wiring, ClearingADiagramOfSizedMatricesGivesTheirMemoryBack) {
+    // The first pass may leave list arrays that stay for the program; the
+    // second must give back all it took.
+    for (int pass = 0; pass < 2; pass++) {
+        HeapUsage before = heapUsage();
+        Node* bundle = make("scalarToVec");
+        Node* gain = make("gain");
+        Node* writer = named("variable", "x");
+        Node* reader = named("variable", "x");
+        bindVariableNode(writer);
+        bindVariableNode(reader);
+        ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
+        ASSERT_EQ(connectWarts(out(gain, 1), in(writer, 1)), 1);
+        for (Node* n : {bundle, gain, writer, reader}) {
+            bindInputs(n);
+            calcMatrixOutputSize(n, 1);
+        }
+        ASSERT_NE(outputMatrix(gain), nullptr);
+        ASSERT_NE(outputMatrix(writer), nullptr);
+        clearDiagram();
+        if (pass == 1) {
+            EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+            EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse);
+        }
+    }
+}
+
 TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
     Node* gain = make("gain");
     Node* bundle = make("scalarToVec");
