@@ -9,6 +9,7 @@
 #include "sim/model/diagram_format.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
+#include "sim/userblock.h"
 
 #include <cstdio>
 #include <string>
@@ -143,9 +144,20 @@ static void writeDde(const Node* node) {
     if (node->bitmaps && node->bitmaps[0].fileName[0]) writeText("DDm", node->bitmaps[0].fileName, 255);
 }
 
+// The layout of a user block's parameter block is the library's answer to
+// the save-data event; a block whose library gives none, or is missing,
+// keeps the layout its file gave.
+static const char* userBlockLayout(const Node* node) {
+    const UserBlockAux& u = *static_cast<UserBlockAux*>(node->aux);
+    if (auto event = reinterpret_cast<UserBlockEventFunc>(u.eventFunction))
+        if (intptr_t layout = event(nullptr, EVT_SAVE_DATA, 0, const_cast<Node*>(node)))
+            return reinterpret_cast<const char*>(layout);
+    return carriedLayout(node);
+}
+
 static void writeUserBlock(const Node* node) {
     const UserBlockAux& u = *static_cast<UserBlockAux*>(node->aux);
-    if (const char* layout = carriedLayout(node)) {
+    if (const char* layout = userBlockLayout(node)) {
         if (u.paramBytes) filePrint("DP=%d\n", u.paramBytes);
         writeDllParams(layout, node->param);
     }

@@ -438,6 +438,30 @@ TEST_F(UserBlocks, AnOpenedDiagramBindsItsBlocksBesideIt) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + (temp / "lab" / "none.dxm").string()});
 }
 
+// The writer takes the parameter block's layout from the library, so a
+// field beyond the block's numeric parameters survives a save and a read.
+TEST_F(UserBlocks, TheLibrarysLayoutWritesTheWholeParameterBlock) {
+    Node* named = makeUserBlock("dravel_test_userlib.Named");
+    ASSERT_EQ(aux(named)->paramBytes, 24);
+    named->param[0] = 2.5;
+    std::snprintf(reinterpret_cast<char*>(named->param + 1), 16, "%s", "chosen");
+    std::string path = (temp / "named.dxm").string();
+    int id = named->id;
+    ASSERT_EQ(saveDiagramFile(path.c_str()), 1);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("n=\"dravel_test_userlib.Named\"\r\nDP=24\r\nDLF[1]=2.5\r\nDLc[16]=\"chosen\"\r\n"),
+              std::string::npos)
+        << text;
+    clearDiagram();
+    ASSERT_EQ(readFixture(path), 1);
+    Node* back = getNodeFromID(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->param[0], 2.5);
+    EXPECT_STREQ(reinterpret_cast<const char*>(back->param + 1), "chosen");
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(UserBlocks, SignalArraysWithCapabilityTwo) {
     Node* source = makeNode(getNodeGenInfoFromName("const"), 0, 0, -1, -1);
     source->param[0] = source->param[1] = 0.5;

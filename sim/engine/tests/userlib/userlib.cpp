@@ -7,6 +7,8 @@
 //   Refused   an event function that refuses the block
 //   Decorated exported only under the decorated name "_Decorated"
 //   Sig       takes Signal arrays (capability 2); out1 = 10 * in1
+//   Named     a parameter block of one double and a 16-byte text, whose
+//             layout it gives for the diagram writer; out1 = in1
 // The library's dxmEvent journals every broadcast event it receives.
 #include "sim/model/node.h"
 #include "sim/userblock.h"
@@ -116,4 +118,24 @@ USERBLOCK_EXPORT void Sig(double*, Signal** inputs, Signal* outputs) {
 
 USERBLOCK_EXPORT intptr_t SigEvent(HWND, int code, int, void*) {
     return code == EVT_BLOCK_INIT ? USERBLOCK_SIGNAL_ARGS : 0;
+}
+
+// ---- Named: a parameter block with a text field ----
+
+USERBLOCK_EXPORT void Named(double*, double* inSig, double* outSig) {
+    outSig[0] = inSig[0];
+}
+
+USERBLOCK_EXPORT int NamedPA(int16_t* info) {
+    info[0] = 1;
+    return 24;
+}
+
+USERBLOCK_EXPORT void NamedPI(double* param) {
+    param[0] = 1.0;
+    std::snprintf(reinterpret_cast<char*>(param + 1), 16, "default");
+}
+
+USERBLOCK_EXPORT intptr_t NamedEvent(HWND, int code, int, void*) {
+    return code == EVT_SAVE_DATA ? reinterpret_cast<intptr_t>("F[1]c[16]") : 0;
 }
