@@ -201,7 +201,8 @@ int fileReadDouble(diagramStream* fd, double* out) {
     Scan s;
     scanReal(in, s, c);
     if (s.kind == Kind::none) {
-        badFloatChar(s.last);
+        // The line is that of the stream read, which need not be the current one.
+        debMsg("Bad Float char '%c'(%d) at line %d", s.last, s.last, fd->lineNumber);
         return 0;
     }
     fungetC(s.last, fd);

@@ -186,6 +186,19 @@ TEST_F(MatFile, AbortInsideALiteralRestoresTheOrigin) {
     EXPECT_EQ(setMatIndexOrigin(1), 0);
 }
 
+// A bad number in a text read beside another stream (a diagram being read)
+// names the line of that text.
+TEST_F(MatFile, BadNumberNamesTheLineOfItsOwnText) {
+    const int saved = currentStream.lineNumber;
+    currentStream.lineNumber = 40;
+    TextStream s("[1 2;\n3 4;\n5, x]");
+    queueMessageBoxAnswers({IDIGNORE});
+    m = readMatText(s.fd, m);
+    currentStream.lineNumber = saved;
+    ASSERT_EQ(messageBoxLog().size(), 1u);
+    EXPECT_EQ(messageBoxLog()[0].text, "Bad Float char 'x'(120) at line 3");
+}
+
 TEST_F(MatFile, TwoLiteralsFromOneStream) {
     TextStream s("A = [1 2];\nB = [3; 4];\n");
     m = readMatText(s.fd, m);
