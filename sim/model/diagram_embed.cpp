@@ -77,8 +77,11 @@ int loadEmbeddedDiagram(Node* embed) {
     if (!e) return 0;
     const char* message = nullptr;
     Node* top = nullptr;
-    if (!e->fileName[0] || isCycle(embed, canonical(e->fileName))) message = "Cycle detected in embedded blocks: cannot open file %s";
-    else if (!readDiagramFile(e->fileName, READ_MERGE, embed, &top)) message = "Error reading file %s";
+    // The file read is the one the cycle check looked at: a relative name is
+    // found beside the diagram before the current directory.
+    std::string file = e->fileName[0] ? canonical(e->fileName) : std::string();
+    if (file.empty() || isCycle(embed, file)) message = "Cycle detected in embedded blocks: cannot open file %s";
+    else if (!readDiagramFile(file.c_str(), READ_MERGE, embed, &top)) message = "Error reading file %s";
     else if (!top || !compoundRecord(top)) message = "File %s must contain a single compound at the top level";
     if (message) {
         setNodeErr(embed);

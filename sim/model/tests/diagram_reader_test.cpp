@@ -7,8 +7,10 @@
 #include "sim/model/heap.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/stat.h>
 
 struct BadLine {
     const char* text;    // diagram text
@@ -231,6 +233,24 @@ TEST_F(DiagramTest, EmbeddedFileNamingItselfIsACycle) {
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(boxTexts().back(), "Cycle detected in embedded blocks: cannot open file " + spelled);
     EXPECT_TRUE(block(1)->errorMark);
+}
+
+// An embedded file named without a directory is the one beside the diagram,
+// as the cycle check takes it, wherever the program was started.
+TEST_F(DiagramTest, EmbeddedFileIsFoundBesideTheDiagram) {
+    std::string dir = tempPath("beside_dir");
+    ASSERT_TRUE(mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
+    std::string outer = dir + "/outer.dxm";
+    { std::ofstream(dir + "/inner.dxm") << "N.1=\"Compound\"@0x0<C>\nN.2=\"gain\"(3)@0x0<M>\nG.1=2,\n"; }
+    { std::ofstream(outer) << "N.1=\"embed\"@0x0\nEn=\"inner.dxm\"\n"; }
+    setDiagramName(outer.c_str());
+    ASSERT_EQ(readFile(outer), 1);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts().front();
+    ASSERT_EQ(count(), 3);
+    EXPECT_FALSE(block(1)->errorMark);
+    EXPECT_EQ(static_cast<EmbedRecord*>(block(1)->aux)->compound, block(2));
+    EXPECT_STREQ(static_cast<EmbedRecord*>(block(1)->aux)->fileName, "inner.dxm");
+    EXPECT_EQ(block(3)->param[1], 3);
 }
 
 // An embed block inside an embedded file is loaded in turn; naming its own
