@@ -295,6 +295,9 @@ static void acceptRK5(double ratio) {
     } else {
         runState.nextStep = 4 * h;
     }
+    // No proposal falls below the minimum step: steps that shrank on and on
+    // towards a singular point would never carry t to the range end.
+    runState.nextStep = std::fmax(runState.nextStep, simSettings.minStepSize);
     limitNextStep(h);
     resetOrApply([](Node* node, unsigned i) {
         double half = output(node) + work[i].diff;
@@ -315,7 +318,9 @@ void adaptiveRK5Method() {
         bool event = takeInStepEvent(simSettings.stepSize);
         if (!event && (ratio <= 1 || simSettings.stepSize <= simSettings.minStepSize || i >= limit - 1))
             break;
-        if (!event) simSettings.stepSize = 0.9 * simSettings.stepSize * std::pow(ratio, -0.25);
+        if (!event)
+            simSettings.stepSize =
+                std::fmax(0.9 * simSettings.stepSize * std::pow(ratio, -0.25), simSettings.minStepSize);
         retryFromStart();
     }
     acceptRK5(ratio);

@@ -5,6 +5,7 @@
 // the stated single-step values, step-size proposals and limits hold.
 #include "run_test_diagram.h"
 
+#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/linearize.h"
 #include "sim/model/heap.h"
@@ -201,6 +202,34 @@ TEST_F(Integrators, AnIterationLimitOfZeroOrLessStillRunsOneTrial) {
         EXPECT_EQ(evaluations, 10);
         EXPECT_NEAR(outputOf(d.integ), std::exp(-0.01), 1e-12);
     }
+}
+
+// x' = x * x from 1 escapes at t = 1. Adaptive RK5 shrinks its steps
+// towards that point no further than the minimum step, so the run still
+// reaches its end; a guard stops a run that would never end.
+int stepPasses;
+void stopAfterManyPasses(int code, int, int) {
+    if (code == EVT_DISPLAY_STEP && ++stepPasses == 100000) stopSimulation(2);
+}
+
+TEST_F(Integrators, AdaptiveRK5PassesAPointWhereTheSolutionEscapes) {
+    plainSettings(INTEG_ADAPTIVE_RK5, 0.1, 2.0);
+    Node* integ = make("integrator");
+    setBoth(integ, 1, 1.0);
+    Node* square = make("*");
+    wire(integ, 1, square, 1);
+    wire(integ, 1, square, 2);
+    wire(square, 1, integ, 1);
+    makeRecorder(integ);
+    stepPasses = 0;
+    registerEventFunc(stopAfterManyPasses);
+    simGo();
+    eventFuncList.curSize = 0;
+    EXPECT_LT(stepPasses, 100000);
+    EXPECT_EQ(simStopCode, 0);
+    ASSERT_EQ(trace.times.size(), 21u);
+    EXPECT_NEAR(trace.times.back(), 2.0, 1e-12);
+    EXPECT_NEAR(trace.values[5], 2.0, 1e-6); // 1 / (1 - t) before the escape
 }
 
 TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
