@@ -18,6 +18,7 @@
 #include "sim/model/connection_types.h"
 #include "sim/model/diagram_format.h"
 #include "sim/model/global_table.h"
+#include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
@@ -28,6 +29,7 @@
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,8 +104,13 @@ const char* nodeTypeNamePtr(Node* node) {
 
 void getNodeTypeName(Node* node, char* buffer) { strNCpy(buffer, nodeTypeNamePtr(node), TYPE_NAME_CAPACITY + 1); }
 
+// The count its library reported, but never more values than the block's
+// parameter block holds.
 static int userParamCount(const Node* node) {
-    return node->nodeType == BK_USER_FUNCTION && node->aux ? static_cast<UserBlockAux*>(node->aux)->paramCount : 0;
+    if (node->nodeType != BK_USER_FUNCTION || !node->aux || !node->param) return 0;
+    const auto* aux = static_cast<UserBlockAux*>(node->aux);
+    size_t bytes = std::min(size_t(std::max<int32_t>(aux->paramBytes, 0)), gsize(node->param));
+    return std::min(aux->paramCount, int(bytes / sizeof(double)));
 }
 
 int formatNodeParams(Node* node, char* buffer) {

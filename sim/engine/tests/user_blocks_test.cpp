@@ -462,6 +462,18 @@ TEST_F(UserBlocks, TheLibrarysLayoutWritesTheWholeParameterBlock) {
     EXPECT_TRUE(boxTexts().empty());
 }
 
+// A library that claims more parameters than its block holds gets only the
+// block's own values written on its block line.
+TEST_F(UserBlocks, TheBlockLineWritesNoMoreThanTheParameterBlockHolds) {
+    Node* shortBlock = makeUserBlock("dravel_test_userlib.Short");
+    ASSERT_EQ(aux(shortBlock)->paramCount, 5);
+    ASSERT_EQ(aux(shortBlock)->paramBytes, 8);
+    shortBlock->param[0] = 1.25;
+    char line[8000]; // the scratch buffer the writer formats into
+    ASSERT_EQ(formatNodeParams(shortBlock, line), 1);
+    EXPECT_STREQ(line, "(1.25)");
+}
+
 TEST_F(UserBlocks, SignalArraysWithCapabilityTwo) {
     Node* source = makeNode(getNodeGenInfoFromName("const"), 0, 0, -1, -1);
     source->param[0] = source->param[1] = 0.5;

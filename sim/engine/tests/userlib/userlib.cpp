@@ -9,6 +9,7 @@
 //   Sig       takes Signal arrays (capability 2); out1 = 10 * in1
 //   Named     a parameter block of one double and a 16-byte text, whose
 //             layout it gives for the diagram writer; out1 = in1
+//   Short     "PA" claims five parameters but sizes the block for one
 // The library's dxmEvent journals every broadcast event it receives.
 #include "sim/model/node.h"
 #include "sim/userblock.h"
@@ -138,4 +139,15 @@ USERBLOCK_EXPORT void NamedPI(double* param) {
 
 USERBLOCK_EXPORT intptr_t NamedEvent(HWND, int code, int, void*) {
     return code == EVT_SAVE_DATA ? reinterpret_cast<intptr_t>("F[1]c[16]") : 0;
+}
+
+// ---- Short: more parameters claimed than the block holds ----
+
+USERBLOCK_EXPORT void Short(double* param, double*, double* outSig) {
+    outSig[0] = param[0];
+}
+
+USERBLOCK_EXPORT int ShortPA(int16_t* info) {
+    info[0] = 5;
+    return sizeof(double);
 }
