@@ -89,8 +89,18 @@ bool openDiagramFile(const char* path) {
 
 void openFileCommand(int) {}
 
+// The reader leaves the changed flag as it found it: blocks added into the
+// diagram are a change the save question must know of, or they are lost on
+// the next close; a file read in place of the diagram is none.
 bool loadDiagramFile(const char* path, bool merge) {
-    return readDiagramFile(path, merge ? READ_MERGE : READ_FULL, nullptr, nullptr) != 0;
+    if (!readDiagramFile(path, merge ? READ_MERGE : READ_FULL, nullptr, nullptr)) {
+        fileClose();
+        return false;
+    }
+    if (!merge) showViewNodes();
+    diagramChanged = merge;
+    simReset();
+    return true;
 }
 
 int saveDiagram() {

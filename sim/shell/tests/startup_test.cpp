@@ -373,6 +373,25 @@ TEST_F(ShellTest, AddBlockOfAPopupHeadingDoesNothing) {
     shutDown();
 }
 
+// Blocks added from a file are a change: closing asks to save them.
+TEST_F(ShellTest, AddingAFileMarksTheDiagramChanged) {
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    int before = getCurrentNodeCount();
+    SendMessage(clientWindow, WM_COMMAND, CMD_ADD_FILE, reinterpret_cast<LPARAM>(EXAMPLE.c_str()));
+    EXPECT_EQ(getCurrentNodeCount(), before + 4);
+    EXPECT_TRUE(diagramChanged);
+    EXPECT_EQ(placementMode, 3);
+    ReleaseCapture();
+    placementMode = 0;
+    queueMessageBoxAnswers({IDCANCEL});
+    SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save changes to Diagram1?"});
+    EXPECT_TRUE(IsWindow(frameWindow));
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
 TEST_F(ShellTest, AcceleratorReachesTheDispatcher) {
     char line[] = "";
     startUp(nullptr, line, SW_SHOWNORMAL);
