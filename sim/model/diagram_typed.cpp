@@ -185,6 +185,9 @@ void setTypedBase(Node* node) {
 void readDllParamSize() {
     long size = readLong();
     Node* node = rd.current;
+    // A block whose library is missing keeps the size with the typed lines
+    // it carries (they are written back together, the size first).
+    if (node && node->nodeType == BK_INERT) return carryText(node, "DL", ("DP=" + std::to_string(size)).c_str());
     if (!isUserBlock(node) || size < 0 || size_t(size) > MAX_PARAM_BLOCK) return;
     if (size > 0) sizeParamBlock(node, size_t(size));
     else static_cast<UserBlockAux*>(node->aux)->paramBytes = 0;

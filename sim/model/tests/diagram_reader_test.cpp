@@ -115,6 +115,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
     ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
     ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
 
+// A user block whose library is missing writes back its parameter-block
+// size and typed lines as read, in their order.
+TEST_F(DiagramTest, UnavailableUserBlockKeepsItsSizeAndTypedLines) {
+    const std::string block = "N.1=\"nolib.fn\"(1,\"abc\")@10x20#2,1<U>\nn=\"nolib.fn\"\nDP=24\nDLF[1]=1.5\n"
+                              "DLc[16]=\"hello\"\n";
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText("PV=2.000\nPc=1\n" + block), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Custom block nolib.fn not available"});
+    EXPECT_NE(writeText().find("\n" + block), std::string::npos) << writeText();
+}
+
 TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
     queueMessageBoxAnswers({IDNO});
     EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
