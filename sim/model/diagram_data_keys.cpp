@@ -15,6 +15,7 @@
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
+#include "sim/model/wiring.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,7 +45,9 @@ static void writeCheckpointSamples(const DataFileRecord& d) {
     }
 }
 
-static void readDataFormatLetters(DataFileRecord* data) {
+// M and V make the outputs matrix-valued as they are read, so that the
+// wires that follow carry the vector type to the blocks they feed.
+static void readDataFormatLetters(Node* node, DataFileRecord* data) {
     int c;
     while (std::isalpha(c = getC())) {
         switch (c) {
@@ -53,9 +56,11 @@ static void readDataFormatLetters(DataFileRecord* data) {
             break;
         case 'M':
             data->outputMode = DATA_OUT_MATRIX;
+            setNodeMatrixOutput(node);
             break;
         case 'V':
             data->outputMode = DATA_OUT_ROW;
+            setNodeMatrixOutput(node);
             break;
         case 'e':
             data->options |= DO_NO_EXTRAPOLATION;
@@ -99,7 +104,7 @@ void readDataFileKey(Node* node, int k) {
         data->flags |= DF_TIME_COLUMN;
         break;
     case 'f':
-        return readDataFormatLetters(data);
+        return readDataFormatLetters(node, data);
     case 'D':
         return readCheckpointSamples(data);
     case 'i':

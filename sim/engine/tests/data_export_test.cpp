@@ -11,6 +11,7 @@
 #include "sim/model/matfile.h"
 #include "sim/model/matrix.h"
 #include "sim/model/tests/diagram_fixture.h"
+#include "sim/model/tracing.h"
 
 namespace {
 
@@ -224,6 +225,25 @@ TEST_F(DataKeys, ReadIntoTheRecordAndWrittenFromIt) {
          {"\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
           "\ndp=15\ndl=2\ndf=mVi\ndS=9\n", "\ndp=15\ndl=0\ndf=Me\ndS=9\n"})
         EXPECT_NE(written.find(lines), std::string::npos) << lines << "\nin\n" << written;
+}
+
+// An import read with a row or matrix output carries vectors on its wires
+// from the start, so a block it feeds splits the vector instead of being
+// traced through as if the import gave scalars.
+TEST_F(DataKeys, RowAndMatrixOutputsAreVectorsForTheWiresThatFollow) {
+    ASSERT_EQ(readText("PV=2.000\n"
+                       "N.1=\"import\"@0x0#0,1\ndf=V\n"
+                       "N.2=\"import\"@0x40#0,1\ndf=M\n"
+                       "N.3=\"vecToScalar\"@100x0#1,3\n"
+                       "N.4=\"vecToScalar\"@100x40#1,3\n"
+                       "I.3.i1=1.o1\nI.4.i1=2.o1\n"),
+              1);
+    for (int id : {1, 2}) {
+        EXPECT_EQ(block(id)->signalType, T_MAT_DOUBLE) << id;
+        EXPECT_TRUE(getOutputWart(block(id), 1)->isVector) << id;
+        EXPECT_TRUE(getInputWart(block(id + 2), 1)->isVector) << id;
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(DataKeys, CommentOfTheDiagramHeadsTheExportedFile) {
