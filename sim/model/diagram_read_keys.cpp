@@ -38,6 +38,7 @@ template <class T> static T* recordOf(std::initializer_list<int> kinds) {
 static bool hasBitmapSlots(int kind) {
     switch (kind) {
     case 1: case 3: case 5: case 16: case 17: case 47: case 48: case 57: return true;
+    case BK_INERT: return true; // a user block whose library is missing keeps its picture
     }
     return kind >= 75 && kind <= 79;
 }

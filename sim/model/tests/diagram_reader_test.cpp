@@ -115,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
     ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
     ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
 
-// A user block whose library is missing writes back its parameter-block
-// size and typed lines as read, in their order.
+// A user block whose library is missing writes back its picture,
+// parameter-block size and typed lines as read, in their order.
 TEST_F(DiagramTest, UnavailableUserBlockKeepsItsSizeAndTypedLines) {
-    const std::string block = "N.1=\"nolib.fn\"(1,\"abc\")@10x20#2,1<U>\nn=\"nolib.fn\"\nDP=24\nDLF[1]=1.5\n"
-                              "DLc[16]=\"hello\"\n";
+    const std::string block = "N.1=\"nolib.fn\"(1,\"abc\")@10x20#2,1<U>\nn=\"nolib.fn\"\nB=0,\"pic.bmp\"\n"
+                              "BB=0,10,20,30,40\nDP=24\nDLF[1]=1.5\nDLc[16]=\"hello\"\n";
     queueMessageBoxAnswers({IDIGNORE});
     ASSERT_EQ(readText("PV=2.000\nPc=1\n" + block), 1);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Custom block nolib.fn not available"});
