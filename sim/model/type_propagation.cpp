@@ -28,6 +28,7 @@
 #include "sim/shell/wire_drawing.h"
 #include "sim/userblock.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -149,45 +150,63 @@ bool isOwnVectorInput(Wart* wart) {
 struct Region {
     std::vector<Node*> blocks;
     std::vector<Wart*> passThroughs;
-    bool has(Node* node) const {
-        for (Node* n : blocks)
-            if (n == node) return true;
-        return false;
-    }
-    bool has(Wart* wart) const {
-        for (Wart* w : passThroughs)
-            if (w == wart) return true;
-        return false;
-    }
+    std::unordered_set<const void*> seen;
+    bool has(const void* item) const { return seen.count(item) != 0; }
 };
 
-void collectFrom(Wart* out, Region& region);
+// One step of the walk: a block to take in, or a connector whose fed inputs
+// lead on. The walk keeps its own stack, as a chain of blocks may be longer
+// than the call stack is deep; it visits in the order a depth-first
+// recursion would.
+struct CollectStep {
+    Node* node;
+    Wart* wart;
+};
 
-void collectBlock(Node* node, Region& region) {
-    bool passes = isVectorPassNode(node);
-    if ((!passes && !acceptsMatrix(node)) || region.has(node)) return;
-    region.blocks.push_back(node);
-    if (!passes) return;
-    for (unsigned i = 0; i < node->outputs.curSize; i++)
-        collectFrom(static_cast<Wart*>(node->outputs.items[i]), region);
-    if (!isVariableKind(node->nodeType) || !node->sharedValue || !node->value.v.shared) return;
-    for (unsigned i = 0; i < globalNodes.curSize; i++) {
-        Node* reader = static_cast<Node*>(globalNodes.items[i]);
-        if (reader && reader->sharedValue && reader->value.v.shared == node->value.v.shared)
-            collectBlock(reader, region);
+void collect(CollectStep first, Region& region) {
+    std::vector<CollectStep> pending{first};
+    std::vector<CollectStep> next;
+    while (!pending.empty()) {
+        CollectStep step = pending.back();
+        pending.pop_back();
+        next.clear();
+        if (Node* node = step.node) {
+            bool passes = isVectorPassNode(node);
+            if ((!passes && !acceptsMatrix(node)) || region.has(node)) continue;
+            region.blocks.push_back(node);
+            region.seen.insert(node);
+            if (!passes) continue;
+            for (unsigned i = 0; i < node->outputs.curSize; i++)
+                next.push_back({nullptr, static_cast<Wart*>(node->outputs.items[i])});
+            if (isVariableKind(node->nodeType) && node->sharedValue && node->value.v.shared) {
+                for (unsigned i = 0; i < globalNodes.curSize; i++) {
+                    Node* reader = static_cast<Node*>(globalNodes.items[i]);
+                    if (reader && reader->sharedValue && reader->value.v.shared == node->value.v.shared)
+                        next.push_back({reader, nullptr});
+                }
+            }
+        } else {
+            for (unsigned i = 0; i < step.wart->fedInputs.curSize; i++) {
+                Wart* fed = static_cast<Wart*>(step.wart->fedInputs.items[i]);
+                if (!fed->isIndirectConnect) {
+                    next.push_back({fed->owner, nullptr});
+                } else if (!region.has(fed)) {
+                    region.passThroughs.push_back(fed);
+                    region.seen.insert(fed);
+                    next.push_back({nullptr, fed});
+                }
+            }
+        }
+        pending.insert(pending.end(), next.rbegin(), next.rend());
     }
 }
 
+void collectBlock(Node* node, Region& region) {
+    collect({node, nullptr}, region);
+}
+
 void collectFrom(Wart* out, Region& region) {
-    for (unsigned i = 0; i < out->fedInputs.curSize; i++) {
-        Wart* fed = static_cast<Wart*>(out->fedInputs.items[i]);
-        if (!fed->isIndirectConnect) {
-            collectBlock(fed->owner, region);
-        } else if (!region.has(fed)) {
-            region.passThroughs.push_back(fed);
-            collectFrom(fed, region);
-        }
-    }
+    collect({nullptr, out}, region);
 }
 
 // Back to what the block is without its wires: a block of ours that passes
@@ -415,6 +434,7 @@ void rederiveDownstream(Wart* input) {
     // other connectors carry wires of their own and keep their kinds.
     if (input->isIndirectConnect) {
         region.passThroughs.push_back(input);
+        region.seen.insert(input);
         collectFrom(input, region);
     } else {
         collectBlock(input->owner, region);

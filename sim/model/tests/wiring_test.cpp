@@ -263,6 +263,24 @@ TEST_F(Wiring, AVectorPathThroughACompoundStaysWhenAnotherPathsWireGoes) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// Taking a wire off the head of a chain far longer than the call stack is
+// deep walks the whole chain.
+TEST_F(Wiring, TakingTheWireOffAVeryLongChainRevertsItWithoutExhaustingTheStack) {
+    constexpr int LENGTH = 200000;
+    std::vector<Node*> chain;
+    for (int i = 0; i < LENGTH; i++)
+        chain.push_back(make("gain"));
+    for (int i = 1; i < LENGTH; i++)
+        wire(chain[i - 1], 1, chain[i], 1);
+    Node* bundle = make("scalarToVec");
+    ASSERT_EQ(connectWarts(out(bundle, 1), in(chain[0], 1)), 1);
+    expectMatrix(chain[1]);
+    EXPECT_EQ(disconnectWart(in(chain[0], 1)), 1);
+    expectScalar(chain[0]);
+    expectScalar(chain[1]);
+    expectScalar(chain[LENGTH - 1]);
+}
+
 TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
     Node* a = make("scalarToVec");
     Node* b = make("scalarToVec");
