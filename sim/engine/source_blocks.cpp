@@ -198,8 +198,11 @@ int buttonBlockFunc(Node* node) {
     return 0;
 }
 
-// The tick and the run's start tick are both milliseconds.
+// The tick and the run's start tick are both 32-bit milliseconds: their
+// difference is taken modulo 2^32, so it stays right when the counter has
+// passed 2^31 or wrapped during the run.
 int realTimeBlockFunc(Node* node) {
-    setBlockOutput(node, double(int64_t(GetTickCount()) - getRunStartTick()));
+    auto elapsed = int32_t(uint32_t(GetTickCount()) - uint32_t(getRunStartTick()));
+    setBlockOutput(node, double(elapsed));
     return 0;
 }

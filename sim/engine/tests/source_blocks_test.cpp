@@ -4,7 +4,9 @@
 // register's period of 2^g - 1 for every length and its shared state, and
 // the pulse train's one step per pulse.
 #include "block_test_harness.h"
+#include "run_test_diagram.h"
 #include "platform/window.h"
+#include "platform/window_test.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_hooks.h"
@@ -276,6 +278,23 @@ TEST_F(Sources, RealTimeCountsMillisecondsFromTheRunStart) {
     evaluate(node);
     EXPECT_EQ(output(node), double(int64_t(GetTickCount()) - getRunStartTick()));
     freeNode(node);
+}
+
+// The millisecond counter is 32 bits: a run that starts past 2^31 counts
+// from 0, and one across the counter's wrap keeps counting up.
+struct RealTimeRun : runtest::RunFixture {};
+
+TEST_F(RealTimeRun, CountsFromTheRunStartPastTwoToThe31AndAcrossTheWrap) {
+    setTestClock(3000000000u);
+    Node* node = runtest::make("realTime");
+    runtest::makeRecorder(node);
+    simGo();
+    EXPECT_EQ(runtest::trace.values, std::vector<double>(11, 0.0));
+    setTestClock(0xFFFFFF00u);
+    simGo();
+    setTestClock(0x100);
+    evaluate(node);
+    EXPECT_EQ(output(node), 512);
 }
 
 // With an adaptive method and integrators the pulse is located: inside the
