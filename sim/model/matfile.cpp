@@ -1,9 +1,10 @@
 // Readers of MATLAB-style matrix files.
 //
 // A level-4 .mat file is a sequence of matrices, each a 20-byte header of
-// little-endian int32 (type, rows, columns, imaginary flag, name length with
-// its NUL), the name, then rows x columns values column by column, then as
-// many imaginary values when the flag is set. The type is M*1000 + O*100 +
+// int32 (type, rows, columns, imaginary flag, name length with its NUL),
+// little-endian unless the file comes from a big-endian machine, the name,
+// then rows x columns values column by column, then as many imaginary
+// values when the flag is set. The type is M*1000 + O*100 +
 // P*10 + T: M the byte order (0 little-, 1 big-endian; the VAX and Cray forms
 // are not read), O zero, P the precision (double, float, int32, int16,
 // uint16, uint8), T the matrix kind, whose stored values read alike. Sizes
@@ -51,8 +52,16 @@ static uint64_t decode(const unsigned char* p, int size, bool bigEndian) {
     return v;
 }
 
-static int32_t headerWord(const unsigned char* header, int index) {
-    return static_cast<int32_t>(decode(header + 4 * index, 4, false));
+static int32_t headerWord(const unsigned char* header, int index, bool bigEndian) {
+    return static_cast<int32_t>(decode(header + 4 * index, 4, bigEndian));
+}
+
+// A file written on a big-endian machine has its header in that order too:
+// its type, read little-endian, is no type at all, and read big-endian names
+// the big-endian order.
+static bool bigEndianHeader(const unsigned char* header) {
+    const int32_t little = headerWord(header, 0, false), big = headerWord(header, 0, true);
+    return (little < 0 || little > MAX_TYPE) && big / 1000 == 1 && big <= MAX_TYPE;
 }
 
 // Bytes of one stored value of precision digit p.
@@ -117,8 +126,10 @@ static bool readFailed() {
 bool readMatMatrix(MATRIX** m) {
     unsigned char header[HEADER_BYTES];
     if (!matFile || std::fread(header, 1, HEADER_BYTES, matFile) != HEADER_BYTES) return false;
-    const int32_t type = headerWord(header, 0), rows = headerWord(header, 1), cols = headerWord(header, 2);
-    const int32_t imaginary = headerWord(header, 3), nameLength = headerWord(header, 4);
+    const bool swapped = bigEndianHeader(header);
+    const int32_t type = headerWord(header, 0, swapped), rows = headerWord(header, 1, swapped);
+    const int32_t cols = headerWord(header, 2, swapped), imaginary = headerWord(header, 3, swapped);
+    const int32_t nameLength = headerWord(header, 4, swapped);
     const int order = type / 1000, reserved = type / 100 % 10, precision = type / 10 % 10;
     if (type < 0 || type > MAX_TYPE || order > 1 || reserved != 0 || precision > 5) return readFailed();
     if (rows < 0 || cols < 0 || nameLength < 0) return readFailed();

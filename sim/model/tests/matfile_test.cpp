@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,31 @@ TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
         EXPECT_FALSE(readMatMatrix(&m)) << k.file;
     }
     EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// A file of a big-endian machine: header words and values in that order.
+TEST_F(MatFile, ReadsABigEndianMachinesFile) {
+    const unsigned char bytes[] = {
+        0, 0, 3, 0xE8, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 'a', 0, // type 1000, 2 x 1
+        0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0xC0, 0x08, 0, 0, 0, 0, 0, 0,           // 1.5, -3
+        0, 0, 0x04, 0x06, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 'b', 0, // type 1030
+        0xFF, 0xFE};                                                         // int16 -2
+    const std::string file = ::testing::TempDir() + "dravel_big_endian.mat";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes, 1, sizeof bytes, out);
+    std::fclose(out);
+    ASSERT_TRUE(openMatFile(file.c_str()));
+    ASSERT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(m->dim1, 2);
+    EXPECT_EQ(m->dim2, 1);
+    EXPECT_EQ(elementsOf(m), (Values{1.5, -3}));
+    ASSERT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(elementsOf(m), (Values{-2}));
+    EXPECT_FALSE(readMatMatrix(&m));
+    EXPECT_TRUE(messageBoxLog().empty());
+    closeMatFile();
+    std::remove(file.c_str());
 }
 
 TEST_F(MatFile, RefusesMalformedFiles) {
