@@ -1,12 +1,13 @@
 // Message boxes. Every box goes to the log; headless, the answer comes from
 // the queue a test set or, with the queue empty, is the box's default button
-// after "caption: text" has been printed to standard error. Under X11 a box
-// is a real window in a nested loop (see the window driver); the log and the
-// queue still come first so that scripted runs behave the same everywhere.
+// after "caption: text" has been printed to standard error. The same holds
+// with the X11 driver, which draws no box windows; the log and the queue
+// come first so that scripted runs behave the same everywhere.
 #include "platform/msgbox.h"
 
 #include <cstdio>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -23,6 +24,24 @@ std::vector<int> buttonsOf(UINT type) {
     case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
     default: return {IDOK};
     }
+}
+
+// A text as printed for a person to read: control characters other than
+// line ends and tabs are shown as \xHH, so that a name taken from a file or
+// the command line cannot drive the terminal with escape sequences. The log
+// keeps the text as it is.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            shown += escape;
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown;
 }
 
 int defaultAnswer(UINT type) {
@@ -42,7 +61,7 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
         entry.answer = queuedAnswers.front();
         queuedAnswers.pop_front();
     } else {
-        std::fprintf(stderr, "%s: %s\n", entry.caption.c_str(), entry.text.c_str());
+        std::fprintf(stderr, "%s: %s\n", printable(entry.caption).c_str(), printable(entry.text).c_str());
         entry.answer = defaultAnswer(type);
     }
     boxLog.push_back(entry);
