@@ -100,8 +100,8 @@ static void writeTraceSamples(const PlotRecord& p, int k) {
 void writePlotRecordKey(const Node* node, const char* key) {
     const PlotRecord& p = *static_cast<const PlotRecord*>(node->aux);
     switch (key[1]) {
-    case 'a': // the first input, the default x trace, goes unwritten as in files without the key
-        if (p.xTrace) filePrint("pax=%d\n", p.xTrace);
+    case 'a':
+        filePrint("pax=%d\n", p.xTrace);
         break;
     case 'r':
         if (p.customColors) filePrint("pr=%ld\npR=%ld\n", long(p.foreColor), long(p.backColor));
