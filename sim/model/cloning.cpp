@@ -301,6 +301,11 @@ void copyConnectors(const List& from, const List& to) {
         if (a->dataType) b->dataType = a->dataType;
         if (a->label) setString(a->label, &b->label);
         b->typeIndex = a->typeIndex;
+        // A control-flow connector (a compound's pair) stays one, on its side.
+        if (a->fixedSide) {
+            b->fixedSide = 1;
+            b->side = a->side;
+        }
     }
 }
 
@@ -460,6 +465,7 @@ Node* cloneNode(Node* node, bool wire) {
     copy->value.type = node->value.type;
     copyConnectors(node->inputs, copy->inputs);
     copyConnectors(node->outputs, copy->outputs);
+    if (node->fixedSides) copy->fixedSides = 1;
     if (copy->sharedValue && wire) bindVariableNode(copy);
     propagateVectorType(copy);
     copyRecord(copy, node, wire);

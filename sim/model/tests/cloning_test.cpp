@@ -4,6 +4,7 @@
 #include "tree_diagram.h"
 
 #include "sim/model/diagram_file.h"
+#include "sim/model/wiring.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,28 @@ TEST_F(Cloning, ACompoundTreeIsCopiedWithItsInnerWire) {
     EXPECT_EQ(out(copy, 1)->source, out(b2, 1));
     EXPECT_EQ(in(b, 1)->source, out(a, 1));
     EXPECT_EQ(out(a, 1)->fedInputs.curSize, 1u);
+}
+
+// A copy of a compound with the control-flow pair has the pair too: its
+// connectors keep their fixed sides, so they take control-flow wires and
+// toggling takes the pair off again.
+TEST_F(Cloning, ACompoundsControlFlowPairIsCopiedAsOne) {
+    Node* c = make("Compound", 0, 0, 1, 1);
+    toggleCompoundControlPorts(c);
+    resetCloneRoot();
+    Node* copy = cloneNode(c, true);
+    EXPECT_TRUE(copy->fixedSides);
+    ASSERT_EQ(copy->inputs.curSize, 2u);
+    ASSERT_EQ(copy->outputs.curSize, 2u);
+    EXPECT_FALSE(in(copy, 1)->fixedSide || out(copy, 1)->fixedSide);
+    EXPECT_TRUE(in(copy, 2)->fixedSide && in(copy, 2)->side == WS_N);
+    EXPECT_TRUE(out(copy, 2)->fixedSide && out(copy, 2)->side == WS_S);
+    EXPECT_EQ(connectWarts(out(c, 2), in(copy, 2)), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    toggleCompoundControlPorts(copy);
+    EXPECT_EQ(copy->inputs.curSize, 1u);
+    EXPECT_EQ(copy->outputs.curSize, 1u);
+    EXPECT_EQ(out(c, 2)->fedInputs.curSize, 0u);
 }
 
 TEST_F(Cloning, ACopyWithoutWireIsSkipped) {
