@@ -198,7 +198,13 @@ void unlistFromSharedSource(Wart* wart) {
 // Cuts every wire at this connector: out of its source's fed-input list, and
 // the inputs it feeds lose their source.
 static void unwire(Wart* wart) {
-    if (wart->source) removeListMember(&wart->source->fedInputs, wart);
+    if (Wart* source = wart->source) {
+        removeListMember(&source->fedInputs, wart);
+        // A shared value written through this input has no writer any more.
+        const Node* owner = wart->owner;
+        if (owner && owner->sharedValue && owner->value.v.shared && owner->value.v.shared->source == source)
+            owner->value.v.shared->source = nullptr;
+    }
     wart->source = nullptr;
     unlistFromSharedSource(wart);
     for (unsigned i = 0; i < wart->fedInputs.curSize; ++i) {

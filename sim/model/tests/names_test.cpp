@@ -204,4 +204,23 @@ TEST_F(Names, ANarrowDisplayShowsHashes) {
     EXPECT_STREQ(formatDisplayValue(display, 123456.75), "123457");
 }
 
+// A writer's input connector taken off takes the shared value's writer with
+// it: readers no longer read through it, and nothing points at the former
+// source once that block goes.
+TEST_F(Names, RemovingAWritersInputLeavesItsVariableUnwritten) {
+    Node* source = make("const");
+    Node* writer = named("variable", "x");
+    Node* reader = named("variable", "x");
+    wire(source, 1, writer, 1);
+    bindVariableNode(writer);
+    bindVariableNode(reader);
+    ASSERT_EQ(reader->value.v.shared->source, out(source, 1));
+    EXPECT_EQ(removeInputConnector(writer), 1);
+    EXPECT_EQ(reader->value.v.shared->source, nullptr);
+    EXPECT_FALSE(variableHasWriter(reader));
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 0u);
+    deleteNode(source, 1);
+    EXPECT_EQ(getInputValuePtr(reader, 1), nullptr);
+}
+
 } // namespace
