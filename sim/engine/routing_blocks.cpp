@@ -100,10 +100,13 @@ int scalarToVecBlockFunc(Node* node) {
 }
 
 // A matrix of one column (or a plain vector) gives its elements in storage
-// order, a wider one in row order.
+// order, a wider one in row order. A block whose input the run start already
+// reported as no matrix is left alone: the assertion box, whose Abort ends
+// the program, would otherwise follow at every step.
 int vecToScalarBlockFunc(Node* node) {
     const Signal* sig = blockInput(node, 1);
     const MATRIX* m = sig && sig->type == T_MAT_DOUBLE ? sig->v.mat : nullptr;
+    if (!m && node->errorMark) return 0;
     if (!(m && sig->type == T_MAT_DOUBLE)) {
         assertFail("m && sig->type == T_MAT_DOUBLE", "SIMULATE", __LINE__);
         return 0;

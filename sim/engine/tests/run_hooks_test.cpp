@@ -127,6 +127,20 @@ TEST_F(Hooks, DisplayWithoutInputShowsItsValue) {
     freeNode(node);
 }
 
+// Once the run start has reported a scalar input, the steps of the run do
+// not add an assertion box each.
+TEST_F(Hooks, VecToScalarWithAReportedScalarInputStaysQuiet) {
+    Node* node = make("vecToScalar");
+    Signal scalar = dbl(4);
+    feed(node, {&scalar});
+    initNodeForSim(node);
+    for (int step = 0; step < 3; step++)
+        evaluate(node);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Unexpected scalar to vector connection"});
+    EXPECT_EQ(blockOutput(node, 1)->v.dbl, 0);
+    freeNode(node);
+}
+
 TEST_F(Hooks, VecToScalarChecksItsInput) {
     Node* node = make("vecToScalar");
     MATRIX* small = matrixOf(2, 1, {1, 2});
