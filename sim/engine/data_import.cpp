@@ -213,6 +213,11 @@ AsciiRead readAscii(Node* node, DataFileRecord* data) {
     if (time == data->fileTime && data->fileTime != 0) return AsciiRead::ok;
     gfree(data->data);
     data->data = nullptr;
+    // The export block writes its comment as ';' lines before the header;
+    // past them the header is the first line, which the count passes over
+    // as a title instead of counting its numbers as a row.
+    while (peekC() == ';')
+        skipLine();
     int columns = 0;
     const int rows = resetFileP(&columns, true);
     if (data->startColumn >= columns) {

@@ -142,6 +142,25 @@ TEST_F(Import, RowsOfNonFiniteWordsKeepTheirColumns) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// The comment line the export block writes first leaves the header line
+// uncounted: its numbers are no row and no columns.
+TEST_F(Import, HeaderAfterACommentIsNoRow) {
+    writeFile("c.dat", ";my run\r\n#I=0,1,0.5; c.dxm dravel32 -re c.dxm @ Sat Dec 26 12:59:24 2026\r\n0\r\n0.5\r\n1\r\n");
+    Node* node = block("import", path("c.dat"), 0, 1);
+    record(node).outputMode = DATA_OUT_ROW;
+    ASSERT_TRUE(loadNodeDataFile(node, false));
+    const DataFileRecord& d = record(node);
+    EXPECT_EQ(d.columnCount, 1);
+    EXPECT_EQ(d.pointCount, 3);
+    ASSERT_TRUE(d.data && d.row);
+    EXPECT_EQ(d.data->dim1, 3);
+    EXPECT_EQ(d.data->dim2, 1);
+    EXPECT_EQ(d.row->dim1, 1);
+    EXPECT_EQ(d.interval, 0.5);
+    at(node, 0.25);
+    EXPECT_EQ(d.row->el[0], 0.25);
+}
+
 TEST_F(Import, TimeColumnBeyondTheFileGivesNoReadOutsideIt) {
     Node* node = block("import", fixturePath("data_time_column_beyond.dat"), 0, 2);
     loadNodeDataFile(node, false);
