@@ -27,20 +27,21 @@ char* getDiagramName() { return diagramName; }
 void setDiagramName(const char* path) {
     std::snprintf(diagramName, sizeof diagramName, "%s", path ? path : "Diagram1");
     diagramDir[0] = '\0';
-    const char* slash = path ? std::strrchr(path, '/') : nullptr;
-    if (!slash) return; // untitled, or a bare name: no directory is known
+    if (!path) return; // untitled: no directory is known
+    const char* slash = std::strrchr(path, '/');
     if (slash == path) {
         std::strcpy(diagramDir, "/");
         return;
     }
     // Kept absolute, so the directory stays the file's whatever the current
     // directory later is; one that does not fit is unknown rather than cut
-    // into the name of another directory.
-    std::string dir(path, size_t(slash - path));
+    // into the name of another directory. A bare name is a file of the
+    // current directory.
+    std::string dir = slash ? std::string(path, size_t(slash - path)) : std::string();
     if (path[0] != '/') {
         char cwd[PATH_MAX];
         if (!getcwd(cwd, sizeof cwd)) return;
-        dir = std::string(cwd) + "/" + dir;
+        dir = slash ? std::string(cwd) + "/" + dir : std::string(cwd);
     }
     if (dir.size() < sizeof diagramDir) std::memcpy(diagramDir, dir.c_str(), dir.size() + 1);
 }

@@ -1,12 +1,17 @@
 // The diagram's name and directory: an untitled diagram has no directory,
-// so opening or saving never moves to one it does not have.
+// so opening or saving never moves to one it does not have; a relative name
+// is a file of the current directory, and its directory is kept absolute.
 #include "sim/shell/diagram_state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 TEST(DiagramState, TheDirectoryComesFromTheName) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    const std::string here(cwd), below = here + "/models";
     struct Case {
         const char* path;
         const char* name;
@@ -14,7 +19,8 @@ TEST(DiagramState, TheDirectoryComesFromTheName) {
     };
     const Case cases[] = {
         {nullptr, "Diagram1", ""},
-        {"plant.dxm", "plant.dxm", ""},
+        {"plant.dxm", "plant.dxm", here.c_str()},
+        {"models/plant.dxm", "models/plant.dxm", below.c_str()},
         {"/plant.dxm", "/plant.dxm", "/"},
         {"/lab/models/plant.dxm", "/lab/models/plant.dxm", "/lab/models"},
     };
