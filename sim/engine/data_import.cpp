@@ -125,6 +125,13 @@ void readRows(AsciiTarget& t) {
             if (!endRow(t)) return;
             continue;
         }
+        // A backslash before the line end joins the next line to the row,
+        // as the count of rows and columns takes it.
+        if (c == '\\' && (peekC() == '\n' || peekC() == '\r')) {
+            if (peekC() == '\r') getC();
+            if (peekC() == '\n') getC();
+            continue;
+        }
         double sign = 1.0;
         if ((c == '-' || c == '+') && (isDigitOrPoint(peekC()) || std::isalpha(peekC()))) {
             sign = c == '-' ? -1.0 : 1.0;

@@ -161,6 +161,19 @@ TEST_F(Import, HeaderAfterACommentIsNoRow) {
     EXPECT_EQ(d.row->el[0], 0.25);
 }
 
+TEST_F(Import, BackslashJoinsTheNextLineToTheRow) {
+    writeFile("j.dat", "#I=0,1,1\n1 2 \\\n3\n4 \\\r\n5 6\n");
+    Node* node = block("import", path("j.dat"), 0, 1);
+    record(node).outputMode = DATA_OUT_ROW;
+    ASSERT_TRUE(loadNodeDataFile(node, false));
+    const MATRIX* m = record(node).data;
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->dim1, 2);
+    ASSERT_EQ(m->dim2, 3);
+    EXPECT_EQ(std::vector<double>(m->el, m->el + 6), (std::vector<double>{1, 4, 2, 5, 3, 6}));
+    EXPECT_EQ(record(node).pointCount, 2);
+}
+
 TEST_F(Import, TimeColumnBeyondTheFileGivesNoReadOutsideIt) {
     Node* node = block("import", fixturePath("data_time_column_beyond.dat"), 0, 2);
     loadNodeDataFile(node, false);
