@@ -51,7 +51,8 @@ struct NumberWord {
     }
     // True when the word just ended was a number of its own.
     bool end() {
-        bool number = apart && length == 3 && (!std::strncmp(text, "nan", 3) || !std::strncmp(text, "inf", 3));
+        bool number =
+            apart && length == 3 && (!std::strncmp(text, "nan", 3) || !std::strncmp(text, "inf", 3));
         length = 0;
         apart = false;
         return number;

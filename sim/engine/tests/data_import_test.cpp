@@ -145,7 +145,9 @@ TEST_F(Import, RowsOfNonFiniteWordsKeepTheirColumns) {
 // The comment line the export block writes first leaves the header line
 // uncounted: its numbers are no row and no columns.
 TEST_F(Import, HeaderAfterACommentIsNoRow) {
-    writeFile("c.dat", ";my run\r\n#I=0,1,0.5; c.dxm dravel32 -re c.dxm @ Sat Dec 26 12:59:24 2026\r\n0\r\n0.5\r\n1\r\n");
+    writeFile(
+        "c.dat",
+        ";my run\r\n#I=0,1,0.5; c.dxm dravel32 -re c.dxm @ Sat Dec 26 12:59:24 2026\r\n0\r\n0.5\r\n1\r\n");
     Node* node = block("import", path("c.dat"), 0, 1);
     record(node).outputMode = DATA_OUT_ROW;
     ASSERT_TRUE(loadNodeDataFile(node, false));

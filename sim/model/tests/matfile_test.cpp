@@ -81,11 +81,12 @@ TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
 
 // A file of a big-endian machine: header words and values in that order.
 TEST_F(MatFile, ReadsABigEndianMachinesFile) {
-    const unsigned char bytes[] = {
-        0, 0, 3, 0xE8, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 'a', 0, // type 1000, 2 x 1
-        0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0xC0, 0x08, 0, 0, 0, 0, 0, 0,           // 1.5, -3
-        0, 0, 0x04, 0x06, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 'b', 0, // type 1030
-        0xFF, 0xFE};                                                         // int16 -2
+    // Type 1000 (doubles), 2 x 1, name "a": 1.5 and -3; then type 1030
+    // (16-bit integers), 1 x 1, name "b": -2.
+    const unsigned char bytes[] = {0, 0, 3, 0xE8, 0, 0,    0,    2,    0, 0,    0,   1, 0, 0,    0,    0, 0,
+                                   0, 0, 2, 'a',  0, 0x3F, 0xF8, 0,    0, 0,    0,   0, 0, 0xC0, 0x08, 0, 0,
+                                   0, 0, 0, 0,    0, 0,    0x04, 0x06, 0, 0,    0,   1, 0, 0,    0,    1, 0,
+                                   0, 0, 0, 0,    0, 0,    2,    'b',  0, 0xFF, 0xFE};
     const std::string file = ::testing::TempDir() + "dravel_big_endian.mat";
     FILE* out = std::fopen(file.c_str(), "wb");
     ASSERT_NE(out, nullptr);
