@@ -270,7 +270,7 @@ static Node* makeBlock(BlockLine& b) {
     }
     if (node->nodeType == BK_INERT && rd.paramCount) carryText(node, "(params)", paramText().c_str());
     if (b.haveSize) setNodeRect(node, b.x, b.y, b.width, b.height, false);
-    if (!node->userDll) setStoredParams(node);
+    if (node->nodeType != BK_USER_FUNCTION) setStoredParams(node);
     for (int i = 0; i < rd.paramCount; i++)
         if (rd.stringParams >> i & 1) markStringParam(node, i);
     return node;

@@ -112,6 +112,7 @@ struct Carried {
     const void* aux;                 // the record the block had when the lines were read
     std::vector<CarriedLine> lines;
     std::string typeName;
+    bool hasTypeName = false;        // also when the file's type name was empty
     std::string layout;              // typed fields read, as a layout string
     uint32_t stringParams = 0;       // bit i: parameter i was read as a string
     std::vector<void*> texts;        // heap texts made for the block's 's' fields
@@ -142,7 +143,7 @@ static Carried* findCarried(const Node* node) {
 static Carried& carriedFor(Node* node) {
     if (Carried* c = findCarried(node)) return *c;
     Carried& c = carried[node];
-    c = Carried{node->aux, {}, {}, {}, 0, {}};
+    c = Carried{node->aux, {}, {}, false, {}, 0, {}};
     return c;
 }
 
@@ -181,11 +182,15 @@ bool atLineEnd() {
     return lastChar() == '\n' || lastChar() == STREAM_END;
 }
 
-void setCarriedTypeName(Node* node, const char* typeName) { carriedFor(node).typeName = typeName; }
+void setCarriedTypeName(Node* node, const char* typeName) {
+    Carried& c = carriedFor(node);
+    c.typeName = typeName;
+    c.hasTypeName = true;
+}
 
 const char* carriedTypeName(const Node* node) {
     const Carried* c = findCarried(node);
-    return c && !c->typeName.empty() ? c->typeName.c_str() : nullptr;
+    return c && c->hasTypeName ? c->typeName.c_str() : nullptr;
 }
 
 void markStringParam(Node* node, int index) {

@@ -126,6 +126,32 @@ TEST_F(DiagramTest, UnavailableUserBlockKeepsItsSizeAndTypedLines) {
     EXPECT_NE(writeText().find("\n" + block), std::string::npos) << writeText();
 }
 
+// The U flag marks a block as a user block without changing its kind: a
+// built-in kind keeps its parameters, and a substitute keeps the type name
+// its line gave, an empty one too, for the save.
+struct UserFlagLine {
+    const char* line;
+    std::vector<std::string> boxes;
+    const char* written;
+};
+
+class UserFlagLines : public DiagramTest, public ::testing::WithParamInterface<UserFlagLine> {};
+
+TEST_P(UserFlagLines, SaveAsRead) {
+    const UserFlagLine& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText(c.line), 1);
+    EXPECT_EQ(boxTexts(), c.boxes);
+    clearMessageBoxLog();
+    std::string text = writeText();
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts().front();
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UserFlagLines, ::testing::Values(
+    UserFlagLine{"N.1=\"\"@0x0<U>\n", {"Custom block  not available"}, "\nN.1=\"\"@0x0#0,0<U>\n"},
+    UserFlagLine{"N.1=\"gain\"(2)@0x0<U>\n", {}, "\nN.1=\"gain\"(2)@0x0#1,1<U>\n"}));
+
 TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
     queueMessageBoxAnswers({IDNO});
     EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
