@@ -355,7 +355,9 @@ void runSimulation(double t0) {
     MatOriginScope origin(1);
     runStartClock = clockSeconds();
     runEntered = true;
-    if (simSettings.stepSize == 0) {
+    // A step that is not positive would never carry t to the range end: the
+    // run would go on for ever (a negative step moves away from the end).
+    if (!(simSettings.stepSize > 0)) {
         winMsg("Need non-zero time step");
         setSimRunning(false);
         return;

@@ -216,6 +216,25 @@ TEST_F(RunLoop, AZeroStepRunsNothing) {
     EXPECT_TRUE(trace.times.empty());
 }
 
+// A negative step would take t away from the range end for ever; a guard
+// stops such a run after a thousand passes.
+TEST_F(RunLoop, ANegativeStepRunsNothingEither) {
+    simSettings.stepSize = -0.1;
+    Node* integ = makeActingRamp();
+    integ->value.v.dbl = 42;
+    static int passes;
+    passes = 0;
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_DISPLAY_STEP && ++passes == 1000) stopSimulation(2);
+    });
+    simGo();
+    eventFuncList.curSize = 0;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Need non-zero time step"});
+    EXPECT_FALSE(isSimRunning());
+    EXPECT_EQ(outputOf(integ), 42);
+    EXPECT_TRUE(trace.times.empty());
+}
+
 TEST_F(RunLoop, AnUnknownMethodRunsAsEulerOrAbortsTheRun) {
     simSettings.integrationMethod = 180;
     Node* integ = makeActingRamp();
