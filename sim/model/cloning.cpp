@@ -322,10 +322,23 @@ void copyBitmaps(Node* copy, const Node* node) {
     }
 }
 
+Node* levelOf(const Node* node) {
+    return node->parent ? node->parent : getTopCompound();
+}
+
+// A wire the copy can have: from a block at the same level or from the
+// enclosing compound's pass-through. Only those sources are copied in the
+// same operation; a wire across levels (a crafted file can hold one) would
+// lead to the clone field of an earlier copy, which may be gone.
+bool sameLevelSource(const Node* source, const Node* node) {
+    return levelOf(source) == levelOf(node) || source == levelOf(node);
+}
+
 // Wires the clone's input like the original's, when its source was cloned too.
-void recreateInput(Wart* original, Node* clone, int port, bool onlyMarked) {
+void recreateInput(Node* node, Wart* original, Node* clone, int port, bool onlyMarked) {
     Wart* source = original->source;
     if (!source || (onlyMarked && !source->owner->clipMark) || !source->owner->clone) return;
+    if (!sameLevelSource(source->owner, node)) return;
     nodeConnect(source->owner->clone, source->port, source->isInput, clone, port, 1);
 }
 
@@ -480,17 +493,17 @@ void connectClone(Node* node, bool onlyMarked) {
     if (!clone->skip && isVariableKind(clone->nodeType) && variableHasWriter(clone)) return;
     if (node->control) {
         if (!clone->control) addControlConnector(clone);
-        recreateInput(node->control, clone, 0, onlyMarked);
+        recreateInput(node, node->control, clone, 0, onlyMarked);
     }
     for (unsigned i = 0; i < node->inputs.curSize; i++)
-        recreateInput(wartAt(node->inputs, i), clone, int(i) + 1, onlyMarked);
+        recreateInput(node, wartAt(node->inputs, i), clone, int(i) + 1, onlyMarked);
     List* members = compoundMembers(node);
     if (!members) return;
     for (unsigned i = 0; i < node->outputs.curSize; i++) {
         Wart* inner = wartAt(node->outputs, i)->source;
         if (!inner) continue;
         Node* n2 = inner->owner;
-        if (!n2->clone) {
+        if (!n2->clone || (n2 != node && n2->parent != node)) {
             assertFail("n2->clone", "UTIL", __LINE__);
             continue;
         }

@@ -65,6 +65,26 @@ TEST_F(Cloning, ACompoundsControlFlowPairIsCopiedAsOne) {
     EXPECT_EQ(out(c, 2)->fedInputs.curSize, 0u);
 }
 
+// A wire straight from a top-level block into a compound's member (a crafted
+// file can hold one) is not copied with the compound: the source's clone
+// field is left from an earlier copy that is gone by now.
+TEST_F(Cloning, AWireAcrossLevelsIsNotCopiedFromAStaleClone) {
+    Node* source = make("const");
+    Node* member = make("gain");
+    Node* c = compoundOf({member}, 0, 0);
+    wire(source, 1, member, 1);
+    Node* earlier = duplicateNodeWired(source);
+    ASSERT_EQ(source->clone, earlier);
+    deleteNode(earlier, 1);
+    Node* copy = duplicateNodeWired(c);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(member->clone, nullptr);
+    EXPECT_EQ(in(member->clone, 1)->source, nullptr);
+    EXPECT_EQ(in(member, 1)->source, out(source, 1));
+    EXPECT_EQ(out(source, 1)->fedInputs.curSize, 1u);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Cloning, ACopyWithoutWireIsSkipped) {
     Node* gain = make("gain");
     EXPECT_TRUE(cloneNode(gain, false)->skip);
