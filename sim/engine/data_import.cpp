@@ -217,7 +217,10 @@ AsciiRead readAscii(Node* node, DataFileRecord* data) {
     FreshCurrentStream scope;
     if (!fileOpen(node->name, TEXT_MODE)) return AsciiRead::notOpened;
     const int32_t time = int32_t(getFileTime(nullptr));
-    if (time == data->fileTime && data->fileTime != 0) return AsciiRead::ok;
+    // A copy of a block keeps the file time of its original but none of its
+    // data, so the time alone does not say the file's data is held.
+    const bool holding = data->data || data->columns[0].samples.curSize > 0;
+    if (time == data->fileTime && data->fileTime != 0 && holding) return AsciiRead::ok;
     gfree(data->data);
     data->data = nullptr;
     // The export block writes its comment as ';' lines before the header;

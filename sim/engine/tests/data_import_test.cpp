@@ -5,6 +5,7 @@
 // interactive path. Malformed files stay as regression fixtures.
 #include "data_blocks_fixture.h"
 
+#include "sim/model/cloning.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 
@@ -194,6 +195,14 @@ TEST_F(Import, UnchangedFileIsNotReadAgain) {
     record(node).fileTime = 0;
     ASSERT_TRUE(loadNodeDataFile(node, false));
     EXPECT_EQ(record(node).columns[0].samples.items[0], 1.0);
+    // A copy holds the file time but not the data: it reads the file.
+    Node* copy = duplicateNode(node, false);
+    ASSERT_TRUE(copy);
+    made.push_back(copy);
+    ASSERT_TRUE(loadNodeDataFile(copy, false));
+    ASSERT_EQ(record(copy).pointCount, 2);
+    ASSERT_EQ(record(copy).columns[0].samples.curSize, 2u);
+    EXPECT_EQ(record(copy).columns[0].samples.items[1], 2.0);
 }
 
 TEST_F(Import, MatrixFilesFillTheDataMatrix) {
