@@ -357,7 +357,7 @@ Wart* readConnectionEnd(int which) {
     if (!wart) {
         bool silent = node->nodeType == BK_INERT && node->nodeGenInfo && !node->nodeGenInfo->func;
         if (!silent)
-            debMsg("%s.%d(%s) is missing %sput tab %d", getNodeLabel(node), int(id), getNodeTypeNameStr(node),
+            debMsg("%s.%d(%s) is missing %sput tab %d", getNodeLabel(node), int(id), nodeTypeNamePtr(node),
                    input ? "in" : "out", int(port));
     }
     return wart;

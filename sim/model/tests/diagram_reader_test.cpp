@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, MissingConnectors, ::testing::Values(
     MissingConnector{"I.2.i2=1.o1\n", "abs.2(abs) is missing input tab 2"},
     MissingConnector{"I.1.o1=2.o9\n", "abs.2(abs) is missing output tab 9"},
     MissingConnector{"f1.4.o=v\n", "No connector #4 for abs"},
-    MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"}));
+    MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"},
+    MissingConnector{"N.3=\"gain\"@0x0<U>\nI.3.i4=1.o1\n", "0.3(gain) is missing input tab 4"}));
 
 // Connector attributes take only their own letters and digits: a line that
 // ends early leaves the block line after it to be read.
