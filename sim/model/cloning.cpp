@@ -424,7 +424,8 @@ void linkWarts(Wart* w1, Wart* w2) {
                    "UTIL", __LINE__);
     w2->source = w1;
     Node* owner = w2->owner;
-    if (owner->sharedValue && owner->value.v.shared) {
+    // An enable input never writes the block's shared value.
+    if (!w2->isControl && owner->sharedValue && owner->value.v.shared) {
         owner->value.v.shared->source = w1;
         if (isVariableKind(owner->nodeType)) owner->signalType = w1->owner->signalType;
     }

@@ -202,7 +202,8 @@ static void unwire(Wart* wart) {
         removeListMember(&source->fedInputs, wart);
         // A shared value written through this input has no writer any more.
         const Node* owner = wart->owner;
-        if (owner && owner->sharedValue && owner->value.v.shared && owner->value.v.shared->source == source)
+        if (!wart->isControl && owner && owner->sharedValue && owner->value.v.shared &&
+            owner->value.v.shared->source == source)
             owner->value.v.shared->source = nullptr;
     }
     wart->source = nullptr;
@@ -226,7 +227,8 @@ void freeWart(Wart* wart) {
 void clearWartSource(Wart* wart) {
     wart->source = nullptr;
     Node* owner = wart->owner;
-    if (owner && owner->sharedValue && owner->value.v.shared) owner->value.v.shared->source = nullptr;
+    if (!wart->isControl && owner && owner->sharedValue && owner->value.v.shared)
+        owner->value.v.shared->source = nullptr;
 }
 
 static void refuse(const char* format, Node* node) {

@@ -3,6 +3,7 @@
 // search by name, the interpreter's lookup and the face texts.
 #include "tree_diagram.h"
 
+#include "sim/model/wiring.h"
 #include "sim/shell/tree_walk.h"
 
 #include <cstring>
@@ -221,6 +222,28 @@ TEST_F(Names, RemovingAWritersInputLeavesItsVariableUnwritten) {
     EXPECT_EQ(out(source, 1)->fedInputs.curSize, 0u);
     deleteNode(source, 1);
     EXPECT_EQ(getInputValuePtr(reader, 1), nullptr);
+}
+
+// An enable input's wire is no writer of a variable: it neither makes one
+// nor takes the one there away.
+TEST_F(Names, AVariablesEnableInputNeverWritesItsValue) {
+    Node* writer = named("variable", "x");
+    Node* reader = named("variable", "x");
+    bindVariableNode(writer);
+    bindVariableNode(reader);
+    addControlConnector(writer);
+    Node* enable = make("const");
+    linkWarts(out(enable, 1), writer->control);
+    EXPECT_FALSE(variableHasWriter(reader));
+    Node* source = make("const");
+    wire(source, 1, writer, 1);
+    ASSERT_EQ(reader->value.v.shared->source, out(source, 1));
+    removeControlConnector(writer);
+    EXPECT_EQ(reader->value.v.shared->source, out(source, 1));
+    addControlConnector(writer);
+    linkWarts(out(enable, 1), writer->control);
+    disconnectAllWires(writer->control, 1);
+    EXPECT_EQ(reader->value.v.shared->source, out(source, 1));
 }
 
 } // namespace
