@@ -5,7 +5,8 @@
 // 32-bit integer (saturating) into integer-typed Signals and a double into
 // the others, so no reader ever meets the bits of a double where an integer
 // belongs. In matrix mode a block writes into the output matrix the wiring
-// rules allocated and does nothing while there is none.
+// rules allocated and does nothing while there is none, nor while an operand
+// that the matrix library would run over has a shape the output cannot hold.
 #include "sim/engine/arith_blocks.h"
 
 #include "sim/engine/block_errors.h"
@@ -41,6 +42,10 @@ Signal* blockOutput(Node* node, int port) {
 MATRIX* outputMatrix(Node* node) {
     const Signal* s = blockOutput(node, 1);
     return s && s->type == T_MAT_DOUBLE ? s->v.mat : nullptr;
+}
+
+bool holdsShape(const MATRIX* out, const MATRIX* m) {
+    return out && m && out->dim1 >= m->dim1 && out->dim2 >= m->dim2;
 }
 
 void storeSignal(Signal* signal, double x) {
@@ -118,6 +123,7 @@ static bool subtracts(Node* node, int port) {
         if (s->type != T_MAT_DOUBLE) {
             scalars += sign * inputValue(node, i);
         } else if (s->v.mat && !started) {
+            if (!holdsShape(out, s->v.mat)) return;
             matMulS(out, s->v.mat, sign);
             started = true;
         } else if (s->v.mat) {
@@ -148,7 +154,7 @@ int summingJunctionBlockFunc(Node* node) {
 [[gnu::noinline]] static void scaleMatrix(Node* node, double gain) {
     MATRIX* out = outputMatrix(node);
     MATRIX* in = inputMatrix(node, 1);
-    if (out && in) matMulS(out, in, gain);
+    if (holdsShape(out, in)) matMulS(out, in, gain);
 }
 
 int gainBlockFunc(Node* node) {
@@ -170,6 +176,7 @@ static void multiplyMatrices(Node* node, MATRIX* out) {
         if (s->type != T_MAT_DOUBLE) {
             factor *= inputValue(node, i);
         } else if (s->v.mat && !started) {
+            if (!holdsShape(out, s->v.mat)) return;
             matCopy(out, s->v.mat);
             started = true;
         } else if (s->v.mat) {
@@ -205,7 +212,7 @@ static void divideMatrices(Node* node, MATRIX* out) {
     if (m && n) {
         matDotDiv(out, m, n);
     } else if (m) {
-        matMulS(out, m, 1.0 / inputValue(node, 2));
+        if (holdsShape(out, m)) matMulS(out, m, 1.0 / inputValue(node, 2));
     } else if (n) {
         matFill(out, inputValue(node, 1));
         matDotDiv(out, out, n);
@@ -235,7 +242,7 @@ template <typename Scalar, typename Matrix> static void unary(Node* node, Scalar
     if (isMatrixBlock(node)) {
         MATRIX* out = outputMatrix(node);
         MATRIX* in = inputMatrix(node, 1);
-        if (out && in) matrix(out, in);
+        if (holdsShape(out, in)) matrix(out, in);
         return;
     }
     scalar(inputValue(node, 1));
@@ -296,16 +303,17 @@ int intBlockFunc(Node* node) {
 static void powMatrices(Node* node, MATRIX* out) {
     MATRIX* m = inputMatrix(node, 1);
     if (blockInputCount(node) < 2) {
-        if (m) matPow(out, m, node->param[0]);
+        if (holdsShape(out, m)) matPow(out, m, node->param[0]);
         return;
     }
     MATRIX* n = inputMatrix(node, 2);
-    if (m && n)
-        matPowElem(out, m, n);
-    else if (m)
-        matPow(out, m, inputValue(node, 2));
-    else if (n)
-        matSPow(out, inputValue(node, 1), n);
+    if (m && n) {
+        if (holdsShape(out, m) && holdsShape(n, m)) matPowElem(out, m, n);
+    } else if (m) {
+        if (holdsShape(out, m)) matPow(out, m, inputValue(node, 2));
+    } else if (n) {
+        if (holdsShape(out, n)) matSPow(out, inputValue(node, 1), n);
+    }
 }
 
 // A negative base with a fractional exponent keeps the library's domain

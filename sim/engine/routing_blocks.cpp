@@ -19,6 +19,16 @@
 
 #include <algorithm>
 
+// The inputs of merge and case may differ in shape while the output has the
+// shape of one of them: what the output holds of the chosen matrix is copied.
+static void copyCommonShape(MATRIX* out, const MATRIX* m) {
+    const long rows = std::min(out->dim1, m->dim1);
+    const long columns = std::min(out->dim2, m->dim2);
+    for (long j = 0; j < columns; j++)
+        for (long i = 0; i < rows; i++)
+            out->el[i + out->dim1 * j] = m->el[i + m->dim1 * j];
+}
+
 // The chosen input of merge and case into the output.
 static void route(Node* node, int chosen, const char* missing) {
     if (!isMatrixBlock(node)) {
@@ -35,7 +45,7 @@ static void route(Node* node, int chosen, const char* missing) {
     if (s->type != T_MAT_DOUBLE)
         matFill(out, inputValue(node, chosen));
     else if (s->v.mat)
-        matCopy(out, s->v.mat);
+        copyCommonShape(out, s->v.mat);
 }
 
 int mergeBlockFunc(Node* node) {

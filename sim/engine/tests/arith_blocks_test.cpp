@@ -330,6 +330,52 @@ TEST_F(Arith, MatrixKindsWorkElementByElement) {
     }
 }
 
+// An operand of more rows than the output (a 4 x 1 matrix into a 2 x 1 one)
+// is not run over: the output, its spare element included, stays as it was.
+TEST_F(Arith, MatrixOperandsTooLargeForTheOutputLeaveItAlone) {
+    struct Case {
+        const char* type;
+        int bigInput; // the 1-based input that carries the large matrix
+        int inputs;
+    };
+    const Case cases[] = {{"gain", 1, 1}, {"-X", 1, 1},  {"abs", 1, 1}, {"sqrt", 1, 1},
+                          {"pow", 1, 1},  {"pow", 1, 2}, {"pow", 2, 2}, {"summingJunction", 1, 2},
+                          {"*", 1, 2},    {"/", 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " input " + std::to_string(c.bigInput));
+        Node* node = make(c.type, c.inputs, -1);
+        MATRIX* out = matrixOf(2, 1, {-9, -9, 42});
+        makeMatrixBlock(node, out);
+        MATRIX* big = matrixOf(4, 1, {1, 4, 9, 16});
+        Signal in[2] = {D(2), D(2)};
+        in[c.bigInput - 1] = matrixSignal(big);
+        if (c.inputs == 1)
+            feed(node, {&in[0]});
+        else
+            feed(node, {&in[0], &in[1]});
+        evaluate(node);
+        EXPECT_EQ(std::vector<double>(out->el, out->el + 3), (std::vector<double>{-9, -9, 42}));
+        node->value.v.mat = nullptr;
+        freeNode(node);
+        gfree(out);
+        gfree(big);
+    }
+    // Both powers' operands are matrices: the exponents must cover the bases.
+    Node* node = make("pow", 2, -1);
+    MATRIX* out = matrixOf(2, 1, {-9, -9});
+    makeMatrixBlock(node, out);
+    MATRIX* bases = matrixOf(2, 1, {2, 3});
+    MATRIX* exponents = matrixOf(1, 1, {2});
+    Signal b = matrixSignal(bases), e = matrixSignal(exponents);
+    feed(node, {&b, &e});
+    evaluate(node);
+    EXPECT_EQ(std::vector<double>(out->el, out->el + 2), (std::vector<double>{-9, -9}));
+    node->value.v.mat = nullptr;
+    freeNode(node);
+    for (MATRIX* m : {out, bases, exponents})
+        gfree(m);
+}
+
 // Input -1 then 0 crosses the point 0 rising; holding at 0 is no crossing;
 // a second evaluation within the same step compares with the same earlier
 // input; the first pass only records.

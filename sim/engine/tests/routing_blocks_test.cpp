@@ -121,6 +121,40 @@ TEST_F(Routing, MatrixMergeAndCase) {
     gfree(m);
 }
 
+// Choices of other shapes than the output's: merge and case copy what the
+// output holds of them and write nothing past it.
+TEST_F(Routing, MatrixChoicesOfAnotherShapeFillWhatTheOutputHolds) {
+    MATRIX* tall = matrixOf(4, 1, {1, 2, 3, 4});
+    MATRIX* wide = matrixOf(1, 3, {5, 6, 7});
+    Signal t = matrixSignal(tall), w = matrixSignal(wide), one = dbl(1), zero = dbl(0);
+    struct Case {
+        const char* type;
+        Signal* selector;
+        std::vector<double> expected; // the 2 x 2 output and its spare element
+    };
+    const Case cases[] = {
+        {"merge", &one, {1, 2, -9, -9, 42}},
+        {"merge", &zero, {5, -9, 6, -9, 42}},
+        {"case", &zero, {1, 2, -9, -9, 42}},
+        {"case", &one, {5, -9, 6, -9, 42}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.selector == &one ? " 1" : " 0"));
+        Node* node = make(c.type, 3, -1);
+        MATRIX* out = matrixOf(2, 2, {-9, -9, -9, -9, 42});
+        makeMatrixBlock(node, out);
+        feed(node, {c.selector, &t, &w});
+        evaluate(node);
+        EXPECT_EQ(std::vector<double>(out->el, out->el + 5), c.expected);
+        node->value.v.mat = nullptr;
+        freeNode(node);
+        gfree(out);
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+    gfree(tall);
+    gfree(wide);
+}
+
 // Inputs fill the output in row order; a matrix goes out to scalars in
 // storage order when it has one column, else row by row.
 TEST_F(Routing, VectorConverters) {
