@@ -32,6 +32,16 @@ void clearCurrentDiagram() {
     setRunMenuState(false);
 }
 
+// The settings of a diagram cleared before a read that failed. The comment
+// and the top-level compound are the ones now in use: the reader may have
+// freed the comment it replaced.
+void restoreSettings(const SimSettings& cleared) {
+    SimSettings restored = cleared;
+    restored.comment = simSettings.comment;
+    restored.topCompound = simSettings.topCompound;
+    simSettings = restored;
+}
+
 } // namespace
 
 int saveIfChanged() {
@@ -61,6 +71,7 @@ bool openDiagramFile(const char* path) {
     // leaves an untitled diagram, so a later Save cannot write the cleared
     // diagram over the file that was open before.
     setDiagramName(path);
+    const SimSettings cleared = simSettings;
     bool read = false;
     try {
         read = access(resolvePath(path).c_str(), R_OK) == 0 &&
@@ -72,8 +83,14 @@ bool openDiagramFile(const char* path) {
     // A file that cannot be opened is reported here alone; a file that opens
     // but fails to read has been reported by the reader first. The name is
     // looked at as the reader opens it: any case, either separator.
+    // What was read up to the failure goes too, settings and all: an auto
+    // restart read from a file that then fails must not run the empty
+    // diagram for ever.
     if (!read) {
         fileClose();
+        clearCurrentDiagram();
+        restoreSettings(cleared);
+        diagramChanged = false;
         setDiagramName(nullptr);
         winMsg("Can't open %s", path);
         return false;

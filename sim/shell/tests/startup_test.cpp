@@ -14,6 +14,7 @@
 #include "sim/shell/app_init.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/diagram_state.h"
+#include "sim/shell/file_commands.h"
 #include "sim/shell/frame.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/startup.h"
@@ -37,7 +38,8 @@ const std::string EXAMPLE =
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("dravel_shell_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+        dir = fs::temp_directory_path() /
+              ("dravel_shell_" + std::to_string(getpid()) + "_" + std::to_string(++n));
         fs::create_directories(dir);
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         resetWindowSystem();
@@ -87,9 +89,9 @@ struct OptionCase {
 
 TEST_F(ShellTest, OptionsSetTheirFlags) {
     const OptionCase cases[] = {
-        {"-i", 0x03, 0, 0},   {"-nb", 0x01, 0, 0},  {"-ne", 0x08, 0, 0},        {"-o", 0x20, 0, 1},
-        {"-r", 0x04, 0, 0},   {"-re", 0x1C, 0, 0},  {"-I3", 0x00, 173, 0},      {"-I0", 0x00, 0, 0},
-        {"-nq", 0x00, 0, 0},  {" \t-r -ne", 0x0C, 0, 0},
+        {"-i", 0x03, 0, 0},  {"-nb", 0x01, 0, 0},       {"-ne", 0x08, 0, 0},   {"-o", 0x20, 0, 1},
+        {"-r", 0x04, 0, 0},  {"-re", 0x1C, 0, 0},       {"-I3", 0x00, 173, 0}, {"-I0", 0x00, 0, 0},
+        {"-nq", 0x00, 0, 0}, {" \t-r -ne", 0x0C, 0, 0},
     };
     for (const OptionCase& c : cases) {
         startupFlags = 0;
@@ -117,9 +119,29 @@ TEST_F(ShellTest, RunFollowedByALetterTreatsItAsAFile) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open x.dxm"});
 }
 
+// A file that fails after its header (here: locked, with no password to
+// give) leaves nothing of what was read; with Auto Restart read from it, a
+// -re run would otherwise restart the empty diagram for ever.
+TEST_F(ShellTest, AFileThatFailsToReadLeavesTheDefaultSettings) {
+    fs::path file = dir / "locked.dxm";
+    std::ofstream(file) << "PV=2.000\nPS=0\nPE=10\nPA=3\nPl=1\nN.1=\"gain\"(2)@100x40\n";
+    initSimSettings();
+    SimSettings defaults = simSettings;
+    EXPECT_FALSE(openDiagramFile(file.c_str()));
+    EXPECT_EQ(simSettings.autoRestart, defaults.autoRestart);
+    EXPECT_EQ(simSettings.rangeEnd, defaults.rangeEnd);
+    EXPECT_STREQ(getDiagramName(), "Diagram1");
+    EXPECT_FALSE(diagramChanged);
+    EXPECT_EQ(boxTexts().back(), "Can't open " + file.string());
+}
+
 TEST_F(ShellTest, FileArgumentsFromAnArgumentVectorStayWhole) {
     std::string longName(200, 'n');
-    std::vector<std::string> args = {"dravel32", "-nb", "/tmp/a dir.v2/my plant.dxm", "b.c", "/tmp/say\"hi\".dxm",
+    std::vector<std::string> args = {"dravel32",
+                                     "-nb",
+                                     "/tmp/a dir.v2/my plant.dxm",
+                                     "b.c",
+                                     "/tmp/say\"hi\".dxm",
                                      "/tmp/" + longName + ".dxm"};
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -279,10 +301,10 @@ TEST_F(ShellTest, OnlyIdsWithoutARowAreReported) {
     startUp(nullptr, line, SW_SHOWNORMAL);
     std::vector<std::string> expected;
     auto unhandled = [](int id) {
-        for (auto [first, last] : {std::pair{59, 79}, {88, 95}, {99, 99}, {108, 108}, {112, 112}, {121, 121},
-                                   {128, 149}, {156, 199}, {206, 206}, {209, 209}, {211, 211}, {214, 217},
-                                   {226, 229}, {231, 231}, {235, 235}, {239, 246}, {249, 250}, {253, 253},
-                                   {256, 261}, {2002, 2002}})
+        for (auto [first, last] :
+             {std::pair{59, 79}, {88, 95},   {99, 99},   {108, 108}, {112, 112}, {121, 121},  {128, 149},
+              {156, 199},        {206, 206}, {209, 209}, {211, 211}, {214, 217}, {226, 229},  {231, 231},
+              {235, 235},        {239, 246}, {249, 250}, {253, 253}, {256, 261}, {2002, 2002}})
             if (id >= first && id <= last) return true;
         return false;
     };
@@ -446,7 +468,12 @@ TEST_F(ShellTest, QuitDuringARunReachesTheLoop) {
 // The loop offers the keys of the modeless control panel and find/replace
 // dialog to that dialog: Escape there reaches its procedure as IDCANCEL.
 TEST_F(ShellTest, ModelessDialogsTakeTheirKeysInTheLoop) {
-    DialogTemplate panel{"panel", 0, 0, 100, 40, WS_VISIBLE,
+    DialogTemplate panel{"panel",
+                         0,
+                         0,
+                         100,
+                         40,
+                         WS_VISIBLE,
                          {{DialogControlKind::PushButton, IDCANCEL, "Cancel", 10, 10, 40, 14, WS_TABSTOP}}};
     registerDialogTemplate("loopPanel", panel);
     static int cancels;
