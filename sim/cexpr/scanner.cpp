@@ -68,6 +68,22 @@ static int hexValue(int c) {
     return -1;
 }
 
+// The digits of an octal or hexadecimal escape, as C reads them: at most
+// the given count, the value kept to one byte.
+static int numericEscape(int base, int maxDigits) {
+    int value = 0, c = 0;
+    for (int n = 0; n < maxDigits; n++) {
+        c = cexprGetc();
+        int digit = hexValue(c);
+        if (digit < 0 || digit >= base) {
+            cexprUngetc(c);
+            break;
+        }
+        value = value * base + digit;
+    }
+    return value & 0xFF;
+}
+
 int cexprEscape(int c) {
     if (c != '\\') return c;
     switch (c = cexprGetc()) {
@@ -85,7 +101,13 @@ int cexprEscape(int c) {
         return 9;
     case 'v':
         return 11;
+    case 'x':
+        return numericEscape(16, 2);
     default:
+        if (c >= '0' && c <= '7') {
+            cexprUngetc(c);
+            return numericEscape(8, 3);
+        }
         return c;
     }
 }

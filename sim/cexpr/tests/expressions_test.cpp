@@ -56,6 +56,13 @@ const Case valueCases[] = {
     {"'\\n'", 10.0, ""},
     {"'\\t' + 0x0", 9.0, ""},
     {"'a' + 1", 98.0, ""},
+    {"'\\0'", 0.0, ""},
+    {"'\\101'", 65.0, ""},
+    {"'\\x41'", 65.0, ""},
+    {"'\\\\'", 92.0, ""},
+    {"'\\''", 39.0, ""},
+    {"\"a\\0b\"[0x1]", 0.0, ""},
+    {"\"\\1234\"[0x1]", 52.0, ""}, // three octal digits at most
     // Strings are pointers into interpreter memory.
     {"\"abc\"[0x1]", 98.0, ""},
     {"\"abc\"[1]", 98.0, "double typed subscript expression, expecting int\n"},
