@@ -176,7 +176,8 @@ TEST_F(Wiring, AVectorReachesEveryBlockDownstreamAndRevertsWithItsWire) {
 TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) {
     struct Case {
         const char* name;
-        std::function<std::pair<Wart*, Node*>()> build; // the input to wire the bundle into, the block fed beyond
+        // The input to wire the bundle into, and the block fed beyond it.
+        std::function<std::pair<Wart*, Node*>()> build;
     };
     const Case cases[] = {
         {"wire positioner",
