@@ -53,6 +53,7 @@ struct Pacing {
     bool on;              // pace the steps to the wall clock
     int64_t ticksPerStep; // whole ticks per step, 0 when a step is shorter than a tick
     int64_t startCounter; // tick when the steps began
+    int64_t startTick;    // the run's start tick (runStartTick) before it is cut to an int
     int64_t target;       // tick the current step waits for
 };
 
@@ -191,10 +192,14 @@ static void startRun(double t0) {
     setSystemValue(SYS_LAST_PASS, 0.0);
     runState.lastPass = 0;
     pacing.startCounter = tickNow();
-    runStartTick = int(pacing.startCounter);
+    pacing.startTick = pacing.startCounter;
     if (1 / COUNTER_FREQUENCY >= h)
-        runStartTick = int(pacing.startCounter - (now() - simSettings.rangeStart) * COUNTER_FREQUENCY);
-    pacing.target = runStartTick;
+        pacing.startTick =
+            saturatingToInt64(double(pacing.startCounter) - (now() - simSettings.rangeStart) * COUNTER_FREQUENCY);
+    // The tick counts 32 bits: past 2^31 the int keeps its low bits, and the
+    // realTime block subtracts it modulo 2^32. Pacing stays in 64 bits.
+    runStartTick = int(uint32_t(pacing.startTick));
+    pacing.target = pacing.startTick;
 }
 
 // ---- One step ----
@@ -207,8 +212,9 @@ static void pace() {
     if (pacing.ticksPerStep)
         pacing.target += pacing.ticksPerStep;
     else
-        pacing.target = int64_t((simSettings.displayStep + now() - simSettings.rangeStart) * COUNTER_FREQUENCY +
-                                runStartTick);
+        pacing.target = saturatingToInt64((simSettings.displayStep + now() - simSettings.rangeStart) *
+                                              COUNTER_FREQUENCY +
+                                          double(pacing.startTick));
     while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest)
         pumpMessages();
 }

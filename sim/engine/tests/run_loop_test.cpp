@@ -368,6 +368,37 @@ TEST_F(RunLoop, AShortPacedStepWaitsOnlyForTheSimulatedTimeOfTheRun) {
     EXPECT_LT(GetTickCount() - before, 200u); // 10 ms simulated, about a tick per step pumped
 }
 
+// The millisecond counter past 2^31: a paced run still waits for its
+// simulated time. The held clock moves only as the ticker's messages are
+// pumped, so the waits are what moves it.
+TEST_F(RunLoop, APacedRunPastTwoToThe31MillisecondsKeepsPace) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = tickOnMessage;
+    wc.lpszClassName = "RunTicker";
+    RegisterClass(&wc);
+    static HWND ticker;
+    ticker = CreateWindow("RunTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    setTestClock(3000000000u);
+    plainSettings(INTEG_EULER, 0.02, 0.2);
+    simSettings.realTime = 1;
+    static bool started;
+    started = false;
+    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
+        if (!started) PostMessage(ticker, WM_USER, 0, 0);
+        started = true;
+        node->value.v.dbl = getInputDouble(node, 1);
+        return 0;
+    });
+    Node* start = makeFrom(row);
+    wire(makeConst(1), 1, start, 1);
+    makeRecorder(start);
+    DWORD before = GetTickCount();
+    simGo();
+    EXPECT_EQ(trace.times.size(), 11u);
+    EXPECT_GE(GetTickCount() - before, 190u);
+    EXPECT_EQ(getRunStartTick(), int(3000000000u));
+}
+
 // The menus show a run while it lasts; with the control panel open the panel
 // shows the end of the run and no box does.
 TEST_F(RunLoop, MenusFollowTheRunAndTheControlPanelTakesTheEndMessage) {
