@@ -72,8 +72,15 @@ static double& now() {
     return simSettings.currentTime;
 }
 
+// GetTickCount wraps after 2^32 ms (49.7 days): a step back of more than half
+// that range is the wrap, and the count goes on rising past it.
 static int64_t tickNow() {
-    return int64_t(GetTickCount());
+    static uint32_t last;
+    static int64_t wraps;
+    const uint32_t raw = GetTickCount();
+    if (raw < last && last - raw > 0x80000000u) wraps++;
+    last = raw;
+    return wraps * 0x100000000LL + raw;
 }
 
 static int clockSeconds() {

@@ -399,6 +399,46 @@ TEST_F(RunLoop, APacedRunPastTwoToThe31MillisecondsKeepsPace) {
     EXPECT_EQ(getRunStartTick(), int(3000000000u));
 }
 
+// A paced run across the counter's wrap keeps pace and ends; should it wait
+// for a tick that never comes, the ticker stops it after a second.
+LRESULT tickAndStopLate(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    static int ticks;
+    if (message != WM_USER) return DefWindowProc(w, message, wParam, lParam);
+    if (wParam) ticks = 0;
+    advanceTestClock(1);
+    if (++ticks == 1000) stopSimulation(2);
+    PostMessage(w, WM_USER, 0, 0);
+    return 0;
+}
+
+TEST_F(RunLoop, APacedRunAcrossTheCounterWrapKeepsPaceAndEnds) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = tickAndStopLate;
+    wc.lpszClassName = "WrapTicker";
+    RegisterClass(&wc);
+    static HWND ticker;
+    ticker = CreateWindow("WrapTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    setTestClock(0xFFFFFFFFu - 95);
+    plainSettings(INTEG_EULER, 0.02, 0.2);
+    simSettings.realTime = 1;
+    static bool started;
+    started = false;
+    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
+        if (!started) PostMessage(ticker, WM_USER, 1, 0);
+        started = true;
+        node->value.v.dbl = getInputDouble(node, 1);
+        return 0;
+    });
+    Node* start = makeFrom(row);
+    wire(makeConst(1), 1, start, 1);
+    makeRecorder(start);
+    DWORD before = GetTickCount();
+    simGo();
+    EXPECT_EQ(trace.times.size(), 11u);
+    EXPECT_GE(DWORD(GetTickCount() - before), 190u);
+    EXPECT_LT(DWORD(GetTickCount() - before), 1000u);
+}
+
 // The menus show a run while it lasts; with the control panel open the panel
 // shows the end of the run and no box does.
 TEST_F(RunLoop, MenusFollowTheRunAndTheControlPanelTakesTheEndMessage) {
