@@ -145,8 +145,11 @@ int writeWavFile(Node* node, int bits) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || !node->name) return 0;
     const int bytes = bits > 8 ? 2 : 1;
-    const double rateValue = data->interval > 0 ? std::round(1.0 / data->interval) : 0.0;
-    const uint32_t rate = uint32_t(std::clamp<int64_t>(saturatingToInt64(rateValue), 0, UINT32_MAX));
+    // The format counts whole samples a second: an interval above 2 s still
+    // gets 1, since a rate of 0 makes a file no reader takes.
+    const double rateValue = data->interval > 0 ? std::round(1.0 / data->interval) : 1.0;
+    const uint32_t rate =
+        uint32_t(std::clamp<int64_t>(saturatingToInt64(rateValue), 1, UINT32_MAX / uint32_t(bytes)));
     const DList& column = data->columns[0].samples;
     const uint32_t dataBytes = column.curSize * uint32_t(bytes);
     std::vector<unsigned char> out;

@@ -96,6 +96,24 @@ TEST_F(Wav, SamplesAreTruncatedAndClampedAndTheRateRounded) {
     }
 }
 
+// A sampling interval above 2 s rounds to no samples a second; the file
+// still says 1, so that it reads back.
+TEST_F(Wav, LongIntervalsStillGiveASampleRate) {
+    for (double interval : {2.5, 60.0}) {
+        Node* out = exporter("slow.wav", {1, 2, 3}, interval);
+        ASSERT_EQ(writeWavFile(out, 16), 1);
+        const std::string bytes = slurp(path("slow.wav"));
+        EXPECT_EQ(word(bytes, 24, 4), 1u) << interval;
+        EXPECT_EQ(word(bytes, 28, 4), 2u) << interval;
+        Node* in = block("import", path("slow.wav"), 0, 1);
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << interval;
+        EXPECT_EQ(record(in).pointCount, 3);
+        EXPECT_EQ(record(in).interval, 1.0);
+        EXPECT_EQ(record(in).columns[0].samples.items[2], 3.0);
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Wav, RefusedFilesAreReportedInWarningBoxes) {
     const std::string format = "Input file must be an 8 or 16-bit mono PCM .wav file";
     const std::string samples(8, '\x01');
