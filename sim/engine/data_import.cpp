@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -253,7 +254,14 @@ bool readMatrixFile(Node* node, DataFileRecord* data, bool binary) {
     MATRIX* m = nullptr;
     bool read = false;
     if (binary) {
-        read = openMatFile(resolvePath(node->name).c_str()) && readMatMatrix(&m);
+        // Said as the text forms' stream says it, so that a ".mat" name
+        // that is wrong does not leave a run silently without its data.
+        if (openMatFile(resolvePath(node->name).c_str())) {
+            read = readMatMatrix(&m);
+        } else {
+            const int error = errno;
+            winMsg("Can't open %s: %s(%d)", node->name, std::strerror(error), error);
+        }
         closeMatFile();
     } else if (diagramStream* fd = ffileOpen(node->name, TEXT_MODE, nullptr)) {
         m = readMatText(fd, nullptr);

@@ -239,9 +239,11 @@ TEST_F(Import, MissingFileOutsideTheDialogsFails) {
     ASSERT_EQ(messageBoxLog().size(), 1u);
     EXPECT_EQ(messageBoxLog()[0].text.rfind("Can't open " + path("none.dat") + ": ", 0), 0u);
     clearMessageBoxLog();
+    // A ".mat" file is no stream, but says so in the same words.
     Node* matrix = block("import", path("none.mat"), 0, 1);
     EXPECT_FALSE(loadNodeDataFile(matrix, false));
-    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + path("none.mat") +
+                                                   ": No such file or directory(2)"});
 }
 
 TEST_F(Import, MissingFileAsksToTryAgain) {
