@@ -27,6 +27,7 @@
 #include "sim/model/streams.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
+#include "sim/shell/password_dialog.h"
 #include "sim/shell/services.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
-// Level-view services. The password dialog is the diagram password prompt
-// of the shell state, asked with the compound's password as the expected
-// text; a right answer unlocks the compound until the program ends.
+// Level-view services. The compound's password is asked with the shared
+// password prompt; a right answer unlocks the compound until the program
+// ends. A locked compound without a password asks nothing: there is
+// nothing to type.
 #include "sim/shell/compound_view.h"
 
 #include "platform/msgbox.h"
@@ -11,6 +12,7 @@
 #include "sim/model/wart.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
+#include "sim/shell/password_dialog.h"
 #include "sim/shell/tree_walk.h"
 
 namespace {
@@ -60,7 +62,7 @@ bool checkCompoundPassword(Node* node) {
         unlockCompound(node);
         return true;
     }
-    if (answer == IDNO) winMsg("Wrong Password");
+    if (answer == IDNO) mBox(MB_ICONINFORMATION, "Wrong Password");
     return false;
 }
 

@@ -111,10 +111,6 @@ void resetCompoundScroll(Node*) {}
 char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
 bool diagramLocked = false;
 bool diagramUnlocked = false;
-static PasswordPrompt passwordPrompt;
-
-int promptDiagramPassword(const char* expected) { return passwordPrompt ? passwordPrompt(expected) : IDCANCEL; }
-void setPasswordPrompt(PasswordPrompt prompt) { passwordPrompt = prompt; }
 
 static bool displayMode;
 static bool pasting;

@@ -70,11 +70,6 @@ constexpr int DIAGRAM_PASSWORD_LENGTH = 10; // significant characters
 extern char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
 extern bool diagramLocked;   // opened locked
 extern bool diagramUnlocked; // the right password was typed
-// Asks for the diagram password; IDOK when it matches the expected one, IDNO
-// when not, IDCANCEL. Without a prompt installed the answer is IDCANCEL.
-int promptDiagramPassword(const char* expected);
-using PasswordPrompt = int (*)(const char* expected);
-void setPasswordPrompt(PasswordPrompt prompt);
 
 // Display (presentation) mode of the diagram and the hourglass cursor.
 void setDisplayMode(bool on);

@@ -3,11 +3,13 @@
 // password marker, and parent chains that loop.
 #include "tree_diagram.h"
 
+#include "platform/dialog_test.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/diagram_file.h"
 #include "sim/shell/compound_view.h"
 #include "sim/shell/diagram_state.h"
+#include "sim/shell/password_dialog.h"
 #include "sim/shell/tree_walk.h"
 #include "sim/shell/window_title.h"
 
@@ -24,7 +26,7 @@ protected:
             setCurrentGroup(compoundMembers(top));
         }
         setCompoundDialog(nullptr);
-        setPasswordPrompt(nullptr);
+        clearDialogLog();
         setDiagramName(nullptr);
         TreeTest::TearDown();
     }
@@ -89,13 +91,24 @@ TEST_F(Compounds, AWrongPasswordKeepsTheLevel) {
     CompoundRecord* rec = compoundRecord(c);
     rec->flags |= CF_LOCKED;
     std::strcpy(rec->password, "secret");
-    setPasswordPrompt([](const char* expected) { return std::strcmp(expected, "secret") ? IDOK : IDNO; });
+    queueDialogScript({setItemText(PASSWORD_EDIT_ID, "Secret"), clickItem(IDOK)});
     queueMessageBoxAnswers({IDOK});
     enterCompound(c);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Wrong Password"});
+    EXPECT_EQ(messageBoxLog()[0].type & 0xF0u, MB_ICONINFORMATION);
     EXPECT_EQ(getCurrentCompound(), getTopCompound());
-    setPasswordPrompt([](const char* expected) { return std::strcmp(expected, "secret") ? IDNO : IDOK; });
+    EXPECT_FALSE(compoundFlags(c) & CF_UNLOCKED);
+    queueDialogScript({clickItem(IDCANCEL)});
     enterCompound(c);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(getCurrentCompound(), getTopCompound());
+    queueDialogScript({setItemText(PASSWORD_EDIT_ID, "secret"), clickItem(IDOK)});
+    enterCompound(c);
+    ASSERT_EQ(dialogLog().size(), 3u);
+    EXPECT_EQ(dialogLog()[0].name, "PASSWORD");
+    EXPECT_EQ(dialogLog()[0].result, IDNO);
+    EXPECT_EQ(dialogLog()[1].result, IDCANCEL);
+    EXPECT_EQ(dialogLog()[2].result, IDOK);
     EXPECT_EQ(getCurrentCompound(), c);
     EXPECT_TRUE(rec->flags & CF_UNLOCKED);
     EXPECT_EQ(findLockedCompound(c), nullptr);
@@ -108,9 +121,9 @@ TEST_F(Compounds, TheNewCompoundMarkerIsNeverAPassword) {
     EXPECT_STREQ(compoundPassword(c), "");
     rec->flags |= CF_LOCKED;
     EXPECT_EQ(findLockedCompound(c), c);
-    setPasswordPrompt([](const char*) { return IDNO; });
     EXPECT_TRUE(checkCompoundPassword(c));
     EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_TRUE(dialogLog().empty());
     EXPECT_FALSE(isCompoundLocked(c));
 }
 
