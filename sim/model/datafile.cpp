@@ -61,12 +61,25 @@ struct NumberWord {
 
 // The first line is a title when its first non-blank character cannot start
 // a number; returns the character after that line, or the first character
-// of a numeric first line.
-int skipTitleLine() {
+// of a numeric first line. A first line that opens with the word "nan" or
+// "inf" is a row of numbers, as the data readers take it: *numbers is then
+// 1 and the character after the word is returned.
+int skipTitleLine(int* numbers) {
+    *numbers = 0;
     int c = getC();
     while (c == ' ' || c == '\t')
         c = getC();
     if (c == STREAM_END || c == '\n' || (isNumberChar(c) && !isExponentLetter(c))) return c;
+    if (NumberWord::isWordLetter(c)) {
+        NumberWord word;
+        word.start('\n');
+        for (; std::isalpha(c); c = getC())
+            word.add(c);
+        if (word.end()) {
+            *numbers = 1;
+            return c;
+        }
+    }
     while (c != '\n' && c != STREAM_END)
         c = getC();
     return c == '\n' ? getC() : c;
@@ -91,11 +104,21 @@ void rewind() {
 
 int resetFileP(int* columns, bool comments) {
     int rows = 0, inRow = 0;
-    bool inRun = false, inComment = false, joined = false;
+    bool inRun = false, inComment = false, joined = false, lineStart = true;
     NumberWord word;
     int previous = '\n';
     *columns = 0;
-    for (int c = skipTitleLine(); c != STREAM_END; previous = c, c = getC()) {
+    int c = skipTitleLine(&inRow);
+    if (inRow > 0) {
+        previous = 'n';
+        lineStart = false;
+    }
+    for (; c != STREAM_END; previous = c, c = getC()) {
+        // A data file that runs were appended to holds each run's header
+        // line; the readers store nothing from a line that opens with '#',
+        // so its numbers are no row.
+        if (comments && lineStart && c == '#') inComment = true;
+        lineStart = (lineStart && (c == ' ' || c == '\t')) || (c == '\n' && !joined);
         const bool letter = !inComment && NumberWord::isWordLetter(c);
         if (letter && word.length == 0) word.start(previous);
         if (letter) {

@@ -168,6 +168,39 @@ TEST_F(Export, PeriodicWritesAppendOnlyTheNewSamples) {
     EXPECT_EQ(rows, 6);
 }
 
+// Each run appended to a file heads its samples with its own header line;
+// the import reads the runs one after another, with the file's columns
+// only: a header line is no row and brings no columns of its own.
+TEST_F(Export, RunsAppendedToOneFileReadBackAsTheirRows) {
+    for (int run = 0; run < 2; run++) {
+        Node* node = sampled("a.dat");
+        record(node).flags |= DF_APPEND;
+        writeExportFile(node);
+    }
+    const std::string text = slurp(path("a.dat"));
+    ASSERT_NE(text.find("\r\n1\t1\r\n#I=0,1,0.2; "), std::string::npos);
+    for (int mode : {DATA_OUT_SCALARS, DATA_OUT_ROW, DATA_OUT_MATRIX}) {
+        Node* in = block("import", path("a.dat"), 0, 2);
+        record(in).outputMode = mode;
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << mode;
+        const DataFileRecord& d = record(in);
+        EXPECT_EQ(d.columnCount, 2) << mode;
+        EXPECT_EQ(d.pointCount, 12) << mode;
+        if (mode == DATA_OUT_SCALARS) {
+            EXPECT_EQ(d.columns[2].samples.curSize, 0u);
+            continue;
+        }
+        ASSERT_TRUE(d.data);
+        EXPECT_EQ(d.data->dim1, 12) << mode;
+        EXPECT_EQ(d.data->dim2, 2) << mode;
+        EXPECT_EQ(d.data->el[6], 0.0);
+        EXPECT_EQ(d.data->el[11], 1.0);
+        EXPECT_EQ(d.data->el[12 + 11], 1.0);
+        if (mode == DATA_OUT_ROW) EXPECT_EQ(d.row->dim1, 2);
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(Export, NoSamplesNoMatrixAndAnUnopenableFileAsksAgain) {
     Node* node = block("export", path("e.mat"), 1, 0);
     record(node).pointCount = 1001;

@@ -455,6 +455,14 @@ TEST_F(StreamsTest, DataFileRowsAndColumns) {
         {"1 2\ninf nan 7\n-inf +NaN\nINF\n", false, 4, 3},
         {"1.#INF 2\n1x2 infinity nanny\n", false, 2, 2},
         {"1 2 ; inf nan\n", true, 1, 2},
+        {"nan 1\n2 3\n", false, 2, 2},
+        {"  INF\n", true, 1, 1},
+        {"nanny 1\n2\n", false, 1, 1},
+        {"inf2 x\n", false, 1, 2},
+        {"1 2\n#I=0,1,0.1; x 3\n4 5\n", true, 2, 2},
+        {"1 2\n \t#I=0,1,0.1\n", true, 1, 2},
+        {"1 2\n#I=0,1,0.1\n", false, 2, 3},
+        {"1 2 \\\n#3 4 5\n", true, 1, 5},
     };
     for (const DataCase& c : cases) {
         ASSERT_TRUE(fileOpen(c.text, STREAM_STRING));
