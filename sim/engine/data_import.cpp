@@ -184,7 +184,8 @@ void readHeader(Node* node, DataFileRecord* data) {
 // Empties the storage and sizes it for rows x columns; false after the
 // data point limit message.
 bool prepareStorage(Node* node, DataFileRecord* data, AsciiTarget& t, int rows, int columns) {
-    const bool matrix = data->outputMode > DATA_OUT_SCALARS || (data->flags & (DF_MATRIX | DF_MAP_3D));
+    const bool matrix = (data->outputMode > DATA_OUT_SCALARS && node->nodeType != BK_MAP) ||
+                        (data->flags & (DF_MATRIX | DF_MAP_3D));
     rows = std::min(rows, DATA_POINT_LIMIT);
     for (DataColumn& column : data->columns)
         column.samples.curSize = 0;
@@ -302,8 +303,12 @@ void prepare3DTable(DataFileRecord* data) {
             addDListMember(&data->breakpoints[b], m->el[1 + b + long(m->dim1) * i]);
 }
 
+// A map block's outputs are its looked-up values, scalars whatever its
+// output mode says: no matrix output is wired from a map, and one would
+// never be written.
 void setOutputs(Node* node, DataFileRecord* data) {
-    const bool matrixOut = data->outputMode > DATA_OUT_SCALARS || node->signalType == T_MAT_DOUBLE;
+    const bool matrixOut = node->nodeType != BK_MAP &&
+                           (data->outputMode > DATA_OUT_SCALARS || node->signalType == T_MAT_DOUBLE);
     if (matrixOut && data->outputMode == DATA_OUT_ROW) {
         int columns = data->data ? data->data->dim2 : data->columnCount;
         data->row = matReDecl(data->row, std::max(columns, 1), 1);
@@ -420,6 +425,13 @@ int importRow(const DataFileRecord* data, int n, double t, double* frac) {
         const MATRIX* m = data->data;
         int c = std::clamp(int(data->timeColumn) - 1, 0, m->dim2 - 1);
         return searchInterval(m->el + long(m->dim1) * c, 1, n, 0, t, frac);
+    }
+    // Without a time base (a run stopped at its start still takes its last
+    // pass) the rows have no times: the first row stands, not the NaN that
+    // dividing by no interval gives.
+    if (data->interval == 0 || !std::isfinite(data->interval)) {
+        *frac = 0.0;
+        return 0;
     }
     int k = std::clamp(saturatingToInt32((t - data->startTime) / data->interval), 0, std::max(n - 2, 0));
     *frac = (t - (k * data->interval + data->startTime)) / data->interval;

@@ -143,6 +143,25 @@ TEST_F(Import, RowsOfNonFiniteWordsKeepTheirColumns) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// A file without a header whose first value is not finite: that line is a
+// row, counted as it is read, so matrix storage holds every row.
+TEST_F(Import, FirstRowOfNonFiniteWordsIsNoTitle) {
+    for (const char* text : {"nan 1\n2 3\n4 5\n", "INF\t1\r\n2\t3\r\n4\t5\r\n"}) {
+        writeFile("f.dat", text);
+        Node* node = block("import", path("f.dat"), 0, 2);
+        record(node).flags |= DF_MATRIX;
+        ASSERT_TRUE(loadNodeDataFile(node, false)) << text;
+        const MATRIX* m = record(node).data;
+        ASSERT_TRUE(m);
+        EXPECT_EQ(record(node).pointCount, 3) << text;
+        ASSERT_EQ(m->dim1, 3) << text;
+        ASSERT_EQ(m->dim2, 2) << text;
+        EXPECT_FALSE(std::isfinite(m->el[0])) << text;
+        EXPECT_EQ(std::vector<double>(m->el + 1, m->el + 6), (std::vector<double>{2, 4, 1, 3, 5})) << text;
+    }
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 // The comment line the export block writes first leaves the header line
 // uncounted: its numbers are no row and no columns.
 TEST_F(Import, HeaderAfterACommentIsNoRow) {
@@ -175,6 +194,23 @@ TEST_F(Import, BackslashJoinsTheNextLineToTheRow) {
     ASSERT_EQ(m->dim2, 3);
     EXPECT_EQ(std::vector<double>(m->el, m->el + 6), (std::vector<double>{1, 4, 2, 5, 3, 6}));
     EXPECT_EQ(record(node).pointCount, 2);
+}
+
+// A file without a time base gives its first row, at any time: the pass a
+// run stopped at its start still takes exports no NaN.
+TEST_F(Import, NoTimeBaseGivesTheFirstRow) {
+    writeFile("b.dat", "1 2\n3 4\n");
+    Node* node = block("import", path("b.dat"), 0, 2);
+    ASSERT_TRUE(loadNodeDataFile(node, false));
+    ASSERT_EQ(record(node).interval, 0.0);
+    for (double interval : {0.0, HUGE_VAL, std::nan("")}) {
+        record(node).interval = interval;
+        for (double t : {0.0, 0.5, 7.0}) {
+            at(node, t);
+            EXPECT_EQ(output(node, 1), 1.0) << interval << " " << t;
+            EXPECT_EQ(output(node, 2), 2.0) << interval << " " << t;
+        }
+    }
 }
 
 TEST_F(Import, TimeColumnBeyondTheFileGivesNoReadOutsideIt) {

@@ -67,6 +67,25 @@ TEST_F(Map, TwoDimensionsFromAnAsciiTable) {
     EXPECT_DOUBLE_EQ(look(node, {5, 50}), 2.5);
 }
 
+// A row or matrix output mode leaves a map its scalar output and its table
+// as the file and the 2-D option give it: the looked-up value comes out.
+TEST_F(Map, OutputModesKeepTheScalarLookUp) {
+    for (int mode : {DATA_OUT_ROW, DATA_OUT_MATRIX}) {
+        Node* one = block("map", fixturePath("data_map1d.dat"), 1, 1);
+        record(one).outputMode = mode;
+        ASSERT_TRUE(loadNodeDataFile(one, false));
+        EXPECT_EQ(record(one).data, nullptr) << mode;
+        EXPECT_EQ(blockOutput(one, 1)->type, T_DOUBLE) << mode;
+        EXPECT_DOUBLE_EQ(look(one, {1.5}), 25.0) << mode;
+        Node* two = block("map", fixturePath("data_map2d.dat"), 2, 1);
+        record(two).outputMode = mode;
+        record(two).flags |= DF_MATRIX;
+        ASSERT_TRUE(loadNodeDataFile(two, false));
+        EXPECT_EQ(blockOutput(two, 1)->type, T_DOUBLE) << mode;
+        EXPECT_DOUBLE_EQ(look(two, {5, 50}), 2.5) << mode;
+    }
+}
+
 TEST_F(Map, MatrixFileWithOneInputLooksUpAtYZero) {
     writeFile("t.m", "[0 10 0; 0 1 2; 100 3 4]");
     Node* node = load(path("t.m"), 1);
