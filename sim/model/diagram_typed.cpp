@@ -5,6 +5,9 @@
 // wholly inside that record: a user-library parameter block is enlarged
 // first (up to a bound), any other record keeps its size. An 's' field holds
 // a pointer: the reader writes only through pointers it allocated itself.
+// The values of a typed line stand on lines of their own, and a line that
+// cannot begin a value is never taken for one: a list shorter than its count
+// ends there and the key line that follows is read as such.
 #include "sim/model/diagram_reader.h"
 
 #include "sim/engine/events.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 constexpr long MAX_TYPED_COUNT = 65536;
@@ -108,8 +112,42 @@ static void storeTypedText(unsigned char* slot, const char* text) {
     std::strcpy(static_cast<char*>(p), text);
 }
 
+// Where the next value of a typed list stands. A value line begins with a
+// quoted string ('s') or a number; of the letters only those of "inf" and
+// "nan" begin a real. A line that begins "n" is told from "nan" by its second
+// letter, so its "n" is read: NAME_KEY asks for the rest of the line to be
+// read as the name line it is, once the typed line is done.
+enum TypedValue { NO_VALUE, VALUE, NAN_VALUE, NAME_KEY };
+
+static bool nameKeyTaken; // a typed list ended at a name line whose "n" it read
+
+static int valueStart(int letter) {
+    int c = peekC();
+    if (letter == 's') return c == '"' ? VALUE : NO_VALUE;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return VALUE;
+    bool real = letter == 'F' || letter == 'f';
+    if (real && (c == 'i' || c == 'I')) return VALUE;
+    if (!real || c != 'n') return NO_VALUE;
+    getC();
+    c = peekC();
+    if (c != 'a' && c != 'A') return NAME_KEY;
+    getC();
+    if ((c = peekC()) == 'n' || c == 'N') getC();
+    return NAN_VALUE;
+}
+
+// Passes the blanks and commas before a value; at the end of its line the
+// value is looked for at the start of the next.
+static int nextTypedValue(int letter) {
+    int c;
+    do c = getC(); while (c == ' ' || c == '\t' || c == '\r' || c == ',');
+    if (c != '\n') ungetC(c);
+    return valueStart(letter);
+}
+
 // Reads count fields into rd.base from offset; fields outside rd.baseSize
-// (or every field, without store) are read and dropped.
+// (or every field, without store) are read and dropped. A short list leaves
+// the fields it lacks as they were; the offset returned is past all count.
 static size_t readFields(int letter, size_t offset, long count, bool store) {
     unsigned char* b = rd.base;
     if (letter == 'c') {
@@ -120,16 +158,24 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
     }
     size_t size = fieldSize(letter);
     if (!size) return offset;
+    const size_t end = typedEnd(letter, offset, count);
     for (long i = 0; i < count; i++) {
         offset = alignUp(offset, fieldAlign(letter));
         bool fits = store && b && offset + size <= rd.baseSize;
+        int next = nextTypedValue(letter);
+        if (next == NO_VALUE || next == NAME_KEY) {
+            nameKeyTaken = next == NAME_KEY;
+            break;
+        }
         if (letter == 's') {
             char text[TYPED_TEXT_CAPACITY + 1];
             readQuotedString(text, TYPED_TEXT_CAPACITY);
-            if (peekC() == '\n') getC();
             if (fits) storeTypedText(b + offset, text);
         } else {
-            double v = letter == 'F' || letter == 'f' ? readDouble() : letter == 'I' ? readLong() : readInt();
+            double v = next == NAN_VALUE                   ? std::numeric_limits<double>::quiet_NaN()
+                       : letter == 'F' || letter == 'f' ? readDouble()
+                       : letter == 'I'                  ? readLong()
+                                                        : readInt();
             if (fits) {
                 void* cursor = b + offset;
                 setTypedField(letter, b, &cursor, v);
@@ -137,7 +183,14 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
         }
         offset += size;
     }
-    return offset;
+    return end;
+}
+
+// The name line a typed list ended at, read once the list's line is done.
+static void readTakenNameKey() {
+    if (!nameKeyTaken) return;
+    nameKeyTaken = false;
+    readBlockKey('n');
 }
 
 void* readTypedFields(int letter, void* cursor, void* base, int count, bool store) {
@@ -151,6 +204,7 @@ void* readTypedFields(int letter, void* cursor, void* base, int count, bool stor
     size_t end = readFields(letter, offset, count, true);
     rd.base = savedBase;
     rd.baseSize = savedSize;
+    readTakenNameKey();
     return b + end;
 }
 
@@ -194,23 +248,35 @@ void readDllParamSize() {
     useParamBlock(node);
 }
 
-// Typed lines of a block without a record for them are kept as text.
+// Typed lines of a block without a record for them are kept as text: the
+// key line and each value line that follows, as far as the count goes and
+// the lines can begin values of the letter.
 static void carryTypedLine(int letter, long count) {
     std::string text = "DL";
     text += char(letter);
     text += "[" + std::to_string(count) + "]=";
-    long lines = letter == 'c' ? 1 : count;
+    long lines = letter == 'c' || !fieldSize(letter) ? 1 : count;
     for (long i = 0; i < lines; i++) {
         int c;
         bool quoted = false;
-        if (i) text += '\n';
+        if (i) {
+            int next = valueStart(letter);
+            if (next == NO_VALUE || next == NAME_KEY) {
+                nameKeyTaken = next == NAME_KEY;
+                break;
+            }
+            text += next == NAN_VALUE ? "\nnan" : "\n";
+        }
         while ((c = getC()) != STREAM_END && c != 0 && (c != '\n' || quoted)) {
             if (c == '\r') continue;
             text += char(c);
             if (c == '"') quoted = !quoted;
             if (c == '\\' && quoted && (c = getC()) != STREAM_END && c != 0) text += char(c);
         }
-        if (c == STREAM_END || c == 0) break;
+        if (c == STREAM_END || c == 0) {
+            ungetC(c);
+            break;
+        }
     }
     carryText(rd.current, "DL", text.c_str());
 }
@@ -228,7 +294,7 @@ void readTypedLine() {
     if (!rd.base) {
         if (rd.current) carryTypedLine(letter, count);
         else skipRestOfLine();
-        return;
+        return readTakenNameKey();
     }
     size_t end = typedEnd(letter, rd.cursor, count);
     if (end > rd.baseSize && rd.growable && end <= MAX_PARAM_BLOCK) {
@@ -238,6 +304,7 @@ void readTypedLine() {
     }
     rd.cursor = readFields(letter, rd.cursor, count, true);
     appendCarriedLayout(rd.current, letter, count);
+    readTakenNameKey();
 }
 
 void writeDllParams(const char* layout, void* record) {

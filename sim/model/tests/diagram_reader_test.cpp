@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -115,6 +116,78 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
     ShortAttributes{"f1.1.i=fv\n", {}, false, 3, true},
     ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
     ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
+
+// A typed list shorter than its count ends at the first line that cannot
+// begin one of its values, and that line reads as the key line it is.
+struct ShortTypedList {
+    const char* lines; // block 1 with its typed lines
+    const char* box;   // the one box block 1 gives
+    const char* kept;  // in the written text
+};
+
+class ShortTypedLists : public DiagramTest, public ::testing::WithParamInterface<ShortTypedList> {};
+
+TEST_P(ShortTypedLists, LeaveTheNextLineToBeRead) {
+    const ShortTypedList& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readText(std::string(c.lines) + "N.2=\"gain\"(5)@0x0\nI.2.i1=1.o1\n"), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box});
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->param[1], 5);
+    EXPECT_EQ(static_cast<Wart*>(block(2)->inputs.items[0])->source->owner, block(1));
+    const std::string written = writeText();
+    EXPECT_NE(written.find(std::string(c.kept) + "N.2=\"gain\"(5)"), std::string::npos) << written;
+}
+
+static const char* const USER = "N.1=\"userFunction\"@0x0#1,1<U>\nn=\"lib.fn\"\n";
+static const char* const NO_LIBRARY = "Custom block lib.fn not available";
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShortTypedLists, ::testing::Values(
+    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[3]=1\n2\n", NO_LIBRARY, "\nDLF[3]=1\n2\n"},
+    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLs[3]=\"a\"\n", NO_LIBRARY, "\nDLs[3]=\"a\"\n"},
+    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLx[3]=\n", NO_LIBRARY, "\nDLx[3]=\n"},
+    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[2]=nan\n", NO_LIBRARY, "\nDLF[2]=nan\n"}));
+
+// The values a short list does give go to their fields; those it lacks keep
+// what the parameter block held, and the next list starts past them all.
+TEST_F(DiagramTest, ShortTypedListsFillTheFieldsTheyGive) {
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText(std::string(USER) + "DP=40\nDLF[3]=nan\n-inf\nDLs[2]=\"ab\"\nDLj[3]=7\nDLF[1]=2.5\n"
+                       "N.2=\"gain\"(5)@0x0\nI.2.i1=1.o1\n"),
+              1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'"});
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->param[1], 5);
+    auto* bytes = reinterpret_cast<unsigned char*>(block(1)->param);
+    ASSERT_EQ(static_cast<UserBlockAux*>(block(1)->aux)->paramBytes, 56);
+    double reals[3];
+    std::memcpy(reals, bytes, sizeof reals);
+    EXPECT_TRUE(std::isnan(reals[0]));
+    EXPECT_EQ(reals[1], -HUGE_VAL);
+    EXPECT_EQ(reals[2], 0.0);
+    char* texts[2];
+    std::memcpy(texts, bytes + 24, sizeof texts);
+    EXPECT_STREQ(texts[0], "ab");
+    EXPECT_EQ(texts[1], nullptr);
+    int16_t shorts[3];
+    std::memcpy(shorts, bytes + 40, sizeof shorts);
+    EXPECT_EQ(shorts[0], 7);
+    EXPECT_EQ(shorts[1], 0);
+    double last;
+    std::memcpy(&last, bytes + 48, 8);
+    EXPECT_EQ(last, 2.5);
+}
+
+// A name line after a short list of reals is told from "nan" by its second
+// letter and reads as the name line.
+TEST_F(DiagramTest, NameLineEndsAShortListOfReals) {
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText("N.1=\"lib.fn\"@0x0<U>\nDLF[3]=1\nn=\"label\"\nN.2=\"gain\"(5)@0x0\n"), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{NO_LIBRARY});
+    ASSERT_EQ(count(), 2);
+    EXPECT_STREQ(block(1)->name, "label");
+    EXPECT_STREQ(carriedText(block(1), "DL"), "DLF[3]=1");
+}
 
 // A user block whose library is missing writes back its picture,
 // parameter-block size and typed lines as read, in their order.
