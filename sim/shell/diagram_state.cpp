@@ -112,6 +112,11 @@ char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
 bool diagramLocked = false;
 bool diagramUnlocked = false;
 
+void resetDiagramLock() {
+    diagramPassword[0] = '\0';
+    diagramLocked = diagramUnlocked = false;
+}
+
 static bool displayMode;
 static bool pasting;
 

@@ -70,6 +70,7 @@ constexpr int DIAGRAM_PASSWORD_LENGTH = 10; // significant characters
 extern char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
 extern bool diagramLocked;   // opened locked
 extern bool diagramUnlocked; // the right password was typed
+void resetDiagramLock();     // no password, neither locked nor unlocked
 
 // Display (presentation) mode of the diagram and the hourglass cursor.
 void setDisplayMode(bool on);

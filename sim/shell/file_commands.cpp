@@ -25,8 +25,11 @@
 
 namespace {
 
+// The password and lock go with the diagram: whatever comes next, a new
+// diagram or another file, must not be saved locked by this one's password.
 void clearCurrentDiagram() {
     clearDiagram();
+    resetDiagramLock();
     resetSimSettings();
     simReset();
     setRunMenuState(false);

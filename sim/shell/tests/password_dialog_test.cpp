@@ -8,6 +8,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_file.h"
 #include "sim/model/diagram_format.h"
 #include "sim/model/global_table.h"
 #include "sim/model/node.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,31 @@ TEST_F(PasswordTest, ALockedFileWithoutAPasswordTakesAnEmptyOne) {
     EXPECT_TRUE(openDiagramFile(file.c_str()));
     EXPECT_EQ(getCurrentNodeCount(), 1);
     EXPECT_TRUE(diagramUnlocked);
+}
+
+// The password and lock belong to the diagram read: the next diagram,
+// opened or new, is saved without them.
+TEST_F(PasswordTest, TheNextDiagramKeepsNoPasswordOrLock) {
+    fs::path plain = dir / "plain.dxm";
+    std::ofstream(plain) << "PV=2.000\nN.1=\"gain\"(2)@100x40\n";
+    fs::path saved = dir / "saved.dxm";
+    for (int next : {0, 1}) {
+        std::string path = writeLocked("Open42");
+        queueDialogScript({setItemText(PASSWORD_EDIT_ID, "Open42"), clickItem(IDOK)});
+        ASSERT_TRUE(openDiagramFile(path.c_str()));
+        if (next == 0)
+            ASSERT_TRUE(openDiagramFile(plain.c_str()));
+        else
+            ASSERT_EQ(newDiagram(), 1);
+        EXPECT_STREQ(diagramPassword, "") << next;
+        EXPECT_FALSE(diagramLocked) << next;
+        EXPECT_FALSE(diagramUnlocked) << next;
+        ASSERT_TRUE(saveDiagramFile(saved.c_str()));
+        std::ifstream in(saved);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("\nPw="), std::string::npos) << next;
+        EXPECT_EQ(text.find("\nPl="), std::string::npos) << next;
+    }
 }
 
 TEST_F(PasswordTest, ALockedCompoundUnlocksOnItsPasswordOnly) {
