@@ -4,10 +4,14 @@
 // "#T=1" when the first column is the time), then one line per sample
 // collected since the last write; an ".m" file holds the same lines inside
 // "dxmData = [" ... "]" with '%' comments. Writes after the first in one run
-// (periodic flushes) and writes of blocks set to append add to the file.
+// (periodic flushes) and writes of blocks set to append add to the file; a
+// periodic flush of an ".m" file continues the run's literal, so that the
+// run stays one matrix instead of several of one name, of which a reader
+// would keep only one.
 #include "sim/engine/data_blocks.h"
 
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "sim/engine/data_internal.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/sim_settings.h"
@@ -21,7 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +75,22 @@ void writeHeader(const DataFileRecord* data, bool isM, double interval, const ch
     filePrint("%c %s %s @ %s\n", commentChar, diagram, command, getRunStartTimeText());
 }
 
+// Takes the closing line off the literal the file ends with, so that the
+// rows written next continue it; false when the file does not end with one.
+bool reopenLiteral(const char* name) {
+    const std::string file = resolvePath(name);
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return false;
+    char tail[3] = {};
+    long end = -1;
+    const bool read = std::fseek(in, 0, SEEK_END) == 0 && (end = std::ftell(in)) >= 3 &&
+                      std::fseek(in, end - 3, SEEK_SET) == 0 && std::fread(tail, 1, 3, in) == 3;
+    std::fclose(in);
+    if (!read) return false;
+    const long keep = !std::memcmp(tail, "]\r\n", 3) ? end - 3 : !std::memcmp(tail + 1, "]\n", 2) ? end - 2 : -1;
+    return keep >= 0 && truncate(file.c_str(), keep) == 0;
+}
+
 } // namespace
 
 bool writeExportText(Node* node, bool isM) {
@@ -80,13 +102,14 @@ bool writeExportText(Node* node, bool isM) {
     FreshCurrentStream scope;
     const bool fresh =
         data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
+    const bool continuing = isM && data->exportState > 0 && reopenLiteral(node->name);
     const int mode = TEXT_MODE | STREAM_CREATE | 1 | (fresh ? STREAM_TRUNCATE : STREAM_APPEND);
     while (!fileOpen(node->name, mode))
         if (retryOpenPrompt("open", node->name) != IDYES || !openNodeParamDialog(node)) return false;
     writeHeader(data, isM, interval, comment);
     char format[16];
     std::snprintf(format, sizeof format, "%%.%dg", data->digits);
-    if (isM) filePrint("dxmData = [\n");
+    if (isM && !continuing) filePrint("dxmData = [\n");
     const int channels = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
     int collected = data->rowCounter;
     for (int c = 0; c < channels; c++)

@@ -137,35 +137,55 @@ TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
     EXPECT_EQ(m.substr(m.size() - 3), "]\r\n");
 }
 
+// A periodic flush adds only the samples since the last write; in ".mat"
+// and ".m" files they extend the run's one matrix, so that the import
+// block, which reads a file's first matrix, gets the whole run.
 TEST_F(Export, PeriodicWritesAppendOnlyTheNewSamples) {
-    for (const char* file : {"p.dat", "p.mat"}) {
+    for (const char* file : {"p.dat", "p.mat", "p.m"}) {
         Node* node = sampled(file, 5); // 3 samples
         writeExportFile(node);
         run(node, static_cast<Signal*>(node->inputSignals.items[0]),
             static_cast<Signal*>(node->inputSignals.items[1]), 5, 11);
         writeExportFile(node);
-        EXPECT_EQ(record(node).exportState, 6);
+        EXPECT_EQ(record(node).exportState, 6) << file;
+        Node* in = block("import", path(file), 0, 2);
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
+        EXPECT_EQ(record(in).pointCount, 6) << file;
+        expectSamples(record(in), 6);
     }
     const std::string text = slurp(path("p.dat"));
     EXPECT_EQ(text.find('#'), 0u);
     EXPECT_EQ(text.find('#', 1), std::string::npos);
     EXPECT_NE(text.find("0.4\t0.16\r\n0.6\t0.36\r\n"), std::string::npos);
-    Node* in = block("import", path("p.dat"), 0, 2);
-    ASSERT_TRUE(loadNodeDataFile(in, false));
-    expectSamples(record(in), 6);
 
     ASSERT_TRUE(openMatFile(path("p.mat").c_str()));
     MATRIX* m = nullptr;
-    int rows = 0;
-    while (readMatMatrix(&m)) {
-        EXPECT_EQ(m->dim1, 3);
-        EXPECT_EQ(m->dim2, 2);
-        EXPECT_NEAR(m->el[0], rows * 0.2, 1e-12);
-        rows += m->dim1;
-    }
+    EXPECT_TRUE(readMatMatrix(&m));
+    EXPECT_EQ(m->dim1, 6);
+    EXPECT_EQ(m->dim2, 2);
+    EXPECT_FALSE(readMatMatrix(&m)) << "one matrix";
     closeMatFile();
     gfree(m);
-    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(slurp(path("p.mat")).size(), 20u + 2 + 6 * 2 * 8);
+
+    const std::string literal = slurp(path("p.m"));
+    EXPECT_EQ(literal.find("dxmData"), literal.rfind("dxmData"));
+    EXPECT_NE(literal.find("\r\n0.4\t0.16;\r\n0.6\t0.36;\r\n"), std::string::npos);
+    EXPECT_EQ(literal.substr(literal.size() - 3), "]\r\n");
+    EXPECT_EQ(literal.find(']'), literal.size() - 3);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// A file that no longer ends with the matrix this run wrote (another
+// writer had it) is not overwritten: the new samples go after it.
+TEST_F(Export, AFlushAfterTheFileChangedAppendsAMatrixOfItsOwn) {
+    Node* node = sampled("q.mat", 5);
+    writeExportFile(node);
+    std::ofstream(path("q.mat"), std::ios::binary | std::ios::app) << "x";
+    run(node, static_cast<Signal*>(node->inputSignals.items[0]),
+        static_cast<Signal*>(node->inputSignals.items[1]), 5, 11);
+    writeExportFile(node);
+    EXPECT_EQ(slurp(path("q.mat")).size(), (20u + 2 + 3 * 2 * 8) * 2 + 1);
 }
 
 // Each run appended to a file heads its samples with its own header line;
@@ -196,7 +216,9 @@ TEST_F(Export, RunsAppendedToOneFileReadBackAsTheirRows) {
         EXPECT_EQ(d.data->el[6], 0.0);
         EXPECT_EQ(d.data->el[11], 1.0);
         EXPECT_EQ(d.data->el[12 + 11], 1.0);
-        if (mode == DATA_OUT_ROW) EXPECT_EQ(d.row->dim1, 2);
+        if (mode == DATA_OUT_ROW) {
+            EXPECT_EQ(d.row->dim1, 2);
+        }
     }
     EXPECT_TRUE(messageBoxLog().empty());
 }
