@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 // Kinds that keep their output values in a SharedValue whatever their
 // output count; any other non-compound kind does so with two or more outputs.
@@ -274,11 +275,18 @@ int getParentNodeID(const Node* node) {
     return node->parent ? node->parent->id : 0;
 }
 
+// Only the rows made from a user library's table carry a library index; a
+// built-in row of a block flagged as a user block has none.
+static bool isUserLibraryRow(const NodeGenInfo* row) {
+    std::less_equal<const NodeGenInfo*> notAfter;
+    return notAfter(userNodeGenInfo, row) && !notAfter(userNodeGenInfo + MAX_USER_ROWS + 1, row);
+}
+
 const char* getNodeTypeNameStr(const Node* node) {
     static char buffer[256];
     const NodeGenInfo* row = node->nodeGenInfo;
     const char* name = row && row->name ? row->name : "";
-    const char* shortName = node->userDll ? userDllShortName(row->dllIndex) : nullptr;
+    const char* shortName = node->userDll && row && isUserLibraryRow(row) ? userDllShortName(row->dllIndex) : nullptr;
     if (shortName)
         std::snprintf(buffer, sizeof buffer, "%s.%s", shortName, name);
     else

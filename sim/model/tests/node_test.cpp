@@ -287,6 +287,28 @@ TEST(Node, NullRowFailsTheAssertion) {
     EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(genNodeInfo), file SIM, line ", 0), 0u);
 }
 
+// Only a row of a user library puts the library's short name before its
+// own; a built-in block flagged as a user block keeps its row's name, with or
+// without a library registered, and asks the library list nothing.
+TEST(Node, TypeNameHasALibraryPartOnlyForAUserLibraryRow) {
+    Detached detached;
+    clearMessageBoxLog();
+    Node* gain = makeByName("gain");
+    gain->userDll = 1;
+    EXPECT_STREQ(getNodeTypeNameStr(gain), "gain");
+    setUserDllShortName(0, "mylib");
+    EXPECT_STREQ(getNodeTypeNameStr(gain), "gain");
+    NodeGenInfo* own = gain->nodeGenInfo;
+    userNodeGenInfo[0] = {"Filter", 1, 1, 0, nullptr, nullptr, nullptr, BK_USER_DLL_ROW, 0, 0};
+    gain->nodeGenInfo = &userNodeGenInfo[0];
+    EXPECT_STREQ(getNodeTypeNameStr(gain), "mylib.Filter");
+    gain->nodeGenInfo = own;
+    userNodeGenInfo[0] = {};
+    setUserDllShortName(0, nullptr);
+    EXPECT_TRUE(messageBoxLog().empty());
+    freeNode(gain);
+}
+
 TEST(Node, EnteredBlocksGetTheirIds) {
     int before = getCurrentNodeCount();
     Node* node = makeByName("gain");
