@@ -288,6 +288,13 @@ static void advanceTime(bool adaptive) {
     if (factor * next <= now()) now() = next;
 }
 
+// Marks the step routine's stages for the unit delays, and clears the mark
+// however the routine is left, a panic included.
+struct IntegratingScope {
+    IntegratingScope() { runState.integrating = 1; }
+    ~IntegratingScope() { runState.integrating = 0; }
+};
+
 static void takeSteps(double t0, StepRoutine step) {
     int method = simSettings.integrationMethod;
     bool integrators = integratorList.curSize != 0;
@@ -309,7 +316,10 @@ static void takeSteps(double t0, StepRoutine step) {
         if (realTimeUsed) realTimeStep();
         if (integrators) {
             integratorDerivatives();
-            step();
+            {
+                IntegratingScope integrating;
+                step();
+            }
             if (hasLimitedIntegrators() && method != INTEG_BACKWARD_EULER)
                 resetIntegrators(clampLimitedIntegrator);
         }

@@ -1,9 +1,13 @@
 // The delay and state blocks, and the integrators' evaluation, start values
 // and adaptive save and restore (their stages are in integrator_stages.h). Invariants:
 //   1. A unit delay samples at most once per step (a later sample must be
-//      0.49 step after the last) and its new held value is latched only
-//      after the whole walk, so every block of a pass reads the old value;
-//      two delays in a chain therefore delay by two steps in any order.
+//      0.49 step after the last), only in the run loop's evaluation at the
+//      step's start, never in the stage evaluations of an integration
+//      method, whose inputs are not yet the step's values and whose step
+//      variable is a fraction of the step. Its new held value is latched
+//      only after the whole walk, so every block of a pass reads the old
+//      value; two delays in a chain therefore delay by two steps in any
+//      order, under every method.
 //   2. A time delay's ring holds slotCount values; ringPos is the slot
 //      written last, so ringPos + 1 (wrapping) is the oldest. New slots are
 //      inserted right after ringPos and so are read out first.
@@ -49,6 +53,7 @@ bool isIntegratorKind(int kind) {
 
 int unitDelayFunc(Node* node) {
     auto* d = static_cast<UnitDelayAux*>(node->aux);
+    if (runState.integrating) return 0;
     if (getInputLong(node, 1) == 0) return 0;
     if (d->sampleTime + 0.49 * simSettings.stepSize > now()) return 0;
     d->sampleTime = now();

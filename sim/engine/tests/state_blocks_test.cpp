@@ -65,6 +65,32 @@ TEST_F(StateBlocks, UnitDelaysDelayByOneStepEachInEitherOrder) {
     }
 }
 
+// The inner stages of a step are not steps: under every method a unit delay
+// beside an integrator shows at each display pass the input of the pass
+// before, never an input of a stage in between.
+TEST_F(StateBlocks, AUnitDelayDelaysByOneStepUnderEveryMethod) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        trace = Trace{};
+        plainSettings(method, 0.1, 1.0);
+        Node* ramp = makeClockRamp();
+        Node* delay = makeUnitDelay();
+        wire(makeConst(1), 1, delay, 1);
+        wire(ramp, 1, delay, 2);
+        setBoth(delay, 1, -1);
+        Node* rampSink = makeRecorder(ramp);
+        Node* delaySink = makeRecorder(delay);
+        simGo();
+        const auto& x = trace.bySink[rampSink];
+        const auto& y = trace.bySink[delaySink];
+        ASSERT_EQ(x.size(), 11u);
+        EXPECT_EQ(y[0], -1.0);
+        for (size_t k = 1; k < x.size(); k++)
+            EXPECT_EQ(y[k], x[k - 1]) << k;
+    }
+}
+
 struct RingCase {
     double delay;
     double bufferSize;
