@@ -108,15 +108,17 @@ Profile readProfile(const std::string& path) {
     return parseProfile(data);
 }
 
-ProfileSection* findSection(Profile& profile, const char* name) {
+// Names are found as the file holds them, trimmed: a name asked for with
+// blanks around it means the same entry, not a new one.
+ProfileSection* findSection(Profile& profile, const std::string& name) {
     for (size_t i = 1; i < profile.size(); i++)
-        if (strcasecmp(profile[i].name.c_str(), name) == 0) return &profile[i];
+        if (strcasecmp(profile[i].name.c_str(), name.c_str()) == 0) return &profile[i];
     return nullptr;
 }
 
-ProfileLine* findKey(ProfileSection& section, const char* key) {
+ProfileLine* findKey(ProfileSection& section, const std::string& key) {
     for (ProfileLine& line : section.lines)
-        if (line.isKey && strcasecmp(line.key.c_str(), key) == 0) return &line;
+        if (line.isKey && strcasecmp(line.key.c_str(), key.c_str()) == 0) return &line;
     return nullptr;
 }
 
@@ -227,20 +229,20 @@ std::vector<std::string> keyNames(const ProfileSection* section) {
 
 // Adds a key line after the last key line of the section, so that the blank
 // lines that separate it from the next section stay at its end.
-void addKey(ProfileSection& section, const char* key, const char* value) {
+void addKey(ProfileSection& section, const std::string& key, const char* value) {
     size_t at = 0;
     for (size_t i = 0; i < section.lines.size(); i++)
         if (!trim(section.lines[i].text).empty()) at = i + 1;
-    std::string text = std::string(key) + "=" + value;
+    std::string text = key + "=" + value;
     section.lines.insert(section.lines.begin() + long(at), parseLine(text));
 }
 
-void addSection(Profile& profile, const char* name) {
+void addSection(Profile& profile, const std::string& name) {
     ProfileSection& last = profile.back();
     bool fileEmpty = profile.size() == 1 && last.lines.empty();
     bool endsBlank = !last.lines.empty() && trim(last.lines.back().text).empty();
     if (!fileEmpty && !endsBlank) last.lines.push_back(parseLine(""));
-    profile.push_back({name, "[" + std::string(name) + "]", {}});
+    profile.push_back({name, "[" + name + "]", {}});
 }
 
 } // namespace
@@ -264,9 +266,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     if (!buffer || size == 0) return 0;
     Profile profile = readProfile(profilePath(file));
     if (!section) return copyList(sectionNames(profile), buffer, size);
-    ProfileSection* found = findSection(profile, section);
+    ProfileSection* found = findSection(profile, trim(section));
     if (!key) return copyList(keyNames(found), buffer, size);
-    ProfileLine* line = found ? findKey(*found, key) : nullptr;
+    ProfileLine* line = found ? findKey(*found, trim(key)) : nullptr;
     if (line && line->hasValue) return copyValue(line->value, buffer, size);
     std::string fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ')
@@ -282,9 +284,15 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 
 // A line break in a section, key or value would let the text add lines of
 // its own (keys such as libraryPath among them); a ']' ends a section name
-// and an '=' a key. Such a write is refused.
+// and an '=' a key. A key line that starts with '[' would read back as a
+// section header, one that starts with ';' as a comment. Such a write is
+// refused.
 static bool fitsOneLine(const char* section, const char* key, const char* value) {
     auto has = [](const char* text, const char* chars) { return text && std::strpbrk(text, chars); };
+    if (key) {
+        char first = key[std::strspn(key, " \t")];
+        if (first == '[' || first == ';') return false;
+    }
     return !has(section, "\r\n]") && !has(key, "\r\n=") && !has(value, "\r\n");
 }
 
@@ -297,20 +305,21 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string path = profilePath(file);
     Profile profile = readProfile(path);
     std::string before = serialise(profile);
-    ProfileSection* found = findSection(profile, section);
+    std::string sectionName = trim(section), keyName = key ? trim(key) : "";
+    ProfileSection* found = findSection(profile, sectionName);
     if (!key) {
         if (found) profile.erase(profile.begin() + (found - profile.data()));
     } else if (!value) {
-        if (ProfileLine* line = found ? findKey(*found, key) : nullptr)
+        if (ProfileLine* line = found ? findKey(*found, keyName) : nullptr)
             found->lines.erase(found->lines.begin() + (line - found->lines.data()));
-    } else if (ProfileLine* line = found ? findKey(*found, key) : nullptr) {
+    } else if (ProfileLine* line = found ? findKey(*found, keyName) : nullptr) {
         *line = parseLine(line->key + "=" + value);
     } else {
         if (!found) {
-            addSection(profile, section);
+            addSection(profile, sectionName);
             found = &profile.back();
         }
-        addKey(*found, key, value);
+        addKey(*found, keyName, value);
     }
     std::string after = serialise(profile);
     if (after == before) return TRUE;

@@ -142,6 +142,39 @@ TEST_F(Profile, AnEntryThatWouldSpanLinesIsRefused) {
     EXPECT_EQ(get("Dravel", "libraryPath"), "(default)");
 }
 
+// A key that would start its line with '[' or ';' would read back as a
+// section header or a comment: a section of the caller's choosing, or a
+// value that is written but never read.
+TEST_F(Profile, AKeyThatWouldReadAsAHeaderOrCommentIsRefused) {
+    ASSERT_TRUE(WritePrivateProfileString("Other", "k", "1", "test.ini"));
+    const std::string before = readFile(settingsFile("test.ini"));
+    for (const char* key : {"[Dravel]", "  [Dravel]", ";hidden", "\t;hidden"}) {
+        EXPECT_FALSE(WritePrivateProfileString("Other", key, "libraryPath", "test.ini")) << key;
+    }
+    EXPECT_EQ(readFile(settingsFile("test.ini")), before);
+    EXPECT_EQ(list(nullptr), std::vector<std::string>{"Other"});
+    // Inside a key the characters are ordinary.
+    ASSERT_TRUE(WritePrivateProfileString("Other", "a[1];b", "2", "test.ini"));
+    EXPECT_EQ(get("Other", "a[1];b"), "2");
+}
+
+// Sections and keys asked for with blanks around them name the entries the
+// file holds, as the file's own names are read trimmed; a write updates the
+// entry instead of adding another each time.
+TEST_F(Profile, NamesWithBlanksAroundThemMeanTheTrimmedNames) {
+    writeFile(settingsFile("test.ini"), "[Sec]\nkey=1\n");
+    EXPECT_EQ(get(" Sec ", "\tkey "), "1");
+    EXPECT_EQ(list(" sec"), std::vector<std::string>{"key"});
+    ASSERT_TRUE(WritePrivateProfileString(" Sec", "key ", "2", "test.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("Sec ", " key", "3", "test.ini"));
+    EXPECT_EQ(readFile(settingsFile("test.ini")), "[Sec]\r\nkey=3\r\n");
+    ASSERT_TRUE(WritePrivateProfileString(" New ", " added ", "4", "test.ini"));
+    EXPECT_EQ(readFile(settingsFile("test.ini")), "[Sec]\r\nkey=3\r\n\r\n[New]\r\nadded=4\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("sec", " KEY ", nullptr, "test.ini"));
+    ASSERT_TRUE(WritePrivateProfileString(" new ", nullptr, nullptr, "test.ini"));
+    EXPECT_EQ(readFile(settingsFile("test.ini")), "[Sec]\r\n\r\n");
+}
+
 TEST_F(Profile, WritingKeepsUntouchedLinesAsTheyWere) {
     writeFile(settingsFile("test.ini"), "; kept\n[A]\n  spaced = 1  \nx=1\nx=duplicate\n\n[B]\ny=2\n");
     ASSERT_TRUE(WritePrivateProfileString("A", "X", "changed", "test.ini"));
