@@ -155,6 +155,20 @@ TEST_F(ProgramTest, AnAbandonedReadStillExits) {
     EXPECT_EQ(readFile(err), "Dravel:  error 126 in 'LoadLibrary(nosuchlib.dll)'\n");
 }
 
+// A locked diagram under -re asks for its password; headless nobody types
+// one, so the prompt ends as cancelled, the open is reported and the program
+// leaves without hanging on the prompt and without showing the password.
+TEST_F(ProgramTest, ALockedDiagramWithNobodyToTypeItsPasswordStillExits) {
+    fs::path diagram = dir / "locked.dxm";
+    std::ofstream(diagram) << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPw=\"Kq3x\"\nPl=1\n"
+                              "N.1=\"gain\"(2)@100x40\n";
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
+                     diagram.string() + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err), "dialog: Password\nDravel: Can't open " + diagram.string() + "\n");
+}
+
 // A diagram named by a path relative to the current directory finds the
 // user library beside it, and its blocks run with the run count of a Go:
 // the error-code block, copied beside the diagram, stores "$runCount" where
