@@ -30,6 +30,7 @@ constexpr int PASSWORD_FILE_CAPACITY = 11; // characters read; the first 10 coun
 int readQuotedString(char* out, int capacity);
 void skipQuotedField(); // reads a string and drops it
 void badInput(const char* what); // "Bad %s encountered at line %d!"
+void badInputChar(int c);         // "Line %d: Bad input char '%c' (%d)!", then the rest of the line skipped
 
 // Calls a diagram filter library's "_readFile" or "_writeFile" with the
 // file's name and returns its answer; a library without the entry is

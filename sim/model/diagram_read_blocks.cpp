@@ -280,11 +280,7 @@ void readBlockLine() {
     rd.blockLine = getLineNumber();
     int c = getC();
     bool oldForm = c == '=';
-    if (!oldForm && c != '.') {
-        winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber(), c, c);
-        if (c != '\n') skipRestOfLine();
-        return;
-    }
+    if (!oldForm && c != '.') return badInputChar(c);
     if (unsigned(getCurrentNodeCount()) >= MAX_BLOCK_COUNT) {
         blockCountMsg();
         rd.current = nullptr;
@@ -480,9 +476,7 @@ void readCompoundGroup(Node*) {
     } else if (c == '=') {
         compound = rd.lastCompound;
     } else {
-        winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber(), c, c);
-        if (c != '\n') skipRestOfLine();
-        return;
+        return badInputChar(c);
     }
     if (!compound || compound->nodeType != BK_COMPOUND || !compoundRecord(compound) || compoundMembers(compound)) {
         badInput("group line");

@@ -53,8 +53,7 @@ void skipRestOfLine() {
 bool expectChar(int wanted) {
     int c = getC();
     if (c == wanted) return true;
-    winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber(), c, c);
-    if (c != '\n') skipRestOfLine();
+    badInputChar(c);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "sim/model/diagram_format.h"
 
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_reader.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -23,6 +24,17 @@
 #include <vector>
 
 void badInput(const char* what) { winMsg("Bad %s encountered at line %d!", what, getLineNumber()); }
+
+// The line is the key's: a line end read in place of the character wanted
+// has already counted the next one. What is not printable ASCII shows as a
+// blank beside its code, so the message keeps to one line and is never cut
+// short by a NUL. A NUL is left to end the data.
+void badInputChar(int c) {
+    int shown = c >= ' ' && c < 127 ? c : ' ';
+    winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber() - (c == '\n'), shown, c);
+    if (c == 0) ungetC(c);
+    else if (c != '\n') skipRestOfLine();
+}
 
 int readQuotedString(char* out, int capacity) {
     int c = getC();

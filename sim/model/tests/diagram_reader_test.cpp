@@ -36,6 +36,12 @@ static const char* const ABS = "N.1=\"abs\"@0x0\n";
 
 INSTANTIATE_TEST_SUITE_P(Messages, BadLines, ::testing::Values(
     BadLine{"PX?1\n", "Line 1: Bad input char '?' (63)!", 0, 1},
+    BadLine{"PX\nPE=2\n", "Line 1: Bad input char ' ' (10)!", 0, 1},
+    BadLine{"N\nN.1=\"abs\"@0x0\n", "Line 1: Bad input char ' ' (10)!", 1, 1},
+    BadLine{"N.1=\"abs\"@0x0\nn\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
+    BadLine{"N.1=\"Compound\"@0x0<C>\nG\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
+    BadLine{"PE\t=2\n", "Line 1: Bad input char ' ' (9)!", 0, 1},
+    BadLine{"PE\xc3\xa9=2\n", "Line 1: Bad input char ' ' (-61)!", 0, 1},
     BadLine{"N.1=\"gain\"@0x0<Q>\n", "Bad block flag encountered at line 1!", 1, 1},
     BadLine{"POt=abc\n", "Bad string const encountered at line 1!", 0, 1},
     BadLine{"Pc=2\nN.1=\"abs\"@0x0\nN.1=\"gain\"@0x0\n", "Bad block line encountered at line 3!", 2, 1},
