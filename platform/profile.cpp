@@ -161,9 +161,22 @@ mode_t newFileMode(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// The file a save replaces: for a symbolic link, the file it points to,
+// so that the link (a settings file kept elsewhere) stays a link.
+std::string fileToReplace(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* target = realpath(path.c_str(), nullptr);
+    if (!target) return path;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 // Writes the text line by line to a temporary file beside path, then
 // renames it over path. Any failure removes the temporary file.
-bool saveProfile(const std::string& path, const std::string& text) {
+bool saveProfile(const std::string& linkOrFile, const std::string& text) {
+    std::string path = fileToReplace(linkOrFile);
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return fail(path, "cannot create a temporary file");

@@ -244,4 +244,19 @@ TEST_F(Profile, SaveKeepsTheFileMode) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A settings file kept elsewhere and linked into the settings directory
+// stays linked: the save replaces the file the link points to.
+TEST_F(Profile, SaveWritesThroughASymbolicLink) {
+    TempDir elsewhere;
+    std::string target = elsewhere / "kept.ini";
+    writeFile(target, "[s]\nk=1\n");
+    ASSERT_EQ(symlink(target.c_str(), settingsFile("test.ini").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "test.ini"));
+    struct stat st;
+    ASSERT_EQ(lstat(settingsFile("test.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(target), "[s]\r\nk=2\r\n");
+    EXPECT_EQ(get("s", "k"), "2");
+}
+
 } // namespace
