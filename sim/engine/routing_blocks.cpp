@@ -110,13 +110,21 @@ int scalarToVecBlockFunc(Node* node) {
 }
 
 // A matrix of one column (or a plain vector) gives its elements in storage
-// order, a wider one in row order. A block whose input the run start already
-// reported as no matrix is left alone: the assertion box, whose Abort ends
-// the program, would otherwise follow at every step.
+// order, a wider one in row order. A block whose input holds no matrix is
+// left alone once that is known: the assertion box, whose Abort ends the
+// program, would otherwise follow at every step. The run start reports a
+// scalar input; a matrix-typed input with no matrix behind it (its source
+// could not be sized) is reported here, once, and an unconnected input, which
+// the run start lets through when connections are not checked, leaves the
+// outputs as they are.
 int vecToScalarBlockFunc(Node* node) {
     const Signal* sig = blockInput(node, 1);
     const MATRIX* m = sig && sig->type == T_MAT_DOUBLE ? sig->v.mat : nullptr;
-    if (!m && node->errorMark) return 0;
+    if (!m && (node->errorMark || !sig)) return 0;
+    if (!m && sig->type == T_MAT_DOUBLE) {
+        setNodeErrMsg(node, "Unexpected scalar to vector connection");
+        return 0;
+    }
     if (!(m && sig->type == T_MAT_DOUBLE)) {
         assertFail("m && sig->type == T_MAT_DOUBLE", "SIMULATE", __LINE__);
         return 0;

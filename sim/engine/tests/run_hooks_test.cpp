@@ -141,6 +141,31 @@ TEST_F(Hooks, VecToScalarWithAReportedScalarInputStaysQuiet) {
     freeNode(node);
 }
 
+// An input with no matrix behind it that the run start lets through: a
+// matrix-typed Signal that was never sized is reported once at the first
+// step, an unconnected input (connections not checked) stays quiet; neither
+// raises the assertion box at every step.
+TEST_F(Hooks, VecToScalarWithoutAMatrixStaysQuiet) {
+    struct Case {
+        bool connected;
+        std::vector<std::string> boxes;
+    } cases[] = {{true, {"Unexpected scalar to vector connection"}}, {false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connected);
+        clearMessageBoxLog();
+        queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
+        Node* node = make("vecToScalar");
+        Signal empty = matrixSignal(nullptr);
+        feed(node, {c.connected ? &empty : nullptr});
+        initNodeForSim(node);
+        for (int step = 0; step < 3; step++)
+            evaluate(node);
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(blockOutput(node, 1)->v.dbl, 0);
+        freeNode(node);
+    }
+}
+
 TEST_F(Hooks, VecToScalarChecksItsInput) {
     Node* node = make("vecToScalar");
     MATRIX* small = matrixOf(2, 1, {1, 2});
