@@ -1,9 +1,10 @@
 // Loading data files into import and map blocks, and the import block's
 // evaluation. A load picks the reader by extension, then types the block's
 // outputs by its output mode: mode 3 hands out the data matrix, mode 2 a row
-// vector of one element per column, mode 1 one scalar per column. ASCII
-// files are counted first (rows and the widest row) to size the storage;
-// reading then never stores past that storage, and the point count is the
+// vector of one element per column, mode 1 one scalar per column (a map
+// block's outputs are always its scalar look-ups). ASCII files are counted
+// first (rows and the widest row) to size the storage; reading then never
+// stores past that storage, and the point count is the
 // number of rows actually stored, so a file whose count and contents differ
 // gives fewer points, never a read outside them.
 #include "sim/engine/data_blocks.h"
