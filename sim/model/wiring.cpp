@@ -230,6 +230,19 @@ void toggleCompoundControlPorts(Node* node) {
         node->fixedSides = 0;
         return;
     }
+    // Ports are signed bytes: a pair past the last port would wrap negative
+    // (and lose its wires on reload), so a full side refuses the pair as it
+    // refuses any other connector, and the block stays as it was.
+    if (node->inputs.curSize >= MAX_WART_PORT) {
+        beep(0);
+        winMsg("Cannot add input connector to %s", getNodeTypeNameStr(node));
+        return;
+    }
+    if (node->outputs.curSize >= MAX_WART_PORT) {
+        beep(0);
+        winMsg("Cannot add output connector to %s", getNodeTypeNameStr(node));
+        return;
+    }
     addFixedWart(node, true, WS_N);
     addFixedWart(node, false, WS_S);
     node->fixedSides = 1;

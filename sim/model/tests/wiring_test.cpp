@@ -408,6 +408,30 @@ TEST_F(Wiring, TheControlFlowPairComesAndGoes) {
     toggleCompoundControlPorts(make("gain"));
 }
 
+// A side already at the last port (127) refuses the pair with the usual
+// text and leaves the compound as it was: port 128 would wrap to -128.
+TEST_F(Wiring, TheControlFlowPairNeedsAFreePortOnBothSides) {
+    struct Case {
+        int inputs, outputs;
+        const char* text;
+    } cases[] = {{127, 1, "Cannot add input connector to Compound"},
+                 {1, 127, "Cannot add output connector to Compound"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        Node* c = make("Compound", 0, 0, k.inputs, k.outputs);
+        clearMessageBoxLog();
+        toggleCompoundControlPorts(c);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{k.text});
+        EXPECT_EQ(c->inputs.curSize, unsigned(k.inputs));
+        EXPECT_EQ(c->outputs.curSize, unsigned(k.outputs));
+        EXPECT_FALSE(c->fixedSides);
+    }
+    Node* c = make("Compound", 0, 0, 126, 126);
+    toggleCompoundControlPorts(c);
+    EXPECT_EQ(in(c, 127)->port, 127);
+    EXPECT_EQ(out(c, 127)->port, 127);
+}
+
 TEST_F(Wiring, SplicingABlockIntoAWire) {
     Node* source = make("const");
     Node* target = make("summingJunction", 100, 40);
