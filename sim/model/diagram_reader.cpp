@@ -429,10 +429,13 @@ int readDiagramFile(const char* name, int mode, Node* embed, Node** out) {
     return parseCurrentStream(name, mode, embed, out);
 }
 
+// A preview shows no box: a file that does not open, or whose title is no
+// string, has no title to show.
 int readDiagramTitle(const char* name, char* buffer, int size) {
+    bool wasQuiet = isQuietOpen();
     setQuietOpen(true);
     int opened = fileOpen(name, TEXT_MODE);
-    setQuietOpen(false);
+    setQuietOpen(wasQuiet);
     if (!opened) return 0;
     int found = 0;
     for (;;) {
@@ -442,7 +445,7 @@ int readDiagramTitle(const char* name, char* buffer, int size) {
         if ((c = getC()) != 'O') { skipLine(); continue; }
         c = getC();
         if (c == 't') c = getC();
-        if (c == '=') found = readQuotedString(buffer, size - 1) >= 0;
+        if (c == '=' && peekC() == '"') found = readQuotedString(buffer, size - 1) >= 0;
         break;
     }
     fileClose();

@@ -11,7 +11,10 @@
 //   string  handle = 1, isStr, hStrMem null, data = the caller's string,
 //           curSize = its length; read only.
 // End of data is STREAM_END and never moves the read position, so pushing
-// it back is a no-op and the end stays the end. A pushed-back character is
+// it back is a no-op and the end stays the end. A disk record's allocation
+// keeps PUSHBACK_ROOM bytes in front of its 512-byte buffer, so characters
+// just read can be pushed back even when a refill has moved them out of
+// the buffer (a number reader takes back two characters). A pushed-back character is
 // stored only when it differs from the byte already there, and never into a
 // string source: that text is the caller's and may be read-only. A closed
 // record reads as the end and takes no characters.
@@ -38,6 +41,7 @@ namespace {
 constexpr int MEMORY_HANDLE = 1;
 constexpr size_t CHUNK = 8u << 20;
 constexpr int PRINT_SIZE = 512;
+constexpr int PUSHBACK_ROOM = 8;
 
 diagramStream streamPool[2];
 bool quietOpen;
@@ -69,6 +73,18 @@ int openDisk(const char* name, int mode) {
     return fd;
 }
 
+// The 512 bytes a disk record reads into and writes from; the room for
+// pushed-back characters lies just before them.
+char* diskBytes(diagramStream* fd) {
+    return fd->buffer + PUSHBACK_ROOM;
+}
+
+// How far before the buffer's start a character may be pushed back: only
+// into the room of a disk record that reads.
+int pushBackFloor(const diagramStream* fd) {
+    return fd->isStr || (fd->mode & STREAM_WRITE) ? 0 : -PUSHBACK_ROOM;
+}
+
 diagramStream* freePoolRecord() {
     for (diagramStream& r : streamPool)
         if (!r.isOpen) return &r;
@@ -87,7 +103,7 @@ bool openMemory(diagramStream* fd, HGLOBAL block) {
 }
 
 bool openFile(diagramStream* fd, const char* name, int mode) {
-    if (!fd->buffer) fd->buffer = static_cast<char*>(galloc(STREAM_BUFFER_SIZE));
+    if (!fd->buffer) fd->buffer = static_cast<char*>(galloc(PUSHBACK_ROOM + STREAM_BUFFER_SIZE));
     int handle = openDisk(name, mode);
     if (handle < 0) {
         int error = errno;
@@ -102,7 +118,7 @@ bool openFile(diagramStream* fd, const char* name, int mode) {
 
 bool flushBuffer(diagramStream* fd) {
     int pending = fd->curPos;
-    ssize_t written = ::write(fd->handle, fd->buffer, (size_t)pending);
+    ssize_t written = ::write(fd->handle, diskBytes(fd), (size_t)pending);
     fd->curSize = (int)written;
     fd->curPos = 0;
     fd->dirty = 0;
@@ -138,7 +154,7 @@ void putDisk(int c, diagramStream* fd) {
     // storing past the buffer.
     if (fd->curPos >= STREAM_BUFFER_SIZE && !flushBuffer(fd)) debMsg("Write error");
     fd->dirty = 1;
-    fd->buffer[fd->curPos++] = (char)c;
+    diskBytes(fd)[fd->curPos++] = (char)c;
 }
 
 // 0xFF would widen to -1 and pass for the end: it reads as 255 instead.
@@ -151,16 +167,24 @@ int getMemory(diagramStream* fd) {
     return widen(fd->data[fd->curPos++]);
 }
 
+// Before a refill the last bytes read move into the room before the
+// buffer, where pushing them back and lastC find them.
+void keepTail(diagramStream* fd) {
+    int kept = fd->curSize < PUSHBACK_ROOM ? fd->curSize : PUSHBACK_ROOM;
+    if (kept > 0) std::memmove(diskBytes(fd) - kept, diskBytes(fd) + fd->curSize - kept, (size_t)kept);
+}
+
 int getDisk(diagramStream* fd) {
     for (;;) {
         if (fd->curPos >= fd->curSize) {
-            ssize_t n = ::read(fd->handle, fd->buffer, STREAM_BUFFER_SIZE);
+            keepTail(fd);
+            ssize_t n = ::read(fd->handle, diskBytes(fd), STREAM_BUFFER_SIZE);
             fd->curSize = n > 0 ? (int)n : 0;
             fd->curPos = 0;
             fd->blockCount++;
             if (n <= 0) return STREAM_END;
         }
-        char c = fd->buffer[fd->curPos++];
+        char c = diskBytes(fd)[fd->curPos++];
         if (c != '\r' || !(fd->mode & TEXT_MODE)) return widen(c);
     }
 }
@@ -255,6 +279,10 @@ void setQuietOpen(bool quiet) {
     quietOpen = quiet;
 }
 
+bool isQuietOpen() {
+    return quietOpen;
+}
+
 int fgetC(diagramStream* fd) {
     int c = !fd->isOpen ? STREAM_END : fd->isStr ? getMemory(fd) : getDisk(fd);
     if (c == '\n') fd->lineNumber++;
@@ -267,8 +295,8 @@ int getC() {
 }
 
 void fungetC(int c, diagramStream* fd) {
-    if (c == STREAM_END || !fd->isOpen || fd->curPos <= 0) return;
-    char* at = (fd->isStr ? fd->data : fd->buffer) + --fd->curPos;
+    if (c == STREAM_END || !fd->isOpen || fd->curPos <= pushBackFloor(fd)) return;
+    char* at = (fd->isStr ? fd->data : diskBytes(fd)) + --fd->curPos;
     bool writable = fd->isStr ? fd->hStrMem && *at : true;
     if (*at != (char)c && writable) *at = (char)c;
     if (c == '\n') fd->lineNumber--;
@@ -289,9 +317,9 @@ int peekC() {
 }
 
 int lastC() {
-    const diagramStream& fd = currentStream;
-    if (!fd.isOpen || fd.curPos <= 0) return 0;
-    return (fd.isStr ? fd.data : fd.buffer)[fd.curPos - 1];
+    diagramStream& fd = currentStream;
+    if (!fd.isOpen || fd.curPos <= pushBackFloor(&fd)) return 0;
+    return (fd.isStr ? fd.data : diskBytes(&fd))[fd.curPos - 1];
 }
 
 int lastChar() {

@@ -52,6 +52,7 @@ DRAVEL_EXPORT void stringClose();
 DRAVEL_EXPORT HGLOBAL getStringHandle(); // the (possibly moved) block of the current stream
 bool isMemoryStreamOpen();
 void setQuietOpen(bool quiet); // while set, open failures are not shown
+bool isQuietOpen();
 
 // Characters. A byte reads as a signed char widened to int, so 0x80-0xFE
 // read as -128..-2; 0xFF reads as 255, so that -1 (STREAM_END) is only ever

@@ -123,6 +123,40 @@ INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
     ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
     ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
 
+// The title preview shows no box, neither for a file that does not open nor
+// for a title that is no string, and leaves the quiet-open setting it found.
+TEST_F(DiagramTest, TitlePreviewShowsNoBox) {
+    struct Case {
+        const char* text;
+        int found;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"; Dravel\nPV=2.000\nPOt=\"A \\\"b\\\"\"\n", 1, "A \"b\""},
+        {"PO=\"old\"\n", 1, "old"},
+        {"POt=abc\n", 0, ""},
+        {"POc=\"x\"\nPOt=\"y\"\n", 0, ""},
+        {"N.1=\"abs\"@0x0\nPOt=\"y\"\n", 0, ""},
+    };
+    const std::string path = tempPath("title.dxm");
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        char title[181] = "";
+        EXPECT_EQ(readDiagramTitle(path.c_str(), title, sizeof title), c.found) << c.text;
+        EXPECT_STREQ(title, c.title) << c.text;
+    }
+    std::ofstream(path, std::ios::binary) << cases[0].text;
+    char title[181];
+    for (bool quiet : {true, false}) {
+        setQuietOpen(quiet);
+        EXPECT_EQ(readDiagramTitle(tempPath("no-such-title.dxm").c_str(), title, sizeof title), 0);
+        EXPECT_EQ(readDiagramTitle(path.c_str(), title, sizeof title), 1);
+        EXPECT_EQ(isQuietOpen(), quiet);
+    }
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts().front();
+    unlink(path.c_str());
+}
+
 // A typed list shorter than its count ends at the first line that cannot
 // begin one of its values, and that line reads as the key line it is.
 struct ShortTypedList {
