@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <strings.h>
@@ -318,7 +317,7 @@ INT_PTR DialogBoxParam(HINSTANCE instance, const char* templateName, HWND owner,
         ShowWindow(dialog, SW_SHOW);
         if (runQueuedDialogScript(dialog))
             pumpDialogMessages(dialog);
-        else if (std::strcmp(windowDriver().name(), "headless") == 0)
+        else if (!windowsAreSeen())
             std::fprintf(stderr, "dialog: %s\n", caption.c_str());
         else
             runModalLoop(dialog);

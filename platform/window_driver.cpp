@@ -13,6 +13,7 @@
 namespace {
 
 std::vector<DescriptorWatch> watches;
+bool seenForTest = false; // actAsIfWindowsAreSeen
 
 // The one place that knows the drivers. X11 when DISPLAY names a display
 // that opens and the process is no test (the test runner sets DRAVEL_TEST
@@ -34,6 +35,14 @@ WindowDriver& windowDriver() {
 
 const char* windowDriverName() {
     return windowDriver().name();
+}
+
+bool windowsAreSeen() {
+    return seenForTest || windowDriver().showsWindows();
+}
+
+void actAsIfWindowsAreSeen(bool seen) {
+    seenForTest = seen;
 }
 
 void watchDescriptor(int fd, std::function<void()> ready) {
@@ -62,5 +71,6 @@ void resetWindowSystem() {
     resetTimers();
     resetInput();
     unregisterAllClasses();
+    seenForTest = false;
     if (s.dispatchDepth == 0) freeZombies();
 }

@@ -25,6 +25,8 @@ public:
     virtual ~WindowDriver() = default;
     virtual const char* name() const = 0;
     virtual SIZE screenSize() = 0; // the desktop, in pixels
+    // Whether a person sees the windows and can answer a box or a dialog.
+    virtual bool showsWindows() const = 0;
     // Top-level windows, for a driver that mirrors them (one X window each).
     // Changed covers place, size, visibility, state, z-order and title.
     virtual void topLevelCreated(HWND) {}
@@ -43,6 +45,9 @@ constexpr DWORD INFINITE_TIMEOUT = 0xFFFFFFFF;
 
 // The driver in use, chosen on first use.
 WindowDriver& windowDriver();
+// Whether boxes and dialogs are put before a person: the driver shows
+// windows, or a test has the layer act as if it did (window_test.h).
+bool windowsAreSeen();
 
 // ---- Entry points for drivers (and the test injection on top of them) ----
 // Mouse input at a screen point: WM_MOUSEMOVE or a button message.

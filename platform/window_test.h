@@ -52,10 +52,17 @@ void setIdleHook(std::function<bool()> hook);
 // "#n" for a numbered resource of the program; "" for no cursor.
 std::string cursorName(HCURSOR cursor);
 
+// ---- A person at the screen ----
+// Makes message boxes and dialogs without a script behave as on a display:
+// a box becomes a modal dialog and a dialog runs its own loop, which a test
+// then drives with dialog scripts or from the idle hook.
+void actAsIfWindowsAreSeen(bool seen);
+
 // ---- Between tests ----
 // Destroys every window, unregisters every class, empties the queue, drops
 // the timers, the quit request, focus, capture, key and button state, the
-// cursor and the idle hook, and gives the clock back to real time.
+// cursor, the idle hook and actAsIfWindowsAreSeen, and gives the clock back
+// to real time.
 void resetWindowSystem();
 // The name of the driver that runs ("headless").
 const char* windowDriverName();

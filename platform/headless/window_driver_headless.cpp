@@ -18,6 +18,7 @@ class HeadlessWindowDriver : public WindowDriver {
 public:
     const char* name() const override { return "headless"; }
     SIZE screenSize() override { return {1024, 768}; }
+    bool showsWindows() const override { return false; }
     bool waitForEvents(DWORD timeout) override;
 };
 

@@ -89,6 +89,7 @@ public:
     ~X11WindowDriver() override;
     const char* name() const override { return "x11"; }
     SIZE screenSize() override;
+    bool showsWindows() const override { return true; }
     void topLevelCreated(HWND window) override;
     void topLevelChanged(HWND window) override;
     void topLevelDestroyed(HWND window) override;
