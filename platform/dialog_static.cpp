@@ -1,5 +1,6 @@
 // The "Static" class: a text label, left, centred or right aligned, with
-// words wrapped onto further lines. It takes no input and sends nothing.
+// words wrapped onto further lines; "&x" underlines x unless SS_NOPREFIX.
+// It takes no input and sends nothing.
 #include "platform/dialog_internal.h"
 #include "platform/gdi.h"
 
@@ -14,7 +15,8 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             GetClientRect(window, &r);
             DWORD type = controlType(window);
             UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-            drawControlText(dc, windowText(window), &r, align | DT_WORDBREAK | DT_EXPANDTABS);
+            UINT prefix = (GetWindowLong(window, GWL_STYLE) & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+            drawControlText(dc, windowText(window), &r, align | prefix | DT_WORDBREAK | DT_EXPANDTABS);
         }
         endControlPaint(window, &ps);
         return 0;

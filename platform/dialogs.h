@@ -105,6 +105,7 @@ constexpr WORD LBN_DBLCLK = 2;
 constexpr DWORD SS_LEFT = 0x0;
 constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
+constexpr DWORD SS_NOPREFIX = 0x80; // "&" is shown, not taken as a mnemonic mark
 
 // Edit styles and messages.
 constexpr DWORD ES_LEFT = 0x0;

@@ -239,3 +239,21 @@ TEST_F(Controls, ACheckedBoxShowsItsMark) {
 }
 
 } // namespace
+
+// A static's "&x" underlines x and hides the "&"; with SS_NOPREFIX the
+// text is shown as written, as "&&" shows one "&".
+TEST_F(Controls, AStaticWithoutPrefixesShowsItsAmpersands) {
+    auto pixelsOf = [&](const char* text, DWORD style) {
+        HWND label = CreateWindowEx(0, "Static", text, WS_CHILD | WS_VISIBLE | style, 10, 120, 80, 16, dialog,
+                                    nullptr, nullptr, nullptr);
+        UpdateWindow(label);
+        HDC dc = GetDC(label);
+        PixelImage image = dcPixels(dc);
+        ReleaseDC(label, dc);
+        DestroyWindow(label);
+        return image.pixels;
+    };
+    std::vector<uint32_t> asWritten = pixelsOf("R&D", SS_NOPREFIX);
+    EXPECT_EQ(asWritten, pixelsOf("R&&D", 0));
+    EXPECT_NE(asWritten, pixelsOf("R&D", 0));
+}
