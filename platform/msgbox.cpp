@@ -1,9 +1,10 @@
-// Message boxes. Every box goes to the log; headless, the answer comes from
-// the queue a test set or, with the queue empty, is the box's default button
-// after "caption: text" has been printed to standard error. The same holds
-// with the X11 driver, which draws no box windows; the log and the queue
-// come first so that scripted runs behave the same everywhere.
-#include "platform/msgbox.h"
+// Message boxes. Every box goes to the log with its answer. A queued answer
+// comes first, so that scripted runs behave the same with every driver;
+// then, where a person sees the windows (windowsAreSeen), the box is a
+// modal dialog that waits for the person's answer; elsewhere "caption:
+// text" is printed to standard error and the box takes its default button.
+#include "platform/msgbox_internal.h"
+#include "platform/window_driver.h"
 
 #include <cstdio>
 #include <deque>
@@ -14,8 +15,9 @@ namespace {
 std::vector<MessageBoxEntry> boxLog;
 std::deque<int> queuedAnswers;
 
-// The buttons of a box type, in the order they are shown.
-std::vector<int> buttonsOf(UINT type) {
+} // namespace
+
+std::vector<int> messageBoxButtons(UINT type) {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
@@ -26,11 +28,14 @@ std::vector<int> buttonsOf(UINT type) {
     }
 }
 
-// A text as printed for a person to read: control characters other than
-// line ends and tabs are shown as \xHH, so that a name taken from a file or
-// the command line cannot drive the terminal with escape sequences. The log
-// keeps the text as it is.
-std::string printable(const std::string& text) {
+int messageBoxDefault(UINT type) {
+    std::vector<int> buttons = messageBoxButtons(type);
+    size_t index = (type & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons[0];
+}
+
+// The log keeps the text as it is; only what a person reads is escaped.
+std::string printableText(const std::string& text) {
     std::string shown;
     for (unsigned char c : text) {
         if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) {
@@ -44,15 +49,7 @@ std::string printable(const std::string& text) {
     return shown;
 }
 
-int defaultAnswer(UINT type) {
-    std::vector<int> buttons = buttonsOf(type);
-    size_t index = (type & MB_DEFMASK) >> 8;
-    return index < buttons.size() ? buttons[index] : buttons[0];
-}
-
-} // namespace
-
-int MessageBox(HWND, const char* text, const char* caption, UINT type) {
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     MessageBoxEntry entry;
     entry.caption = caption ? caption : "";
     entry.text = text ? text : "";
@@ -61,8 +58,12 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
         entry.answer = queuedAnswers.front();
         queuedAnswers.pop_front();
     } else {
-        std::fprintf(stderr, "%s: %s\n", printable(entry.caption).c_str(), printable(entry.text).c_str());
-        entry.answer = defaultAnswer(type);
+        if (windowsAreSeen()) entry.answer = runMessageBoxDialog(owner, entry.text, entry.caption, type);
+        if (!entry.answer) {
+            std::fprintf(stderr, "%s: %s\n", printableText(entry.caption).c_str(),
+                         printableText(entry.text).c_str());
+            entry.answer = messageBoxDefault(type);
+        }
     }
     boxLog.push_back(entry);
     return entry.answer;
