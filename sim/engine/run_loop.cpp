@@ -67,9 +67,15 @@ static bool realTimeUsed;
 static bool hardwarePaced;
 static bool quitTaken;
 static int quitCode;
+static double lastDisplayTime; // t of the last display pass of the current run
 
 static double& now() {
     return simSettings.currentTime;
+}
+
+static bool isAdaptive() {
+    int method = simSettings.integrationMethod;
+    return method == INTEG_ADAPTIVE_RK5 || method == INTEG_BULIRSH_STOER;
 }
 
 // GetTickCount wraps after 2^32 ms (49.7 days): a step back of more than half
@@ -182,6 +188,7 @@ static void startRun(double t0) {
     runState.nextStep = h;
     runState.nextDisplayTime = t0;
     runState.stepStartTime = t0;
+    lastDisplayTime = t0 - h;
     pacing.ticksPerStep = int64_t(COUNTER_FREQUENCY * h + 0.5);
     runStartClock = clockSeconds();
     if (t0 == simSettings.rangeStart || simSettings.resumingCheckpoint) {
@@ -251,6 +258,7 @@ static void evaluateAt(bool halfStep) {
 // The display pass; false when the run ends here (the range end reached).
 static bool displayPass(double t0, long* k, bool adaptive) {
     if (adaptive) now() = runState.nextDisplayTime;
+    lastDisplayTime = now();
     if (displayRefreshRequest || runState.lastPass) displayRefresh = true;
     executeNodeList(&displayList);
     if (runState.singleStep) {
@@ -295,14 +303,25 @@ struct IntegratingScope {
     ~IntegratingScope() { runState.integrating = 0; }
 };
 
+// Whether a stop taken at an earlier pass ends the steps now. The pass that
+// takes it integrates on to the next display time under a fixed-step
+// method; an adaptive run's steps may be shorter than the display step, so
+// it takes steps, without display, until it reaches that time too, unless a
+// further stop request (a step size underflow among them) comes first.
+// Either way the states belong to the display time after the last one shown.
+static bool stopNow(bool adaptive) {
+    if (!simStopCode) return false;
+    return !adaptive || runState.stopRequest || now() >= runState.nextDisplayTime;
+}
+
 static void takeSteps(double t0, StepRoutine step) {
     int method = simSettings.integrationMethod;
     bool integrators = integratorList.curSize != 0;
     bool halfStep = integrators && method >= INTEG_RK2 && method <= INTEG_BULIRSH_STOER;
-    bool adaptive = method == INTEG_ADAPTIVE_RK5 || method == INTEG_BULIRSH_STOER;
+    bool adaptive = isAdaptive();
     long k = 0;
     while (now() <= runState.endTime) {
-        if (simStopCode) break;
+        if (stopNow(adaptive)) break;
         if (now() + simSettings.stepSize > runState.endTime) {
             setSystemValue(SYS_LAST_PASS, 1.0);
             runState.lastPass = 1;
@@ -398,7 +417,9 @@ void runSimulation(double t0) {
         startRun(t0);
         takeSteps(t0, step);
         simSettings.stepSize = simSettings.displayStep;
-        if (simStopCode) now() -= simSettings.displayStep;
+        // A stopped run names its last displayed time, so that Continue and
+        // Step, one display step on, resume at the time of its states.
+        if (simStopCode) now() = isAdaptive() ? lastDisplayTime : now() - simSettings.displayStep;
         simSettings.resumingCheckpoint = 0;
         if (simStopCode >= 2 || !simSettings.autoRestart || optimizeMode) break;
         forEachNode(displayList, endNodeRun);

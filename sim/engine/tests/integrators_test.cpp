@@ -232,6 +232,54 @@ TEST_F(Integrators, AdaptiveRK5PassesAPointWhereTheSolutionEscapes) {
     EXPECT_NEAR(trace.values[5], 2.0, 1e-6); // 1 / (1 - t) before the escape
 }
 
+// A stop asked for between two display times of an adaptive run, where the
+// steps are shorter than the display step: the run integrates on to the
+// next display time, names the last displayed one as its stop time, and a
+// Continue resumes at the next display time as the uninterrupted run goes.
+void stopOnceAfterTwoTenths(int code, int, int) {
+    static bool asked;
+    if (code != EVT_DISPLAY_STEP) return;
+    if (simSettings.currentTime < 1e-12) asked = false;
+    if (asked || simSettings.currentTime < 0.2 + 1e-9) return;
+    asked = true;
+    stopSimulation(2);
+}
+
+TEST_F(Integrators, AStopBetweenAdaptiveDisplayTimesNamesTheLastDisplayedTime) {
+    const std::pair<int, double> cases[] = {{INTEG_ADAPTIVE_RK5, -1}, {INTEG_BULIRSH_STOER, -50}};
+    for (auto [method, rate] : cases) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        plainSettings(method, 0.1, 1.0);
+        simSettings.maxTruncationError = 1e-10;
+        Decay d = makeDecay();
+        setBoth(d.gain, 1, rate);
+        trace = Trace{};
+        simGo();
+        const Trace whole = trace;
+        ASSERT_EQ(whole.times.size(), 11u);
+
+        simSettings.notifySimEnd = 1;
+        clearMessageBoxLog();
+        trace = Trace{};
+        registerEventFunc(stopOnceAfterTwoTenths);
+        simGo();
+        eventFuncList.curSize = 0;
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation stopped at time = 0.2"});
+        EXPECT_NEAR(simSettings.currentTime, 0.2, 1e-12);
+        ASSERT_EQ(trace.times.size(), 3u);
+        EXPECT_NEAR(outputOf(d.integ), std::exp(rate * 0.3), 1e-9); // integrated to the next display time
+
+        simSettings.notifySimEnd = 0;
+        simContinue();
+        ASSERT_EQ(trace.times.size(), whole.times.size());
+        for (size_t k = 0; k < whole.times.size(); k++) {
+            EXPECT_NEAR(trace.times[k], whole.times[k], 1e-12) << k;
+            EXPECT_NEAR(trace.values[k], whole.values[k], 1e-9) << k;
+        }
+    }
+}
+
 TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     plainSettings(INTEG_BULIRSH_STOER, 0.1, 1.0);
     simSettings.maxTruncationError = 0;
@@ -241,10 +289,11 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     makeDecay();
     simGo();
     // The step that takes the stop request integrates once more, so the
-    // underflow shows again; t is then moved back one display step.
+    // underflow shows again; the stop names the last displayed time, the
+    // range start, never a time before the run began.
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
                                                     "Bulirsh Stoer step size underflow",
-                                                    "Simulation stopped at time = 0.9"}));
+                                                    "Simulation stopped at time = 1"}));
     EXPECT_EQ(simStopCode, 2);
     EXPECT_FALSE(isSimRunning());
 }
