@@ -1,7 +1,8 @@
-// Message boxes. Headless, a box is logged and answered from a queue that a
-// test fills; with nothing queued it prints "caption: text" to standard error
-// and takes its default button, so a headless run shows what a person would
-// have seen.
+// Message boxes. Every box is logged and answered first from a queue that a
+// test fills. With nothing queued, where a person sees the windows the box
+// is a modal dialog that waits for an answer; headless it prints "caption:
+// text" to standard error and takes its default button, so a headless run
+// shows what a person would have seen.
 #pragma once
 
 #include "platform/types.h"
