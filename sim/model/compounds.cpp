@@ -384,6 +384,12 @@ int deleteNode(Node* node, int unlink) {
         if (!node->clipMark) {
             removeFromSelection(node);
             if (node->id) RmGlbNd(node);
+            // RmGlbNd takes the block off the shown level's list only; a
+            // member of another compound leaves that compound's list too, or
+            // the list would keep a freed block (and delete it again with
+            // the compound).
+            List* siblings = compoundMembers(node->parent);
+            if (siblings && siblings != currentGroup) removeListMember(siblings, node);
         }
         diagramChanged = true;
     }

@@ -176,6 +176,23 @@ TEST_F(Compounds, DeletingACompoundDeletesItsMembers) {
         EXPECT_EQ(static_cast<Node*>(globalNodes.items[i])->id, int(i) + 1);
 }
 
+// The top level is shown: a member of a compound deleted on its own leaves
+// that compound's list, so deleting the compound later frees it only once.
+TEST_F(Compounds, DeletingAMemberOfACompoundNotShownTakesItOffTheList) {
+    Node* x = make("gain");
+    Node* y = make("abs");
+    Node* c = compoundOf({x, y});
+    deleteNode(x, 1);
+    List* members = compoundMembers(c);
+    ASSERT_NE(members, nullptr);
+    ASSERT_EQ(members->curSize, 1u);
+    EXPECT_EQ(members->items[0], y);
+    int count = getCurrentNodeCount();
+    deleteNode(c, 1);
+    EXPECT_EQ(getCurrentNodeCount(), count - 2);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(Compounds, TheSelectedCompoundIsTheOnlySelectedBlock) {
     Node* c = compoundOf({make("abs")});
     Node* gain = make("gain");
