@@ -120,12 +120,17 @@ void readDataFileKey(Node* node, int k) {
 
 void writeDataFileKeys(const Node* node, bool checkpoint) {
     const DataFileRecord& d = *static_cast<const DataFileRecord*>(node->aux);
-    if (node->nodeType == BK_EXPORT) filePrint("dc=%ld\n", long(d.pointCount));
-    if (d.flags & DF_PERIODIC_FLUSH) filePrint("dF=%ld\n", long(d.flushInterval));
-    if (d.digits) filePrint("dp=%d\n", d.digits);
-    if (d.flags & DF_APPEND) filePrint("da\n");
-    if (d.flags & DF_NO_HEADER) filePrint("dh\n");
-    if (node->nodeType != BK_EXPORT) filePrint("dl=%d\n", d.startColumn);
+    // The point count, flushing, precision, append and header keys are an
+    // export's; an import or a map has its leading columns instead.
+    if (node->nodeType == BK_EXPORT) {
+        filePrint("dc=%ld\n", long(d.pointCount));
+        if (d.flags & DF_PERIODIC_FLUSH) filePrint("dF=%ld\n", long(d.flushInterval));
+        if (d.digits) filePrint("dp=%d\n", d.digits);
+        if (d.flags & DF_APPEND) filePrint("da\n");
+        if (d.flags & DF_NO_HEADER) filePrint("dh\n");
+    } else {
+        filePrint("dl=%d\n", d.startColumn);
+    }
     if (d.flags & DF_TIME_COLUMN) filePrint("dt=%d\n", d.timeColumn);
     if (d.flags & DF_TRIGGER) filePrint("de\n");
     const char letters[] = {d.flags & DF_MATRIX ? 'm' : '\0', d.outputMode == DATA_OUT_MATRIX ? 'M' : '\0',

@@ -176,6 +176,48 @@ TEST_F(Export, PeriodicWritesAppendOnlyTheNewSamples) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// Runs appended to a ".mat" or ".m" file extend its one matrix, as the
+// rows of an ASCII file follow each other; a file whose last matrix has
+// other columns gets a matrix of its own.
+TEST_F(Export, RunsAppendedToMatrixFilesReadBackAsOneMatrix) {
+    for (const char* file : {"r.mat", "r.m"}) {
+        for (int run = 0; run < 2; run++) {
+            Node* node = sampled(file);
+            record(node).flags |= DF_APPEND;
+            writeExportFile(node);
+        }
+        Node* in = block("import", path(file), 0, 2);
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
+        const DataFileRecord& d = record(in);
+        ASSERT_TRUE(d.data);
+        ASSERT_EQ(d.data->dim1, 12) << file;
+        ASSERT_EQ(d.data->dim2, 2) << file;
+        for (int i = 0; i < 12; i++) {
+            const double t = (i % 6) * 0.2;
+            EXPECT_NEAR(d.data->el[i], t, 1e-12) << file << " " << i;
+            EXPECT_NEAR(d.data->el[12 + i], t * t, 1e-12) << file << " " << i;
+        }
+        // A run of one column after them starts a matrix of its own.
+        simSettings.rangeEnd = 1.0;
+        Node* single = block("export", path(file), 1, 0);
+        record(single).interval = 0.2;
+        record(single).flags |= DF_APPEND;
+        Signal* s = feed(single, 1, 5);
+        initExportRun(single);
+        exportBlockFunc(single);
+        (void)s;
+        writeExportFile(single);
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
+        EXPECT_EQ(record(in).data->dim1, 12) << file;
+        EXPECT_EQ(record(in).data->dim2, 2) << file;
+    }
+    const std::string m = slurp(path("r.m"));
+    EXPECT_EQ(std::count(m.begin(), m.end(), '['), 2);
+    EXPECT_NE(m.find("1\t1;\r\n%I=0,1,0.2% "), std::string::npos) << "the second run's header stays as a comment";
+    EXPECT_EQ(slurp(path("r.mat")).size(), 20u + 2 + 12 * 2 * 8 + 20 + 2 + 1 * 8);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 // A file that no longer ends with the matrix this run wrote (another
 // writer had it) is not overwritten: the new samples go after it.
 TEST_F(Export, AFlushAfterTheFileChangedAppendsAMatrixOfItsOwn) {
@@ -275,11 +317,14 @@ TEST_F(DataKeys, ReadIntoTheRecordAndWrittenFromIt) {
     EXPECT_EQ(m.options, DO_NO_EXTRAPOLATION);
     EXPECT_TRUE(messageBoxLog().empty());
 
+    // The point count, flushing, precision, append and header keys are the
+    // export's alone: the import and the map write their leading columns.
     const std::string written = writeText();
     for (const char* lines :
-         {"\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
-          "\ndp=15\ndl=2\ndf=mVi\ndS=9\n", "\ndp=15\ndl=0\ndf=Me\ndS=9\n"})
+         {"#2,0\ndc=100\ndF=30\ndp=6\nda\ndh\ndt=1\nde\ndi=0.25\ndC=\"run \\\"data\\\"\"\ndS=44\n",
+          "#0,2\ndl=2\ndf=mVi\ndS=9\n", "@0x80\ndl=0\ndf=Me\ndS=9\n"}) {
         EXPECT_NE(written.find(lines), std::string::npos) << lines << "\nin\n" << written;
+    }
 }
 
 // An import read with a row or matrix output carries vectors on its wires
