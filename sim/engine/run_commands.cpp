@@ -15,6 +15,7 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/tracing.h"
@@ -152,9 +153,20 @@ void snapStates() {
     broadcastUserBlockParamEvent(EVT_SNAP_STATES, 0);
 }
 
+// A unit delay's state is the value it holds, the one it shows at its next
+// sample; its output is the value it already showed. A resumed run starts
+// the delay from the stored value and samples at once, as the run would
+// have done at its next step.
+static void checkpointUnitDelays() {
+    for (unsigned i = 0; i < unitDelayList.curSize; i++) {
+        Node* node = static_cast<Node*>(unitDelayList.items[i]);
+        setAuxParam(node, 3, static_cast<UnitDelayAux*>(node->aux)->held);
+    }
+}
+
 void checkpointStates() {
     resetIntegrators(checkpointIntegrator);
-    setStoredFromOutput(unitDelayList, 3);
+    checkpointUnitDelays();
     broadcastUserBlockParamEvent(EVT_CHECKPOINT, 0);
 }
 

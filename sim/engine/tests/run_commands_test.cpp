@@ -5,7 +5,9 @@
 // stopSimulation.
 #include "run_test_diagram.h"
 
+#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
+#include "sim/model/aux_records.h"
 
 using namespace runtest;
 
@@ -145,7 +147,48 @@ TEST_F(RunCommands, ContinueResumesACheckpointFromItsStates) {
     EXPECT_EQ(simSettings.resumingCheckpoint, 0);
 }
 
-TEST_F(RunCommands, SnapStatesAndCheckpointsCopyTheOutputs) {
+// A checkpoint keeps of a unit delay the value it holds, the one it shows at
+// its next sample, so a run resumed from it goes on as the uninterrupted run
+// would, under every method, instead of showing the delay's output twice.
+void stopAtHalf(int code, int, int) {
+    if (code == EVT_DISPLAY_STEP && std::fabs(simSettings.currentTime - 0.5) < 1e-9) stopSimulation(2);
+}
+
+TEST_F(RunCommands, AResumedCheckpointGoesOnAsTheUninterruptedRun) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        plainSettings(method);
+        Node* integ = make("integrator");
+        wire(makeConst(1), 1, integ, 1);
+        Node* delay = makeUnitDelay();
+        wire(makeConst(1), 1, delay, 1);
+        wire(integ, 1, delay, 2);
+        Node* delaySink = makeRecorder(delay);
+        trace = Trace{};
+        simGo();
+        const std::vector<double> whole = trace.bySink[delaySink];
+        ASSERT_EQ(whole.size(), 11u);
+
+        trace = Trace{};
+        registerEventFunc(stopAtHalf);
+        simGo();
+        eventFuncList.curSize = 0;
+        EXPECT_NEAR(simSettings.currentTime, 0.6, 1e-12);
+        checkpointStates();
+        // A diagram read with its checkpoint: fresh records, the stored states.
+        *static_cast<UnitDelayAux*>(delay->aux) = UnitDelayAux{};
+        delay->value.v.dbl = integ->value.v.dbl = 0;
+        simSettings.resumingCheckpoint = 1;
+        simContinue();
+        EXPECT_EQ(simStopCode, 0);
+        EXPECT_EQ(trace.bySink[delaySink], whole);
+    }
+}
+
+// Snap States copies the outputs; a checkpoint copies the integrators'
+// outputs and the unit delays' held values.
+TEST_F(RunCommands, SnapStatesAndCheckpointsCopyTheStates) {
     Node* plain = make("integrator");
     Node* held = make("resetIntegrator");
     Node* delay = makeUnitDelay();
@@ -169,9 +212,10 @@ TEST_F(RunCommands, SnapStatesAndCheckpointsCopyTheOutputs) {
 
     plain->value.v.dbl = 3.5;
     delay->value.v.dbl = 4.5;
+    static_cast<UnitDelayAux*>(delay->aux)->held = 5.5;
     checkpointStates();
     EXPECT_EQ(getAuxParam(plain, 3), 3.5);
-    EXPECT_EQ(getAuxParam(delay, 3), 4.5);
+    EXPECT_EQ(getAuxParam(delay, 3), 5.5);
     EXPECT_EQ(getAuxParam(plain, 1), 2.5);
 }
 
