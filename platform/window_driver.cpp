@@ -8,21 +8,45 @@
 #include "platform/x11/window_driver_x11.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 std::vector<DescriptorWatch> watches;
 bool seenForTest = false; // actAsIfWindowsAreSeen
 
+// The display's name as printed: control characters as \xHH, since the
+// name comes from the environment and goes to a terminal.
+std::string shownName(const char* name) {
+    std::string shown;
+    for (const char* c = name; *c; c++) {
+        unsigned char b = static_cast<unsigned char>(*c);
+        if (b < 0x20 || b == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", b);
+            shown += escape;
+        } else {
+            shown += *c;
+        }
+    }
+    return shown;
+}
+
 // The one place that knows the drivers. X11 when DISPLAY names a display
 // that opens and the process is no test (the test runner sets DRAVEL_TEST
-// and clears DISPLAY); every other run is headless.
+// and clears DISPLAY); every other run is headless. A display that was
+// named but does not open is said on standard error, so that a person who
+// expected windows learns why there are none; the run goes on headless.
 std::unique_ptr<WindowDriver> chooseDriver() {
     const char* display = std::getenv("DISPLAY");
     const char* test = std::getenv("DRAVEL_TEST");
-    if (display && *display && !(test && *test))
+    if (display && *display && !(test && *test)) {
         if (std::unique_ptr<WindowDriver> x11 = makeX11WindowDriver()) return x11;
+        std::fprintf(stderr, "Can't open display \"%s\"; running without a display\n",
+                     shownName(display).c_str());
+    }
     return makeHeadlessWindowDriver();
 }
 

@@ -199,6 +199,20 @@ TEST_F(ProgramTest, UserBlockBesideARelativeDiagramRunsWithRunCountOne) {
     EXPECT_EQ(stored, 1.0);
 }
 
+// A display that is named but does not open is said on standard error in
+// one line; the run goes on without it and ends as a headless one does.
+TEST_F(ProgramTest, ADisplayThatDoesNotOpenIsSaidAndTheRunGoesOn) {
+    int display = 600 + getpid() % 300;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
+        display++;
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DRAVEL_TEST DISPLAY=:" + std::to_string(display) + " XDG_CONFIG_HOME=" +
+                     dir.string() + " timeout 60 " + PROGRAM + " -re '" + EXAMPLE + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err),
+              "Can't open display \":" + std::to_string(display) + "\"; running without a display\n");
+}
+
 TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
