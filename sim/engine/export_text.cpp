@@ -4,10 +4,10 @@
 // "#T=1" when the first column is the time), then one line per sample
 // collected since the last write; an ".m" file holds the same lines inside
 // "dxmData = [" ... "]" with '%' comments. Writes after the first in one run
-// (periodic flushes) and writes of blocks set to append add to the file; a
-// periodic flush of an ".m" file continues the run's literal, so that the
-// run stays one matrix instead of several of one name, of which a reader
-// would keep only one.
+// (periodic flushes) and writes of blocks set to append add to the file; in
+// an ".m" file they continue the literal the file ends with, so that its
+// rows stay one matrix instead of several of one name, of which a reader
+// keeps only one.
 #include "sim/engine/data_blocks.h"
 
 #include "platform/msgbox.h"
@@ -77,18 +77,39 @@ void writeHeader(const DataFileRecord* data, bool isM, double interval, const ch
 
 // Takes the closing line off the literal the file ends with, so that the
 // rows written next continue it; false when the file does not end with one.
-bool reopenLiteral(const char* name) {
+// A run's first write to a file it appends to continues only a literal of
+// this writer's whose last row has as many fields as the rows to come.
+bool reopenLiteral(const char* name, bool sameRun, char separator, int fields) {
     const std::string file = resolvePath(name);
     FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return false;
-    char tail[3] = {};
     long end = -1;
-    const bool read = std::fseek(in, 0, SEEK_END) == 0 && (end = std::ftell(in)) >= 3 &&
-                      std::fseek(in, end - 3, SEEK_SET) == 0 && std::fread(tail, 1, 3, in) == 3;
+    std::string text;
+    bool read = std::fseek(in, 0, SEEK_END) == 0 && (end = std::ftell(in)) >= 3;
+    const long from = sameRun ? end - 3 : 0;
+    if (read && end - from <= (64l << 20)) {
+        text.resize(size_t(end - from));
+        read = std::fseek(in, from, SEEK_SET) == 0 && std::fread(text.data(), 1, text.size(), in) == text.size();
+    } else {
+        read = false;
+    }
     std::fclose(in);
     if (!read) return false;
-    const long keep = !std::memcmp(tail, "]\r\n", 3) ? end - 3 : !std::memcmp(tail + 1, "]\n", 2) ? end - 2 : -1;
-    return keep >= 0 && truncate(file.c_str(), keep) == 0;
+    const size_t close = text.size() >= 3 && !text.compare(text.size() - 3, 3, "]\r\n") ? text.size() - 3
+                         : !text.compare(text.size() - 2, 2, "]\n")                   ? text.size() - 2
+                                                                                      : std::string::npos;
+    if (close == std::string::npos) return false;
+    if (!sameRun) {
+        const size_t open = text.rfind("dxmData = [");
+        if (open == std::string::npos || (open > 0 && text[open - 1] != '\n')) return false;
+        if (text.find(']', open) != close) return false;
+        const size_t rowEnd = text.rfind(';', close);
+        if (rowEnd == std::string::npos || rowEnd < open) return false;
+        const size_t rowStart = text.find_last_of('\n', rowEnd) + 1;
+        if (1 + std::count(text.begin() + long(rowStart), text.begin() + long(rowEnd), separator) != fields)
+            return false;
+    }
+    return truncate(file.c_str(), from + long(close)) == 0;
 }
 
 } // namespace
@@ -102,7 +123,12 @@ bool writeExportText(Node* node, bool isM) {
     FreshCurrentStream scope;
     const bool fresh =
         data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
-    const bool continuing = isM && data->exportState > 0 && reopenLiteral(node->name);
+    const int channels = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
+    int fields = data->flags & DF_TIME_COLUMN ? 1 : 0;
+    for (int c = 0; c < channels; c++)
+        if (data->columns[c].samples.curSize > 0) fields++;
+    const bool continuing =
+        isM && !fresh && reopenLiteral(node->name, data->exportState > 0, data->separator, fields);
     const int mode = TEXT_MODE | STREAM_CREATE | 1 | (fresh ? STREAM_TRUNCATE : STREAM_APPEND);
     while (!fileOpen(node->name, mode))
         if (retryOpenPrompt("open", node->name) != IDYES || !openNodeParamDialog(node)) return false;
@@ -110,7 +136,6 @@ bool writeExportText(Node* node, bool isM) {
     char format[16];
     std::snprintf(format, sizeof format, "%%.%dg", data->digits);
     if (isM && !continuing) filePrint("dxmData = [\n");
-    const int channels = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
     int collected = data->rowCounter;
     for (int c = 0; c < channels; c++)
         if (data->columns[c].samples.curSize > 0)

@@ -202,10 +202,9 @@ TEST_F(Export, RunsAppendedToMatrixFilesReadBackAsOneMatrix) {
         Node* single = block("export", path(file), 1, 0);
         record(single).interval = 0.2;
         record(single).flags |= DF_APPEND;
-        Signal* s = feed(single, 1, 5);
+        feed(single, 1, 5);
         initExportRun(single);
         exportBlockFunc(single);
-        (void)s;
         writeExportFile(single);
         ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
         EXPECT_EQ(record(in).data->dim1, 12) << file;
