@@ -397,7 +397,11 @@ static void midpoint(int n) {
     simSettings.stepSize = h;
 }
 
-// One attempt at step h through the sequence; the index accepted, or -1.
+constexpr int BS_FAILED = -1;   // no estimate met the tolerance
+constexpr int BS_IN_EVENT = -2; // an event inside the step: the step is cut to it
+
+// One attempt at step h through the sequence; the index accepted, or one of
+// the two outcomes above.
 static int bulirschAttempt() {
     for (int i = 0; i < SEQUENCE_LENGTH; i++) {
         runState.extrapolationIndex = i;
@@ -414,10 +418,10 @@ static int bulirschAttempt() {
             maxError = std::max(maxError, std::fabs(work[j].diff));
         });
         if (i < 3) continue;
-        if (takeInStepEvent(simSettings.stepSize)) return -1;
+        if (takeInStepEvent(simSettings.stepSize)) return BS_IN_EVENT;
         if (maxError / simSettings.maxTruncationError < 1) return i;
     }
-    return -1;
+    return BS_FAILED;
 }
 
 static void acceptBulirsch(int i) {
@@ -439,20 +443,33 @@ static void acceptBulirsch(int i) {
     runState.inStepEvent = false;
 }
 
+// The step underflows when it no longer moves t, or when the error control
+// would take it below the minimum step size: a solution that grows faster
+// than the tolerance allows would otherwise creep on in ever smaller steps
+// and the run never end. A step cut to an event close to its start may be
+// smaller. The failed attempt leaves the integrators and blocks as the step
+// found them.
+static bool stepUnderflows(int outcome) {
+    double t = simSettings.currentTime;
+    double h = simSettings.stepSize;
+    return t + h == t || (outcome == BS_FAILED && h < simSettings.minStepSize);
+}
+
 void bulirschStoerMethod() {
     sizeAdaptiveWork();
     saveStart();
     simSettings.stepSize = runState.nextStep;
     runState.stepStartTime = simSettings.currentTime;
     for (;;) {
-        int accepted = bulirschAttempt();
-        if (accepted >= 0) {
-            acceptBulirsch(accepted);
+        int outcome = bulirschAttempt();
+        if (outcome >= 0) {
+            acceptBulirsch(outcome);
             return;
         }
         simSettings.stepSize /= 16;
-        double t = simSettings.currentTime;
-        if (t + simSettings.stepSize == t) {
+        if (stepUnderflows(outcome)) {
+            restoreAdaptiveStates();
+            forEachIntegrator(restoreStart);
             winMsg("Bulirsh Stoer step size underflow");
             runState.stopRequest = 2;
             notifyOptimizerOfStop();

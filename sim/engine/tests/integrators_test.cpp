@@ -298,6 +298,27 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     EXPECT_FALSE(isSimRunning());
 }
 
+// x' = 1000 x from 1 soon grows faster than an absolute error of 1e-5 lets
+// Bulirsh-Stoer follow: its steps would creep on, ever smaller, for hundreds
+// of thousands of passes. Once the error control asks for a step below the
+// minimum step size the step underflows and the run stops.
+TEST_F(Integrators, BulirschStoerUnderflowsBelowTheMinimumStepSize) {
+    plainSettings(INTEG_BULIRSH_STOER, 0.1, 1.0);
+    simSettings.notifySimEnd = 1;
+    Decay d = makeDecay();
+    setBoth(d.gain, 1, 1000);
+    stepPasses = 0;
+    registerEventFunc(stopAfterManyPasses);
+    simGo();
+    eventFuncList.curSize = 0;
+    EXPECT_LT(stepPasses, 1000);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
+                                                    "Bulirsh Stoer step size underflow",
+                                                    "Simulation stopped at time = 0"}));
+    EXPECT_EQ(simStopCode, 2);
+    EXPECT_TRUE(std::isfinite(outputOf(d.integ)));
+}
+
 // resetIntegrator: input 1 derivative, 2 reset, 3 reset value.
 TEST_F(Integrators, AHeldResetIntegratorKeepsItsResetValueUnderEveryMethod) {
     for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
