@@ -286,7 +286,7 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     simSettings.notifySimEnd = 1;
     simSettings.rangeStart = simSettings.currentTime = 1.0;
     simSettings.rangeEnd = 2.0;
-    makeDecay();
+    Decay d = makeDecay();
     simGo();
     // The step that takes the stop request integrates once more, so the
     // underflow shows again; the stop names the last displayed time, the
@@ -296,6 +296,7 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
                                                     "Simulation stopped at time = 1"}));
     EXPECT_EQ(simStopCode, 2);
     EXPECT_FALSE(isSimRunning());
+    EXPECT_EQ(outputOf(d.integ), 1.0); // no failed attempt left its estimate behind
 }
 
 // x' = 1000 x from 1 soon grows faster than an absolute error of 1e-5 lets
