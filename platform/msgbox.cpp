@@ -19,12 +19,18 @@ std::deque<int> queuedAnswers;
 
 std::vector<int> messageBoxButtons(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
     }
 }
 
@@ -75,7 +81,9 @@ void queueMessageBoxAnswers(const std::vector<int>& answers) {
     queuedAnswers.insert(queuedAnswers.end(), answers.begin(), answers.end());
 }
 
-const std::vector<MessageBoxEntry>& messageBoxLog() { return boxLog; }
+const std::vector<MessageBoxEntry>& messageBoxLog() {
+    return boxLog;
+}
 
 void clearMessageBoxLog() {
     boxLog.clear();

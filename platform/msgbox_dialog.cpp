@@ -42,13 +42,20 @@ WNDPROC buttonProc = nullptr; // the "Button" class procedure the box's buttons 
 
 const char* labelOf(int answer) {
     switch (answer) {
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    case IDNO: return "&No";
-    default: return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "&Abort";
+    case IDRETRY:
+        return "&Retry";
+    case IDIGNORE:
+        return "&Ignore";
+    case IDYES:
+        return "&Yes";
+    case IDNO:
+        return "&No";
+    default:
+        return "OK";
     }
 }
 
@@ -62,7 +69,8 @@ int pixelsToUnitsY(int pixels) {
 
 int widthOf(HDC dc, const std::string& line) {
     RECT r{0, 0, 0, 0};
-    DrawText(dc, line.c_str(), int(line.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawText(dc, line.c_str(), int(line.size()), &r,
+             DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
     return r.right;
 }
 
@@ -108,8 +116,8 @@ std::string wrapText(HDC dc, const std::string& text, int width) {
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        wrapParagraph(dc, text.substr(start, end == std::string::npos ? std::string::npos : end - start), width,
-                      lines);
+        wrapParagraph(dc, text.substr(start, end == std::string::npos ? std::string::npos : end - start),
+                      width, lines);
         if (end == std::string::npos) break;
         start = end + 1;
     }

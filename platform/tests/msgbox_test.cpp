@@ -42,15 +42,15 @@ std::string textOf(HWND window) {
 // What a person sees of a box, read from inside it.
 struct Seen {
     std::string caption;
-    std::string text;           // the static's text
-    DWORD textStyle = 0;        // the static's style
-    std::vector<int> ids;       // the buttons, left to right
+    std::string text;     // the static's text
+    DWORD textStyle = 0;  // the static's style
+    std::vector<int> ids; // the buttons, left to right
     std::vector<std::string> labels;
-    std::vector<int> defaults;  // the buttons drawn as the default one
-    int focus = 0;              // the focused control's id
-    int defId = 0;              // DM_GETDEFID
+    std::vector<int> defaults; // the buttons drawn as the default one
+    int focus = 0;             // the focused control's id
+    int defId = 0;             // DM_GETDEFID
     bool ownerEnabled = true;
-    RECT frame{};               // screen coordinates
+    RECT frame{}; // screen coordinates
 };
 
 DialogStep look(HWND owner, Seen* seen) {
@@ -205,9 +205,10 @@ TEST_F(ShownBoxes, KeysClicksAndClosingAnswerAsInWin32Boxes) {
 TEST_F(ShownBoxes, EscapeAndClosingDoNothingWithoutCancel) {
     for (UINT type : {MB_YESNO, MB_ABORTRETRYIGNORE}) {
         bool afterEscape = false, afterClose = false, afterAltF4 = false;
-        int answer = show("Text", type,
-                          {press(VK_ESCAPE), stillOpen(&afterEscape), closeWindow(), stillOpen(&afterClose),
-                           withAlt(VK_F4), stillOpen(&afterAltF4), clickItem(type == MB_YESNO ? IDNO : IDRETRY)});
+        int answer =
+            show("Text", type,
+                 {press(VK_ESCAPE), stillOpen(&afterEscape), closeWindow(), stillOpen(&afterClose),
+                  withAlt(VK_F4), stillOpen(&afterAltF4), clickItem(type == MB_YESNO ? IDNO : IDRETRY)});
         EXPECT_TRUE(afterEscape) << type;
         EXPECT_TRUE(afterClose) << type;
         EXPECT_TRUE(afterAltF4) << type;
@@ -244,7 +245,8 @@ TEST_F(ShownBoxes, AQueuedAnswerComesBeforeThePerson) {
 TEST_F(ShownBoxes, NobodySeeingItPrintsAndTakesTheDefault) {
     actAsIfWindowsAreSeen(false);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBox(client, "Save changes to plant.dxm?", "Dravel", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(MessageBox(client, "Save changes to plant.dxm?", "Dravel", MB_YESNOCANCEL | MB_DEFBUTTON2),
+              IDNO);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Dravel: Save changes to plant.dxm?\n");
     EXPECT_TRUE(dialogLog().empty());
 }
@@ -256,7 +258,8 @@ TEST_F(ShownBoxes, TheModalLoopWaitsForThePerson) {
         int key;
         int answer;
     };
-    for (Case c : {Case{MB_YESNO, 'N', IDNO}, Case{MB_OK, VK_ESCAPE, IDOK}, Case{MB_OKCANCEL, VK_RETURN, IDOK}}) {
+    for (Case c :
+         {Case{MB_YESNO, 'N', IDNO}, Case{MB_OK, VK_ESCAPE, IDOK}, Case{MB_OKCANCEL, VK_RETURN, IDOK}}) {
         int waits = 0;
         bool ownerEnabled = true;
         setIdleHook([&] {

@@ -206,8 +206,9 @@ TEST_F(ProgramTest, ADisplayThatDoesNotOpenIsSaidAndTheRunGoesOn) {
     while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
         display++;
     std::string err = (dir / "stderr").string();
-    int status = run("env -u DRAVEL_TEST DISPLAY=:" + std::to_string(display) + " XDG_CONFIG_HOME=" +
-                     dir.string() + " timeout 60 " + PROGRAM + " -re '" + EXAMPLE + "' 2>" + err);
+    int status =
+        run("env -u DRAVEL_TEST DISPLAY=:" + std::to_string(display) + " XDG_CONFIG_HOME=" + dir.string() +
+            " timeout 60 " + PROGRAM + " -re '" + EXAMPLE + "' 2>" + err);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(err),
               "Can't open display \":" + std::to_string(display) + "\"; running without a display\n");
