@@ -35,15 +35,25 @@ bool isExponentLetter(int c) {
 // values that are not finite, and the data readers take as numbers. A word
 // counts as a number of its own only when it stands apart: after a sign it
 // belongs to the sign's run, after '#' to an older NaN text such as "1.#INF".
+// Every letter after '#' belongs to that older text, 'D' and 'E' too (as in
+// "-1.#IND"), so it adds no run of its own.
 struct NumberWord {
     char text[4] = {};
     int length = 0;
     bool apart = false;
+    bool oldNaN = false; // the word follows a '#'
 
     static bool isWordLetter(int c) { return std::isalpha(c) && !isNumberChar(c); }
+    static bool isAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    // Whether c goes on or starts a word, the previous character being given.
+    bool takes(int c, int previous) const {
+        if (isWordLetter(c)) return true;
+        return isAsciiLetter(c) && (previous == '#' || (length > 0 && oldNaN));
+    }
     void start(int previous) {
         length = 0;
         apart = !isNumberChar(previous) && previous != '#';
+        oldNaN = previous == '#';
     }
     void add(int c) {
         if (length < 4) text[length] = char(std::tolower(c));
@@ -54,7 +64,7 @@ struct NumberWord {
         bool number =
             apart && length == 3 && (!std::strncmp(text, "nan", 3) || !std::strncmp(text, "inf", 3));
         length = 0;
-        apart = false;
+        apart = oldNaN = false;
         return number;
     }
 };
@@ -119,7 +129,7 @@ int resetFileP(int* columns, bool comments) {
         // so its numbers are no row.
         if (comments && lineStart && c == '#') inComment = true;
         lineStart = (lineStart && (c == ' ' || c == '\t')) || (c == '\n' && !joined);
-        const bool letter = !inComment && NumberWord::isWordLetter(c);
+        const bool letter = !inComment && word.takes(c, previous);
         if (letter && word.length == 0) word.start(previous);
         if (letter) {
             word.add(c);

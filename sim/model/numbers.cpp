@@ -1,8 +1,8 @@
 // The number readers over a stream or a string. One scanner collects the
 // text of a real for both: sign, digits, point, fraction, exponent ('E' or
 // 'D' in either case, two or three digits), "nan" and "inf" as the C library
-// prints them, and the older NaN texts ("1.#QNAN", "1.N"), which read as 1.0
-// with a status-bar note. The text is collected in 64 characters; whatever
+// prints them, and the older NaN texts ("1.#QNAN", "1.#INF", "-1.#IND",
+// "1.N"), which read as 1.0 with a status-bar note. The text is collected in 64 characters; whatever
 // would not fit ends the number and stays unread.
 #include "sim/model/streams.h"
 
@@ -85,6 +85,20 @@ template <class Source> int optionalLetters(Source& in, const char* word) {
     return c;
 }
 
+bool isLetter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The older C library wrote what is not finite as a number, '#' and a word
+// ("1.#QNAN", "1.#SNAN", "1.#INF", "-1.#IND"): the whole word belongs to the
+// number. Returns the first character after it.
+template <class Source> int oldNaNWord(Source& in) {
+    int c = in.get();
+    while (isLetter(c))
+        c = in.get();
+    return c;
+}
+
 // Takes the rest of a word that must follow in full, ignoring case.
 template <class Source> bool word(Source& in, const char* rest, int& c) {
     for (; *rest; rest++) {
@@ -110,7 +124,7 @@ template <class Source> void scanReal(Source& in, Scan& s, int c) {
     c = digits(in, s, c);
     if (c == '.' && s.add(c)) c = in.get();
     if (c == '#' || c == 'N') {
-        s.last = optionalLetters(in, c == '#' ? "QNAN" : "AN");
+        s.last = c == '#' ? oldNaNWord(in) : optionalLetters(in, "AN");
         s.kind = Kind::oldNaN;
         return;
     }

@@ -81,7 +81,8 @@ size_t writeFileChunked(int handle, const void* src, size_t n);
 
 // Number readers. Separators are tab, LF, CR, blank, ',' and '|'. Reals may
 // be written "1.5D3", "1e-06" or "1e-006"; "nan", "inf" and "-inf" read as
-// such, while the older NaN texts ("1.#QNAN", "1.N") read as 1.0.
+// such, while the older NaN texts ("1.#QNAN", "1.#INF", "-1.#IND", "1.N")
+// read as 1.0.
 int readInt(); // optional '-', digits; the next character is consumed
 int32_t readLong();
 int readIntOrHex();                                 // "0x1A" or decimal

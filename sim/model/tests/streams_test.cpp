@@ -164,6 +164,19 @@ TEST_F(StreamsTest, PushBackStaysInsideTheData) {
     fileClose();
 }
 
+TEST_F(StreamsTest, PushBackReachesOverARefillOfTheBuffer) {
+    // "--" straddles the first 512-byte buffer: the number reader takes back
+    // both minus signs, the first of which the refill moved out.
+    write("dashes.txt", std::string(511, ' ') + "--5");
+    ASSERT_TRUE(fileOpen(path("dashes.txt").c_str(), TEXT_MODE));
+    double value = -1;
+    EXPECT_EQ(tryReadDouble(&value), 0);
+    EXPECT_EQ(lastC(), ' ') << "the delimiter before the first minus";
+    EXPECT_EQ(readAll(), (std::vector<int>{'-', '-', '5'}));
+    fileClose();
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(StreamsTest, AMemoryStreamThatCannotGrowSaysSoAndKeepsItsText) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
     ASSERT_TRUE(stringOpen(block));
@@ -325,8 +338,9 @@ TEST_F(StreamsTest, RealsInEveryWrittenForm) {
         {"1e-006", 1e-6, ""},      {"-2.5E+3|", -2500, "|"}, {"+7", 7, ""},
         {".5x", 0.5, "x"},         {"12.", 12, ""},          {"\t\r\n ,|3", 3, ""},
         {"nan ", NAN, " "},        {"-nan", NAN, ""},        {"inf", HUGE_VAL, ""},
-        {"-inf;", -HUGE_VAL, ";"}, {"1.#QNAN x", 1.0, " x"}, {"1.#INF", 1.0, "INF"},
-        {"2N", 1.0, ""},           {"-1.#IND", 1.0, "IND"},  {"3e5e", 3e5, "e"},
+        {"-inf;", -HUGE_VAL, ";"}, {"1.#QNAN x", 1.0, " x"}, {"1.#INF", 1.0, ""},
+        {"2N", 1.0, ""},           {"-1.#IND", 1.0, ""},     {"3e5e", 3e5, "e"},
+        {"1.#SNAN|", 1.0, "|"},    {"-1.#IND 2", 1.0, " 2"}, {"1.#INF00", 1.0, "00"},
     };
     for (const RealCase& c : cases) {
         ASSERT_TRUE(fileOpen(c.text, STREAM_STRING));
@@ -463,6 +477,7 @@ TEST_F(StreamsTest, DataFileRowsAndColumns) {
         {"1 2\n \t#I=0,1,0.1\n", true, 1, 2},
         {"1 2\n#I=0,1,0.1\n", false, 2, 3},
         {"1 2 \\\n#3 4 5\n", true, 1, 5},
+        {"-1.#IND 2\n1.#INF 1.#QNAN\n3 -1.#IND\n", false, 3, 2},
     };
     for (const DataCase& c : cases) {
         ASSERT_TRUE(fileOpen(c.text, STREAM_STRING));
