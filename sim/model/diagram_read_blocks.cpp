@@ -351,8 +351,10 @@ Wart* readConnectionEnd(int which) {
     if (!node) return nullptr;
     Wart* wart = findWart(node, input, port);
     if (!wart) {
-        bool silent = node->nodeType == BK_INERT && node->nodeGenInfo && !node->nodeGenInfo->func;
-        if (!silent)
+        // An inert block stands in for a user block whose library is
+        // missing: its connectors are only what its line gave, and the
+        // one message for it has been shown.
+        if (node->nodeType != BK_INERT)
             debMsg("%s.%d(%s) is missing %sput tab %d", getNodeLabel(node), int(id), nodeTypeNamePtr(node),
                    input ? "in" : "out", int(port));
     }

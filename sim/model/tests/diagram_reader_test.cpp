@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, BadLines, ::testing::Values(
     BadLine{"N.1=\"abs\"@0x0\nf1.4.o=v\n", "No connector #4 for abs", 1, 1},
     BadLine{"N.1=\"plot\"@0x0@9x9\npf=HQ\n", "Bad plot flag encountered at line 2!", 1, 1},
     BadLine{"N.1=\"lib.fn\"@0x0<U>\n", "Custom block lib.fn not available", 1, 1},
+    BadLine{"N.1=\"lib.fn\"@0x0<U>\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\nI.1.i1=2.o1\n", "Custom block lib.fn not available", 2, 1},
     BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31)@0x0\n",
             "Too many params in block", 1, 1}));
 
