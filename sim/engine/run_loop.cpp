@@ -296,7 +296,7 @@ static void advanceTime(bool adaptive) {
     if (factor * next <= now()) now() = next;
 }
 
-// Marks the step routine's stages for the unit delays, and clears the mark
+// Marks the step routine's stages for the delays, and clears the mark
 // however the routine is left, a panic included.
 struct IntegratingScope {
     IntegratingScope() { runState.integrating = 1; }

@@ -21,7 +21,7 @@ struct RunState {
     uint8_t lastPass;         // the next step would pass the end time, or the stop code
     uint8_t solving;          // an implicit solver is iterating (unit delays do not latch)
     uint8_t unitDelayLatch;   // a unit delay sampled during the walk; latch after it
-    uint8_t integrating;      // a step routine runs: its stage evaluations sample no unit delay
+    uint8_t integrating;      // a step routine runs: its stage evaluations sample no delay
     uint8_t integrationStage; // 0 at entry of a step routine, advanced by its stages
     uint8_t midpointStage;    // Bulirsh-Stoer modified midpoint: 0 first, 1 inner, 2 final
     int extrapolationIndex;   // Bulirsh-Stoer: index of the current estimate, 0 to 10

@@ -136,8 +136,10 @@ static void rebuildRing(Node* node, TimeDelayAux* d, double delay, double input)
     d->lastDelay = delay;
 }
 
+// Like a unit delay, a time delay samples only what the run loop evaluates
+// at a step's start, never a stage's estimate inside the step.
 int timeDelayFunc(Node* node) {
-    if (runState.solving) return 0;
+    if (runState.solving || runState.integrating) return 0;
     auto* d = static_cast<TimeDelayAux*>(node->aux);
     double delay = std::max(getInputDouble(node, 1), 0.0);
     double input = getInputDouble(node, 2);

@@ -91,6 +91,28 @@ TEST_F(StateBlocks, AUnitDelayDelaysByOneStepUnderEveryMethod) {
     }
 }
 
+// A time delay samples the step's values too, not those of a method's
+// stages: x' = -x delayed by two steps shows x of two passes before.
+TEST_F(StateBlocks, ATimeDelaySamplesTheStepsValuesUnderEveryMethod) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        trace = Trace{};
+        plainSettings(method, 0.1, 1.0);
+        Decay d = makeDecay();
+        Node* delay = makeTimeDelay();
+        wire(makeConst(0.2), 1, delay, 1);
+        wire(d.integ, 1, delay, 2);
+        Node* delaySink = makeRecorder(delay);
+        simGo();
+        const auto& x = trace.bySink[d.sink];
+        const auto& y = trace.bySink[delaySink];
+        ASSERT_EQ(x.size(), 11u);
+        for (size_t k = 2; k < x.size(); k++)
+            EXPECT_EQ(y[k], x[k - 2]) << k;
+    }
+}
+
 struct RingCase {
     double delay;
     double bufferSize;
