@@ -50,18 +50,25 @@ struct Seen {
     int focus = 0;             // the focused control's id
     int defId = 0;             // DM_GETDEFID
     bool ownerEnabled = true;
-    RECT frame{}; // screen coordinates
+    RECT frame{};            // screen coordinates
+    RECT client{};           // the box's client area, screen coordinates
+    RECT textRect{};         // screen coordinates
+    std::vector<RECT> rects; // the buttons', screen coordinates
 };
 
 DialogStep look(HWND owner, Seen* seen) {
     return [owner, seen](HWND box) {
         seen->caption = textOf(box);
         for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT r;
+            GetWindowRect(c, &r);
             if (classOf(c) == "Static") {
+                seen->textRect = r;
                 seen->text = textOf(c);
                 seen->textStyle = DWORD(GetWindowLong(c, GWL_STYLE));
                 continue;
             }
+            seen->rects.push_back(r);
             seen->ids.push_back(GetDlgCtrlID(c));
             seen->labels.push_back(textOf(c));
             if ((GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
@@ -71,6 +78,8 @@ DialogStep look(HWND owner, Seen* seen) {
         seen->defId = LOWORD(uintptr_t(SendMessage(box, DM_GETDEFID, 0, 0)));
         seen->ownerEnabled = owner ? IsWindowEnabled(owner) != FALSE : true;
         GetWindowRect(box, &seen->frame);
+        GetClientRect(box, &seen->client);
+        MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&seen->client), 2);
     };
 }
 
@@ -163,6 +172,23 @@ TEST_F(ShownBoxes, ButtonsOfEachTypeInOrderWithTheDefaultFocused) {
         EXPECT_EQ(seen.defId, c.defaultId);
         EXPECT_FALSE(seen.ownerEnabled);
         EXPECT_EQ(answer, c.defaultId);
+        // One row of buttons alike, below the text, centred in the box.
+        ASSERT_EQ(seen.rects.size(), c.ids.size());
+        const RECT& first = seen.rects.front();
+        const RECT& last = seen.rects.back();
+        for (size_t i = 1; i < seen.rects.size(); i++) {
+            EXPECT_EQ(seen.rects[i].top, first.top);
+            EXPECT_EQ(seen.rects[i].right - seen.rects[i].left, first.right - first.left);
+            EXPECT_GT(seen.rects[i].left, seen.rects[i - 1].right);
+        }
+        EXPECT_GT(first.top, seen.textRect.bottom);
+        EXPECT_GE(first.left, seen.client.left);
+        EXPECT_LE(last.bottom, seen.client.bottom);
+        EXPECT_NEAR(first.left - seen.client.left, seen.client.right - last.right, 2);
+        EXPECT_EQ(seen.textRect.left - seen.client.left, 12); // 8 dialog units
+        EXPECT_EQ(seen.textRect.top - seen.client.top, 13);
+        EXPECT_EQ(first.bottom - first.top, 22); // 50 by 14 dialog units
+        EXPECT_EQ(first.right - first.left, 75);
     }
     EXPECT_TRUE(IsWindowEnabled(owner));
     ASSERT_EQ(dialogLog().size(), cases.size());
