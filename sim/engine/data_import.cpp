@@ -231,8 +231,9 @@ AsciiRead readAscii(Node* node, DataFileRecord* data) {
     // as a title instead of counting its numbers as a row.
     while (peekC() == ';')
         skipLine();
+    // A ';' that separates fields, as the reader takes it, is no comment.
     int columns = 0;
-    const int rows = resetFileP(&columns, true);
+    const int rows = resetFileP(&columns, (unsigned char)data->separator != ';');
     if (data->startColumn >= columns) {
         if (!node->errorMark) debMsg("Too few columns in import of %s", node->name);
         setNodeErr(node);

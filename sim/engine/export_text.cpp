@@ -123,12 +123,14 @@ bool writeExportText(Node* node, bool isM) {
     FreshCurrentStream scope;
     const bool fresh =
         data->exportState == 0 && !(data->flags & DF_APPEND) && !simSettings.resumingCheckpoint;
+    // In a matrix literal ';' ends a row: there the fields are separated by tabs.
+    const char separator = isM && data->separator == ';' ? '\t' : data->separator;
     const int channels = std::min<int>(int(node->inputs.curSize), DATA_FILE_COLUMNS);
     int fields = data->flags & DF_TIME_COLUMN ? 1 : 0;
     for (int c = 0; c < channels; c++)
         if (data->columns[c].samples.curSize > 0) fields++;
     const bool continuing =
-        isM && !fresh && reopenLiteral(node->name, data->exportState > 0, data->separator, fields);
+        isM && !fresh && reopenLiteral(node->name, data->exportState > 0, separator, fields);
     const int mode = TEXT_MODE | STREAM_CREATE | 1 | (fresh ? STREAM_TRUNCATE : STREAM_APPEND);
     while (!fileOpen(node->name, mode))
         if (retryOpenPrompt("open", node->name) != IDYES || !openNodeParamDialog(node)) return false;
@@ -146,13 +148,13 @@ bool writeExportText(Node* node, bool isM) {
     for (int i = std::max(data->exportState, 0); i < collected; i++) {
         if (data->flags & DF_TIME_COLUMN) {
             filePrint(format, recorded ? data->times.items[i] : i * interval + simSettings.rangeStart);
-            filePutC(data->separator);
+            filePutC(separator);
         }
         bool first = true;
         for (int c = 0; c < channels; c++) {
             const DList& samples = data->columns[c].samples;
             if (samples.curSize == 0) continue;
-            if (!first) filePutC(data->separator);
+            if (!first) filePutC(separator);
             first = false;
             filePrint(format, samples.items[i]);
         }

@@ -137,6 +137,26 @@ TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
     EXPECT_EQ(m.substr(m.size() - 3), "]\r\n");
 }
 
+// A ';' between fields, as spreadsheets write them: the ASCII file keeps it
+// and reads back through an import with the same separator; a matrix
+// literal, where ';' ends a row, takes tabs instead.
+TEST_F(Export, SemicolonSeparatedFieldsReadBack) {
+    for (const char* file : {"s.csv", "s.m"}) {
+        Node* node = sampled(file);
+        record(node).separator = ';';
+        writeExportFile(node);
+        Node* in = block("import", path(file), 0, 2);
+        record(in).separator = ';';
+        ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
+        EXPECT_EQ(record(in).columnCount, 2) << file;
+        EXPECT_EQ(record(in).pointCount, 6) << file;
+        expectSamples(record(in), 6);
+    }
+    EXPECT_NE(slurp(path("s.csv")).find("\r\n0.2;0.04\r\n"), std::string::npos);
+    EXPECT_NE(slurp(path("s.m")).find("\r\n0.2\t0.04;\r\n"), std::string::npos);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 // A periodic flush adds only the samples since the last write; in ".mat"
 // and ".m" files they extend the run's one matrix, so that the import
 // block, which reads a file's first matrix, gets the whole run.
