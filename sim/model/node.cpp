@@ -194,6 +194,8 @@ void freeNode(Node* node) {
         if (analyzeTargetNode == node) analyzeTargetNode = nullptr;
     }
     sendUserBlockFreeEvent(node, 2);
+    // Asked while the block's record, which says who sized its outputs, is there.
+    const bool ownsOutputMatrices = outputsSizedByWiring(node);
     node->skip = 1;
     // Lines the diagram reader kept for this block must not pass to a block
     // made later at the same address.
@@ -205,6 +207,7 @@ void freeNode(Node* node) {
     // A matrix output the wiring rules sized is the block's own.
     if (!node->sharedValue && node->value.type == T_MAT_DOUBLE) gfree(node->value.v.mat);
     if (node->sharedValue) {
+        if (ownsOutputMatrices) freeOutputMatrices(node);
         for (unsigned i = 0; i < node->inputs.curSize; ++i)
             unlistFromSharedSource(static_cast<Wart*>(node->inputs.items[i]));
         releaseSharedValue(node);

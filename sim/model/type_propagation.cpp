@@ -9,8 +9,10 @@
 //   2. Flags only ever go from clear to set while a kind spreads, so the
 //      spreading ends; rederiveDownstream clears the derived flags of a region
 //      first and then lets them spread again from what still feeds it.
-//   3. Matrices of the blocks that pass vectors belong to the wiring rules;
-//      the data matrices of import and map blocks belong to their records.
+//   3. Matrices of the blocks that pass vectors belong to the wiring rules,
+//      and so do those of user-library blocks that leave their sizing to
+//      them; the data matrices of import and map blocks belong to their
+//      records, and a library that sizes its own outputs owns them.
 #include "sim/model/wiring.h"
 
 #include "sim/engine/arith_blocks.h"
@@ -426,6 +428,24 @@ int resetNodeScalarOutput(Node* node) {
     if (node->nodeType == BK_SCALAR_TO_VEC || hasVectorInput(node) || feedsVector(node)) return 0;
     makeScalarBlock(node);
     return 1;
+}
+
+bool outputsSizedByWiring(const Node* node) {
+    return node->nodeType == BK_USER_FUNCTION && (userFlags(node) & USER_SIZED_OUTPUT);
+}
+
+// Every slot of the value record, which may be one longer than the output
+// list while a removed output's record is remade.
+void freeOutputMatrices(Node* node) {
+    for (int port = 1;; port++) {
+        Signal* s = blockOutput(node, port);
+        if (!s) return;
+        if (s->type == T_MAT_DOUBLE) {
+            gfree(s->v.mat);
+            s->v.mat = nullptr;
+        }
+        if (!node->sharedValue) return;
+    }
 }
 
 void rederiveDownstream(Wart* input) {

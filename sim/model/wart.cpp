@@ -350,6 +350,9 @@ int addOutputConnector(Node* node) {
     if (n == 0) removeSinkNode(node);
     makeWart(node, false);
     if (node->sharedValue) {
+        // The new value record starts without matrices; the old ones go with
+        // their record unless a library owns them.
+        if (outputsSizedByWiring(node)) freeOutputMatrices(node);
         releaseSharedValue(node);
         allocSharedValue(node);
     }

@@ -71,6 +71,7 @@ void placeWarts(const List& warts) {
 
 void remakeSharedValue(Node* node) {
     if (!node->sharedValue) return;
+    if (outputsSizedByWiring(node)) freeOutputMatrices(node);
     releaseSharedValue(node);
     allocSharedValue(node);
 }

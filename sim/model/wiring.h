@@ -38,6 +38,10 @@ void setNodeMatrixOutput(Node* node);
 void calcMatrixOutputSize(Node* node, int report); // report: size 1 x 1 and say so when nothing tells
 void setNodeOutputType(Node* node, int matrix);
 int resetNodeScalarOutput(Node* node); // 1 when the block went back to scalar
+// A user-library block whose output matrices the wiring rules size owns them
+// as a built-in block does; those its library sizes itself are the library's.
+bool outputsSizedByWiring(const Node* node);
+void freeOutputMatrices(Node* node); // every output Signal's matrix freed; the Signals stay typed
 // After the wire into an input was removed: every block downstream that
 // passes vectors (through the input itself when it is a pass-through) takes
 // its kind again from what still feeds it.

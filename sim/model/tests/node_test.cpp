@@ -10,7 +10,9 @@
 #include "sim/model/heap.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/matrix.h"
 #include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +358,53 @@ TEST(Node, FreeingTheAnalysisTargetClearsTheMark) {
     analyzeTargetNode = node;
     freeNode(node);
     EXPECT_EQ(analyzeTargetNode, nullptr);
+}
+
+// Output matrices the wiring rules sized for a user-library block that
+// leaves their sizing to them are the block's: they go with it, and with the
+// value record an added output remakes. A library that sizes its own keeps
+// them (here the test's matrix, freed by the test).
+TEST(Node, UserBlockOutputMatricesGoWithTheBlockWhenTheWiringSizedThem) {
+    Detached detached;
+    MATRIX* input = matDecl(2, 3);
+    Signal in{};
+    in.type = T_MAT_DOUBLE;
+    in.v.mat = input;
+    // 0: freed as sized; 1: an output added; -1: output 2 removed; each resized before freeing.
+    for (int change : {0, 1, -1}) {
+        SCOPED_TRACE(change);
+        HeapUsage before = heapUsage();
+        Node* node = makeNode(getNodeGenInfoFromName("userFunction"), 0, 0, 1, 2);
+        static_cast<UserBlockAux*>(node->aux)->flags |= 0x28; // Signal arrays, sized by the wiring
+        addListMember(&node->inputSignals, &in);
+        setNodeOutputType(node, 1);
+        calcMatrixOutputSize(node, 0);
+        for (int port = 1; port <= 2; port++) {
+            const Signal* s = sharedValueSlot(node, port);
+            ASSERT_TRUE(s && s->type == T_MAT_DOUBLE && s->v.mat);
+            EXPECT_EQ(s->v.mat->dim1, 2);
+            EXPECT_EQ(s->v.mat->dim2, 3);
+        }
+        if (change > 0) ASSERT_EQ(addOutputConnector(node), 1);
+        if (change < 0) removeWartAt(node, 2, 0);
+        if (change) {
+            setNodeOutputType(node, 1);
+            calcMatrixOutputSize(node, 0);
+            ASSERT_TRUE(sharedValueSlot(node, 2 + change)->v.mat);
+        }
+        freeNode(node);
+        EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+        EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse);
+    }
+    Node* node = makeNode(getNodeGenInfoFromName("userFunction"), 0, 0, 1, 2);
+    static_cast<UserBlockAux*>(node->aux)->flags |= 0x08; // Signal arrays, sized by the library
+    setNodeOutputType(node, 1);
+    MATRIX* own = matDecl(1, 1);
+    sharedValueSlot(node, 1)->v.mat = own;
+    clearMessageBoxLog();
+    freeNode(node);
+    EXPECT_EQ(own->dim1, 1);
+    gfree(own);
+    EXPECT_TRUE(messageBoxLog().empty());
+    gfree(input);
 }
