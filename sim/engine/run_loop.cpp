@@ -420,15 +420,19 @@ void runSimulation(double t0) {
         // A stopped run names its last displayed time, so that Continue and
         // Step, one display step on, resume at the time of its states.
         if (simStopCode) now() = isAdaptive() ? lastDisplayTime : now() - simSettings.displayStep;
-        simSettings.resumingCheckpoint = 0;
+        // A run resumed from a checkpoint stays marked until the end-of-run
+        // hooks have run, so that its exports add to the files of the run
+        // that was checkpointed instead of writing over them.
         if (simStopCode >= 2 || !simSettings.autoRestart || optimizeMode) break;
         forEachNode(displayList, endNodeRun);
+        simSettings.resumingCheckpoint = 0;
         setRunCount(runState.runCount + 1);
         t0 = simSettings.rangeStart;
         simStopCode = 0;
         broadcastEvent(EVT_AUTO_RESTART, runState.singleStep, 0);
     }
     endRun();
+    simSettings.resumingCheckpoint = 0;
     postQuitAgain();
 }
 

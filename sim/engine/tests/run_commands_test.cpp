@@ -8,6 +8,10 @@
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/names.h"
+
+#include <cstdlib>
+#include <fstream>
 
 using namespace runtest;
 
@@ -184,6 +188,38 @@ TEST_F(RunCommands, AResumedCheckpointGoesOnAsTheUninterruptedRun) {
         EXPECT_EQ(simStopCode, 0);
         EXPECT_EQ(trace.bySink[delaySink], whole);
     }
+}
+
+// The export block of a run resumed from a checkpoint writes its samples
+// after those of the run that was checkpointed, below a line that says where
+// it restarted, instead of over them.
+TEST_F(RunCommands, AResumedCheckpointAppendsToTheExportFile) {
+    char pattern[] = "/tmp/dravel-resume-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string file = dir + "/ramp.dat";
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    Node* out = make("export", 1, 0);
+    setNodeName(out, file.c_str());
+    wire(integ, 1, out, 1);
+    registerEventFunc(stopAtHalf);
+    simGo();
+    eventFuncList.curSize = 0;
+    checkpointStates();
+    simSettings.resumingCheckpoint = 1;
+    simContinue();
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    std::system(("rm -rf " + dir).c_str());
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0].rfind("#I=0,1,0.1", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[7], "0.6");
+    EXPECT_NE(lines[8].find(" restarted at "), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[8][0], ';');
+    EXPECT_EQ(lines[9], "0.7");
+    EXPECT_EQ(lines[12], "1");
 }
 
 // Snap States copies the outputs; a checkpoint copies the integrators'
