@@ -109,9 +109,17 @@ HPROCESS startProcess(const std::vector<std::string>& argv, int showCommand, con
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // A missing working directory is named as such: the start itself would
+    // fail with the program's name and "No such file or directory", as if
+    // the program were the one missing.
+    std::string dir = workingDirectory ? resolvePath(workingDirectory) : "";
+    struct stat st;
+    if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        lastError = dir + ": no such directory";
+        return nullptr;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    std::string dir = workingDirectory ? resolvePath(workingDirectory) : "";
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);

@@ -67,6 +67,15 @@ TEST(Process, ExitCodeAndWorkingDirectory) {
     closeProcess(p);
 }
 
+TEST(Process, MissingWorkingDirectoryIsNamed) {
+    TempDir dir;
+    writeFile(dir / "file", "");
+    for (const std::string& where : {dir / "absent", dir / "file"}) {
+        EXPECT_EQ(startProcess({"/bin/true"}, 1, where.c_str()), nullptr) << where;
+        EXPECT_EQ(processError(), where + ": no such directory");
+    }
+}
+
 TEST(Process, MissingProgramFails) {
     EXPECT_EQ(startProcess({"/no/such/program"}), nullptr);
     EXPECT_NE(processError().find("/no/such/program"), std::string::npos);
