@@ -262,3 +262,16 @@ unsigned ringAddDListMember(DList* list, double value) {
     if (list->curSize == list->allocSize) list->curSize = 0;
     return list->curSize;
 }
+
+// A count below zero reserves what a count of 0 does; one above the point
+// limit is held to it.
+void preallocDList(DList* list, const SampleDecimation* decimation) {
+    int32_t points = decimation->maxPoints;
+    if (points < 0) points = 0;
+    reserveDList(list, points > (int32_t)DLIST_POINT_LIMIT ? DLIST_POINT_LIMIT : (unsigned)points);
+}
+
+void freeTraceSamples(PlotTrace* trace) {
+    gfree(trace->samples.items);
+    trace->samples = DList{};
+}

@@ -11,6 +11,8 @@
 
 struct Node;
 struct Wart;
+struct SampleDecimation;
+struct PlotTrace;
 
 struct List {
     unsigned allocSize; // elements the item array has room for
@@ -67,3 +69,8 @@ void reserveDList(DList* list, unsigned n);     // n of 0 reserves DLIST_POINT_L
 void copyDList(DList* target, const DList* source);
 void addDListMember(DList* list, double value);         // grows by 128 when full
 unsigned ringAddDListMember(DList* list, double value); // returns the next write position
+// Reserves a plot trace for the samples its record keeps (maxPoints), so that
+// sampling during a run never reallocates; the analysis add-on calls it
+// before it fills traces.
+DRAVEL_EXPORT void preallocDList(DList* list, const SampleDecimation* decimation);
+void freeTraceSamples(PlotTrace* trace); // frees the samples and zeroes the trace's DList

@@ -337,4 +337,25 @@ TEST_F(ListsTest, DoubleLists) {
     }
 }
 
+TEST_F(ListsTest, PlotTracesAreReservedForTheirPointsAndFreed) {
+    struct Case {
+        int32_t maxPoints;
+        unsigned reserved;
+    } cases[] = {{512, 512}, {0, 200000}, {-5, 200000}, {3000000, DLIST_POINT_LIMIT}};
+    for (const Case& c : cases) {
+        PlotTrace trace{};
+        SampleDecimation decimation{0, 0, c.maxPoints};
+        preallocDList(&trace.samples, &decimation);
+        EXPECT_EQ(trace.samples.allocSize, c.reserved) << c.maxPoints;
+        EXPECT_EQ(trace.samples.curSize, 0u);
+        ASSERT_NE(trace.samples.items, nullptr);
+        EXPECT_GE(gsize(trace.samples.items), c.reserved * sizeof(double));
+        addDListMember(&trace.samples, 1.5);
+        freeTraceSamples(&trace);
+        EXPECT_EQ(trace.samples.allocSize, 0u);
+        EXPECT_EQ(trace.samples.curSize, 0u);
+        EXPECT_EQ(trace.samples.items, nullptr);
+    }
+}
+
 } // namespace
