@@ -38,10 +38,14 @@ std::vector<std::string> fileNames(std::string file) {
 }
 
 std::vector<std::string> settingDirectories() {
-    char text[4096];
-    GetPrivateProfileString("Dravel", "libraryPath", "", text, sizeof text, "dravel.ini");
+    // Read whole however long: a list cut short would end in part of a
+    // directory name, which may name another directory.
+    std::vector<char> text(4096);
+    while (GetPrivateProfileString("Dravel", "libraryPath", "", text.data(), DWORD(text.size()), "dravel.ini") >=
+           text.size() - 1)
+        text.resize(text.size() * 2);
     std::vector<std::string> dirs;
-    std::string all(text);
+    std::string all(text.data());
     size_t start = 0;
     while (start <= all.size()) {
         size_t colon = all.find(':', start);

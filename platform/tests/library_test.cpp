@@ -112,6 +112,22 @@ TEST_F(Library, RelativeDirectoryIsLookedUpBelowTheSearchDirectories) {
     EXPECT_EQ(loadedFrom("sub/eta"), dir / "lib/sub/eta.so");
 }
 
+// A setting longer than any buffer is taken whole: its last directory is
+// never cut down to a shorter name that happens to exist.
+TEST_F(Library, LongLibraryPathIsReadWhole) {
+    std::string near = dir / "lib";
+    place(near + "/iota.so");
+    std::string padding;
+    while (padding.size() + near.size() < 4095)
+        padding += "/none:";
+    padding.resize(4095 - near.size());
+    padding.back() = ':';
+    setLibraryPath(padding + near + "other");
+    EXPECT_EQ(loadedFrom("iota"), "");
+    place(near + "other/iota.so");
+    EXPECT_EQ(loadedFrom("iota"), near + "other/iota.so");
+}
+
 TEST_F(Library, CurrentDirectoryIsNeverSearched) {
     TempDir cwd;
     place(cwd / "theta.so");
