@@ -9,7 +9,8 @@
 //   1. Fixed-step time is t0 + k x display step, never a running sum.
 //   2. A stop request is only taken over at the top of a step, after the
 //      pump; the step that takes it still evaluates, displays and
-//      integrates, and t is then moved back to the last displayed time.
+//      integrates (an adaptive run on to the next display time), and t is
+//      then put back on the last displayed time.
 //   3. All wall-clock arithmetic is in one unit, the millisecond tick of the
 //      platform (GetTickCount): the pacing counter, the run start tick and
 //      the real seconds all come from it, so nothing mixes two clocks.
