@@ -127,7 +127,7 @@ int resetFileP(int* columns, bool comments) {
         // A data file that runs were appended to holds each run's header
         // line; the readers store nothing from a line that opens with '#',
         // so its numbers are no row.
-        if (comments && lineStart && c == '#') inComment = true;
+        if (lineStart && c == '#') inComment = true;
         lineStart = (lineStart && (c == ' ' || c == '\t')) || (c == '\n' && !joined);
         const bool letter = !inComment && word.takes(c, previous);
         if (letter && word.length == 0) word.start(previous);

@@ -141,15 +141,19 @@ TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
 // and reads back through an import with the same separator; a matrix
 // literal, where ';' ends a row, takes tabs instead.
 TEST_F(Export, SemicolonSeparatedFieldsReadBack) {
-    for (const char* file : {"s.csv", "s.m"}) {
-        Node* node = sampled(file);
-        record(node).separator = ';';
-        writeExportFile(node);
+    for (const char* file : {"s.csv", "s.m", "s2.csv"}) {
+        // The second run appended to s2.csv heads its rows with a header line.
+        for (int run = std::string(file) == "s2.csv" ? 0 : 1; run < 2; run++) {
+            Node* node = sampled(file);
+            record(node).separator = ';';
+            record(node).flags |= DF_APPEND;
+            writeExportFile(node);
+        }
         Node* in = block("import", path(file), 0, 2);
         record(in).separator = ';';
         ASSERT_TRUE(loadNodeDataFile(in, false)) << file;
         EXPECT_EQ(record(in).columnCount, 2) << file;
-        EXPECT_EQ(record(in).pointCount, 6) << file;
+        EXPECT_EQ(record(in).pointCount, std::string(file) == "s2.csv" ? 12 : 6) << file;
         expectSamples(record(in), 6);
     }
     EXPECT_NE(slurp(path("s.csv")).find("\r\n0.2;0.04\r\n"), std::string::npos);

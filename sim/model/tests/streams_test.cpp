@@ -475,7 +475,7 @@ TEST_F(StreamsTest, DataFileRowsAndColumns) {
         {"inf2 x\n", false, 1, 2},
         {"1 2\n#I=0,1,0.1; x 3\n4 5\n", true, 2, 2},
         {"1 2\n \t#I=0,1,0.1\n", true, 1, 2},
-        {"1 2\n#I=0,1,0.1\n", false, 2, 3},
+        {"1 2\n#I=0,1,0.1\n", false, 1, 2},
         {"1 2 \\\n#3 4 5\n", true, 1, 5},
         {"-1.#IND 2\n1.#INF 1.#QNAN\n3 -1.#IND\n", false, 3, 2},
     };
