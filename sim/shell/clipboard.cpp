@@ -7,6 +7,8 @@
 #include "sim/model/compounds.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/selection.h"
 
@@ -15,9 +17,28 @@
 
 void registerDiagramClipboardFormat() {}
 
+namespace {
+
+// Each wire of a block that goes is taken off as a person would take it off,
+// so the kinds it gave the blocks downstream revert before the block is
+// deleted; outputs lose their wires from the last fed input to the first.
+void cutWires(Node* node) {
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        disconnectWart(static_cast<Wart*>(node->inputs.items[i]));
+    for (unsigned i = 0; i < node->outputs.curSize; i++) {
+        List& fed = static_cast<Wart*>(node->outputs.items[i])->fedInputs;
+        while (fed.curSize)
+            if (!disconnectWart(static_cast<Wart*>(fed.items[fed.curSize - 1]))) break;
+    }
+}
+
+} // namespace
+
 void removeSelection(int) {
     List* selection = getSelection();
     if (!selection) return;
+    for (unsigned i = 0; i < selection->curSize; i++)
+        cutWires(static_cast<Node*>(selection->items[i]));
     while (selection->curSize) {
         auto* node = static_cast<Node*>(selection->items[selection->curSize - 1]);
         node->selected = 0;

@@ -1,0 +1,52 @@
+// Clear: the selected blocks go with their wires, and a vector they fed
+// leaves the blocks downstream scalar again, so those can be wired to
+// scalars at once.
+#include "platform/msgbox.h"
+#include "platform/window_test.h"
+#include "sim/model/block_types.h"
+#include "sim/model/compounds.h"
+#include "sim/model/node.h"
+#include "sim/model/wart.h"
+#include "sim/model/wiring.h"
+#include "sim/shell/edit_commands.h"
+#include "sim/shell/selection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Node* make(const char* name) {
+    return makeNode(getNodeGenInfoFromName(name), 0, 0, -1, -1);
+}
+
+Wart* in(Node* node, int port) {
+    return static_cast<Wart*>(node->inputs.items[port - 1]);
+}
+
+Wart* out(Node* node, int port) {
+    return static_cast<Wart*>(node->outputs.items[port - 1]);
+}
+
+} // namespace
+
+TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
+    resetWindowSystem();
+    makeTopCompound();
+    clearDiagram();
+    clearMessageBoxLog();
+    Node* bundle = make("scalarToVec");
+    Node* gain = make("gain");
+    Node* abs = make("abs");
+    ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
+    ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
+    ASSERT_EQ(gain->signalType, T_MAT_DOUBLE);
+
+    toggleNodeSelection(bundle);
+    removeSelection(204);
+    EXPECT_EQ(gain->signalType, T_DOUBLE);
+    EXPECT_EQ(abs->signalType, T_DOUBLE);
+    EXPECT_FALSE(in(gain, 1)->source);
+    EXPECT_EQ(connectWarts(out(make("const"), 1), in(gain, 1)), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    clearDiagram();
+}
