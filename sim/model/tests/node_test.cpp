@@ -385,7 +385,9 @@ TEST(Node, UserBlockOutputMatricesGoWithTheBlockWhenTheWiringSizedThem) {
             EXPECT_EQ(s->v.mat->dim1, 2);
             EXPECT_EQ(s->v.mat->dim2, 3);
         }
-        if (change > 0) ASSERT_EQ(addOutputConnector(node), 1);
+        if (change > 0) {
+            ASSERT_EQ(addOutputConnector(node), 1);
+        }
         if (change < 0) removeWartAt(node, 2, 0);
         if (change) {
             setNodeOutputType(node, 1);
