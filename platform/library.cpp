@@ -1,7 +1,8 @@
 // Shared-library loading. The search builds absolute paths only and hands
 // dlopen a name without a slash only for the last step, the system's search
-// (LD_LIBRARY_PATH, the cache, the default directories), so no step can
-// reach the current directory. Within a search directory the candidate is
+// (LD_LIBRARY_PATH, the cache, the default directories), and not even then
+// for a name that a relative entry of LD_LIBRARY_PATH would find, so no
+// step can reach the current directory. Within a search directory the candidate is
 // found without regard to case, as the names in diagrams were written for
 // a system that ignores it.
 #include "platform/library.h"
@@ -9,11 +10,13 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,26 @@ std::vector<std::string> settingDirectories() {
         start = colon + 1;
     }
     return dirs;
+}
+
+// The system's search takes LD_LIBRARY_PATH first, where an empty or
+// relative entry names the current directory or one below it (a trailing
+// ':' left by "LD_LIBRARY_PATH=/x:$LD_LIBRARY_PATH" is a common case). A
+// bare name that such an entry would find is not handed to the search.
+bool reachableFromCurrentDirectory(const std::string& file) {
+    const char* env = std::getenv("LD_LIBRARY_PATH");
+    if (!env) return false;
+    std::string all(env);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find_first_of(":;", start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        start = end + 1;
+        if (!dir.empty() && dir[0] == '/') continue;
+        if (access((dir.empty() ? file : dir + "/" + file).c_str(), F_OK) == 0) return true;
+    }
+    return false;
 }
 
 void setError(DWORD code, std::string text) {
@@ -113,7 +136,7 @@ HMODULE loadLibraryFrom(const char* firstDirectory, const char* name) {
     std::string loadFailure;
     for (const std::string& candidate : list) {
         bool bare = candidate.find('/') == std::string::npos;
-        if (!bare && !isRegularFile(candidate)) continue;
+        if (bare ? reachableFromCurrentDirectory(candidate) : !isRegularFile(candidate)) continue;
         dlerror();
         if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             setError(0, "");

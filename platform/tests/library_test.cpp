@@ -5,6 +5,7 @@
 #include "platform/library.h"
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "test_support.h"
 
@@ -147,6 +148,31 @@ TEST_F(Library, CurrentDirectoryIsNeverSearched) {
         EXPECT_EQ(r, "");
     EXPECT_EQ(code, ERROR_MOD_NOT_FOUND);
     EXPECT_NE(libraryError().find("not found"), std::string::npos);
+}
+
+// The system's search takes LD_LIBRARY_PATH as it was when the program
+// started, where an empty entry (a trailing ':') means the current
+// directory; so the case above runs again in a copy of this program started
+// with one.
+TEST_F(Library, CurrentDirectoryIsNeverSearchedThroughAnEmptySystemPathEntry) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    std::string saved = old ? old : "";
+    setenv("LD_LIBRARY_PATH", (saved + ":").c_str(), 1);
+    HPROCESS child =
+        startProcess({self, "--gtest_brief=1", "--gtest_filter=Library.CurrentDirectoryIsNeverSearched"});
+    if (old) {
+        setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+    } else {
+        unsetenv("LD_LIBRARY_PATH");
+    }
+    ASSERT_NE(child, nullptr) << processError();
+    EXPECT_EQ(waitForProcess(child, 60000), WAIT_OBJECT_0);
+    EXPECT_EQ(processExitCode(child), 0u);
+    closeProcess(child);
 }
 
 TEST_F(Library, ExportsByNameDecoratedNameAndOrdinal) {
