@@ -136,13 +136,16 @@ static int valueStart(int letter) {
     return NAN_VALUE;
 }
 
-// Passes the blanks and commas before a value; at the end of its line the
-// value is looked for at the start of the next.
+// Passes the blanks and commas before a value. What stands on the line is
+// read as the value (and reported when it is none); at the end of the line
+// the value is looked for at the start of the next, and the end of the data
+// ends the list.
 static int nextTypedValue(int letter) {
     int c;
     do c = getC(); while (c == ' ' || c == '\t' || c == '\r' || c == ',');
-    if (c != '\n') ungetC(c);
-    return valueStart(letter);
+    if (c == '\n') return valueStart(letter);
+    ungetC(c);
+    return c == STREAM_END || c == 0 ? NO_VALUE : VALUE;
 }
 
 // Reads count fields into rd.base from offset; fields outside rd.baseSize
@@ -168,8 +171,12 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
             break;
         }
         if (letter == 's') {
+            // A value that is no string is reported once: what follows it
+            // on the line is no list of strings either.
+            bool quoted = peekC() == '"';
             char text[TYPED_TEXT_CAPACITY + 1];
             readQuotedString(text, TYPED_TEXT_CAPACITY);
+            if (!quoted) break;
             if (fits) storeTypedText(b + offset, text);
         } else {
             double v = next == NAN_VALUE                   ? std::numeric_limits<double>::quiet_NaN()

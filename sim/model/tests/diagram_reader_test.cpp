@@ -219,6 +219,17 @@ TEST_F(DiagramTest, ShortTypedListsFillTheFieldsTheyGive) {
     EXPECT_EQ(last, 2.5);
 }
 
+// A typed value that is no string is reported once, however many strings
+// the line's count asks for, and the line after it still reads.
+TEST_F(DiagramTest, TypedValueThatIsNoStringIsReportedOnce) {
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readText(std::string(USER) + "DLs[65536]=abc\nN.2=\"gain\"(5)@0x0\n"), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'",
+                                                    "Bad string const encountered at line 3!"}));
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(block(2)->param[1], 5);
+}
+
 // A name line after a short list of reals is told from "nan" by its second
 // letter and reads as the name line.
 TEST_F(DiagramTest, NameLineEndsAShortListOfReals) {
