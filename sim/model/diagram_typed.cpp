@@ -114,9 +114,10 @@ static void storeTypedText(unsigned char* slot, const char* text) {
 
 // Where the next value of a typed list stands. A value line begins with a
 // quoted string ('s') or a number; of the letters only those of "inf" and
-// "nan" begin a real. A line that begins "n" is told from "nan" by its second
-// letter, so its "n" is read: NAME_KEY asks for the rest of the line to be
-// read as the name line it is, once the typed line is done.
+// "nan" as the writer puts them begin a real ("I" begins a connection line).
+// A line that begins "n" is told from "nan" by its second letter, so its "n"
+// is read: NAME_KEY asks for the rest of the line to be read as the name
+// line it is, once the typed line is done.
 enum TypedValue { NO_VALUE, VALUE, NAN_VALUE, NAME_KEY };
 
 static bool nameKeyTaken; // a typed list ended at a name line whose "n" it read
@@ -126,7 +127,7 @@ static int valueStart(int letter) {
     if (letter == 's') return c == '"' ? VALUE : NO_VALUE;
     if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return VALUE;
     bool real = letter == 'F' || letter == 'f';
-    if (real && (c == 'i' || c == 'I')) return VALUE;
+    if (real && c == 'i') return VALUE;
     if (!real || c != 'n') return NO_VALUE;
     getC();
     c = peekC();

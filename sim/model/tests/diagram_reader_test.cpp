@@ -219,6 +219,17 @@ TEST_F(DiagramTest, ShortTypedListsFillTheFieldsTheyGive) {
     EXPECT_EQ(last, 2.5);
 }
 
+// A connection line after a short list of reals is no "Inf": it wires.
+TEST_F(DiagramTest, ConnectionLineEndsAShortListOfReals) {
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText("N.1=\"gain\"(5)@0x0\nN.2=\"lib.fn\"@0x40#1,1<U>\nDLF[3]=1\nI.1.i1=2.o1\n"), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{NO_LIBRARY});
+    const Wart* in = static_cast<Wart*>(block(1)->inputs.items[0]);
+    ASSERT_NE(in->source, nullptr);
+    EXPECT_EQ(in->source->owner, block(2));
+    EXPECT_STREQ(carriedText(block(2), "DL"), "DLF[3]=1");
+}
+
 // A typed value that is no string is reported once, however many strings
 // the line's count asks for, and the line after it still reads.
 TEST_F(DiagramTest, TypedValueThatIsNoStringIsReportedOnce) {
