@@ -176,7 +176,10 @@ void* GetProcAddress(HMODULE module, const char* name) {
     if (at != std::string::npos && at + 1 < symbol.size() &&
         symbol.find_first_not_of("0123456789", at + 1) == std::string::npos)
         symbol.resize(at);
-    if (void* entry = ownSymbol(module, symbol.c_str())) return entry;
+    if (void* entry = ownSymbol(module, symbol.c_str())) {
+        setError(0, "");
+        return entry;
+    }
     setError(ERROR_PROC_NOT_FOUND, symbol + ": no such export");
     return nullptr;
 }

@@ -215,6 +215,12 @@ TEST_F(Library, SuccessClearsTheError) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(libraryErrorCode(), 0u);
     EXPECT_EQ(libraryError(), "");
+    // A lookup as well: a found export leaves no failure of an earlier one.
+    EXPECT_EQ(GetProcAddress(m, "noSuchExport"), nullptr);
+    EXPECT_EQ(libraryErrorCode(), ERROR_PROC_NOT_FOUND);
+    EXPECT_NE(GetProcAddress(m, "testlibAdd@8"), nullptr);
+    EXPECT_EQ(libraryErrorCode(), 0u);
+    EXPECT_EQ(libraryError(), "");
     FreeLibrary(m);
 }
 
