@@ -230,6 +230,22 @@ TEST_F(DiagramTest, ConnectionLineEndsAShortListOfReals) {
     EXPECT_STREQ(carriedText(block(2), "DL"), "DLF[3]=1");
 }
 
+// Short typed lists of every kind of field, each followed by a line of
+// another key: every block, name and wire after them is read.
+TEST_F(DiagramTest, ShortTypedListsLoseNoLineAfterThem) {
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE, IDIGNORE});
+    ASSERT_EQ(readFile(fixturePath("malformed/typed_short.dxm")), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'",
+                                                    "Custom block lib.gn not available"}));
+    ASSERT_EQ(count(), 3);
+    EXPECT_STREQ(block(2)->name, "label");
+    EXPECT_EQ(block(3)->param[1], 2);
+    const Wart* in = static_cast<Wart*>(block(3)->inputs.items[0]);
+    ASSERT_NE(in->source, nullptr);
+    EXPECT_EQ(in->source->owner, block(2));
+    EXPECT_TRUE(in->isVector);
+}
+
 // A typed value that is no string is reported once, however many strings
 // the line's count asks for, and the line after it still reads.
 TEST_F(DiagramTest, TypedValueThatIsNoStringIsReportedOnce) {
