@@ -121,6 +121,9 @@ HPROCESS startProcess(const std::vector<std::string>& argv, int showCommand, con
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    // The program gets standard input, output and error and nothing else of
+    // ours: no open data file, socket or pipe of this process lives on in it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <csignal>
+#include <fcntl.h>
 
 namespace {
 
@@ -65,6 +66,20 @@ TEST(Process, ExitCodeAndWorkingDirectory) {
     EXPECT_EQ(processExitCode(p), 3u); // asked again, same answer
     EXPECT_EQ(readFile(dir / "where.txt"), dir.path + "\n");
     closeProcess(p);
+}
+
+TEST(Process, OnlyTheStandardStreamsAreHandedOn) {
+    TempDir dir;
+    int fd = open("/dev/null", O_RDONLY); // without close-on-exec
+    ASSERT_GE(fd, 3);
+    std::string script = "for n in 0 1 2 " + std::to_string(fd) +
+                         "; do if [ -e /proc/$$/fd/$n ]; then echo $n open; else echo $n closed; fi; done > \"$1\"";
+    HPROCESS p = startProcess({"/bin/sh", "-c", script, "sh", dir / "fds.txt"});
+    close(fd);
+    ASSERT_NE(p, nullptr) << processError();
+    EXPECT_EQ(waitForProcess(p, 5000), WAIT_OBJECT_0);
+    closeProcess(p);
+    EXPECT_EQ(readFile(dir / "fds.txt"), "0 open\n1 open\n2 open\n" + std::to_string(fd) + " closed\n");
 }
 
 TEST(Process, MissingWorkingDirectoryIsNamed) {
