@@ -231,6 +231,7 @@ size_t gsize(const void* block) {
 void panic(int code) {
     abortSimulation();
     fileClose();
+    closeStreamPool();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     throw PanicError{code};
 }

@@ -271,6 +271,11 @@ HGLOBAL getStringHandle() {
     return currentStream.hStrMem;
 }
 
+void closeStreamPool() {
+    for (diagramStream& r : streamPool)
+        ffileClose(&r);
+}
+
 bool isMemoryStreamOpen() {
     return currentStream.isOpen && currentStream.isStr;
 }

@@ -51,6 +51,9 @@ DRAVEL_EXPORT int fileClose();
 DRAVEL_EXPORT void stringClose();
 DRAVEL_EXPORT HGLOBAL getStringHandle(); // the (possibly moved) block of the current stream
 bool isMemoryStreamOpen();
+// Closes every pool record. panic calls it: the operation that opened them is
+// abandoned, and records left open would run the pool out for good.
+void closeStreamPool();
 void setQuietOpen(bool quiet); // while set, open failures are not shown
 bool isQuietOpen();
 

@@ -227,4 +227,23 @@ TEST_F(HeapTest, PanicClosesTheCurrentStreamAndRestoresTheArrow) {
     EXPECT_EQ(cursorName(GetCursor()), "IDC_ARROW");
 }
 
+TEST_F(HeapTest, PanicClosesThePoolRecordsOfTheAbandonedOperation) {
+    // A reader on a pool record that panics (out of memory, an Abort) never
+    // gets to close it; the pool has two records, so without this two such
+    // aborts would leave every later reader without one.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        diagramStream* fd = ffileOpen("1 2 3", STREAM_STRING, nullptr);
+        ASSERT_NE(fd, nullptr) << "attempt " << attempt;
+        EXPECT_THROW(panic(1), PanicError);
+        EXPECT_FALSE(fd->isOpen);
+    }
+    diagramStream* first = ffileOpen("a", STREAM_STRING, nullptr);
+    diagramStream* second = ffileOpen("b", STREAM_STRING, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    ffileClose(first);
+    ffileClose(second);
+}
+
 } // namespace
