@@ -442,7 +442,10 @@ int readDiagramTitle(const char* name, char* buffer, int size) {
         int c = getC();
         if (c == ';') { skipLine(); continue; }
         if (c != 'P') break;
-        if ((c = getC()) != 'O') { skipLine(); continue; }
+        if ((c = getC()) != 'O') {
+            if (c != '\n') skipLine();
+            continue;
+        }
         c = getC();
         if (c == 't') c = getC();
         if (c == '=' && peekC() == '"') found = readQuotedString(buffer, size - 1) >= 0;

@@ -135,6 +135,7 @@ TEST_F(DiagramTest, TitlePreviewShowsNoBox) {
     const Case cases[] = {
         {"; Dravel\nPV=2.000\nPOt=\"A \\\"b\\\"\"\n", 1, "A \"b\""},
         {"PO=\"old\"\n", 1, "old"},
+        {"P\nPOt=\"after\"\n", 1, "after"},
         {"POt=abc\n", 0, ""},
         {"POc=\"x\"\nPOt=\"y\"\n", 0, ""},
         {"N.1=\"abs\"@0x0\nPOt=\"y\"\n", 0, ""},
