@@ -184,6 +184,9 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
                        : letter == 'F' || letter == 'f' ? readDouble()
                        : letter == 'I'                  ? readLong()
                                                         : readInt();
+            // The integer readers take the character after the digits: a
+            // line end goes back, so the next value is looked for on its line.
+            if (lastChar() == '\n' && letter != 'F' && letter != 'f') ungetC('\n');
             if (fits) {
                 void* cursor = b + offset;
                 setTypedField(letter, b, &cursor, v);

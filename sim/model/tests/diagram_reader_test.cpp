@@ -251,9 +251,9 @@ TEST_F(DiagramTest, ShortTypedListsLoseNoLineAfterThem) {
 // the line's count asks for, and the line after it still reads.
 TEST_F(DiagramTest, TypedValueThatIsNoStringIsReportedOnce) {
     queueMessageBoxAnswers({IDIGNORE, IDIGNORE, IDIGNORE});
-    ASSERT_EQ(readText(std::string(USER) + "DLs[65536]=abc\nN.2=\"gain\"(5)@0x0\n"), 1);
+    ASSERT_EQ(readText(std::string(USER) + "DP=8\nDLs[65536]=abc\nN.2=\"gain\"(5)@0x0\n"), 1);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'",
-                                                    "Bad string const encountered at line 3!"}));
+                                                    "Bad string const encountered at line 4!"}));
     ASSERT_EQ(count(), 2);
     EXPECT_EQ(block(2)->param[1], 5);
 }
