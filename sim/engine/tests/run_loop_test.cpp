@@ -26,7 +26,6 @@ struct RunLoop : RunFixture {
     }
 };
 
-
 // A window whose WM_USER asks for a stop with the code in wParam.
 LRESULT stopTarget(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) stopSimulation(int(wParam));
@@ -330,10 +329,10 @@ TEST_F(RunLoop, ARunInRealTimeKeepsPaceWithTheClock) {
     EXPECT_EQ(trace.times.size(), 11u);
 }
 
-// Steps shorter than a tick are paced from t as simulated time since the
-// range start: a range that starts at 3 s does not first wait 3 s. The held
-// clock moves one millisecond per message pumped, from a message that posts
-// itself again.
+namespace {
+
+// The held clock moves one millisecond per message pumped, from a message
+// that posts itself again; the first evaluation of the run starts it.
 LRESULT tickOnMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_USER) return DefWindowProc(w, message, wParam, lParam);
     advanceTestClock(1);
@@ -341,63 +340,61 @@ LRESULT tickOnMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-TEST_F(RunLoop, AShortPacedStepWaitsOnlyForTheSimulatedTimeOfTheRun) {
+HWND ticker;
+WPARAM tickerStart; // the first message's wParam
+bool tickerStarted;
+
+int startTickerOnce(Node* node) {
+    if (!tickerStarted) PostMessage(ticker, WM_USER, tickerStart, 0);
+    tickerStarted = true;
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+// A paced Go of the settings given, the ticker's class made from proc; the
+// milliseconds the run took on the held clock.
+DWORD pacedRunWithTicker(const char* className, WNDPROC proc, WPARAM start = 0) {
     WNDCLASS wc{};
-    wc.lpfnWndProc = tickOnMessage;
-    wc.lpszClassName = "RunTicker";
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
     RegisterClass(&wc);
-    static HWND ticker;
-    ticker = CreateWindow("RunTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    plainSettings(INTEG_EULER, 0.0001, 3.01);
-    simSettings.rangeStart = simSettings.currentTime = 3.0;
+    ticker = CreateWindow(className, "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    tickerStart = start;
+    tickerStarted = false;
     simSettings.realTime = 1;
-    static bool started;
-    started = false;
-    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
-        if (!started) PostMessage(ticker, WM_USER, 0, 0);
-        started = true;
-        node->value.v.dbl = getInputDouble(node, 1);
-        return 0;
-    });
-    Node* start = makeFrom(row);
-    wire(makeConst(1), 1, start, 1);
-    makeRecorder(start);
+    static NodeGenInfo* row = rowWith("gain", startTickerOnce);
+    Node* first = makeFrom(row);
+    wire(makeConst(1), 1, first, 1);
+    makeRecorder(first);
     DWORD before = GetTickCount();
     simGo();
+    return DWORD(GetTickCount() - before);
+}
+
+} // namespace
+
+// Steps shorter than a tick are paced from t as simulated time since the
+// range start: a range that starts at 3 s does not first wait 3 s.
+TEST_F(RunLoop, AShortPacedStepWaitsOnlyForTheSimulatedTimeOfTheRun) {
+    plainSettings(INTEG_EULER, 0.0001, 3.01);
+    simSettings.rangeStart = simSettings.currentTime = 3.0;
+    DWORD took = pacedRunWithTicker("RunTicker", tickOnMessage);
     EXPECT_EQ(trace.times.size(), 101u);
-    EXPECT_LT(GetTickCount() - before, 200u); // 10 ms simulated, about a tick per step pumped
+    EXPECT_LT(took, 200u); // 10 ms simulated, about a tick per step pumped
 }
 
 // The millisecond counter past 2^31: a paced run still waits for its
-// simulated time. The held clock moves only as the ticker's messages are
-// pumped, so the waits are what moves it.
+// simulated time.
 TEST_F(RunLoop, APacedRunPastTwoToThe31MillisecondsKeepsPace) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = tickOnMessage;
-    wc.lpszClassName = "RunTicker";
-    RegisterClass(&wc);
-    static HWND ticker;
-    ticker = CreateWindow("RunTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     setTestClock(3000000000u);
     plainSettings(INTEG_EULER, 0.02, 0.2);
-    simSettings.realTime = 1;
-    static bool started;
-    started = false;
-    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
-        if (!started) PostMessage(ticker, WM_USER, 0, 0);
-        started = true;
-        node->value.v.dbl = getInputDouble(node, 1);
-        return 0;
-    });
-    Node* start = makeFrom(row);
-    wire(makeConst(1), 1, start, 1);
-    makeRecorder(start);
-    DWORD before = GetTickCount();
-    simGo();
+    DWORD took = pacedRunWithTicker("RunTicker", tickOnMessage);
     EXPECT_EQ(trace.times.size(), 11u);
-    EXPECT_GE(GetTickCount() - before, 190u);
+    EXPECT_GE(took, 190u);
     EXPECT_EQ(getRunStartTick(), int(3000000000u));
 }
+
+namespace {
 
 // A paced run across the counter's wrap keeps pace and ends; should it wait
 // for a tick that never comes, the ticker stops it after a second.
@@ -411,32 +408,15 @@ LRESULT tickAndStopLate(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+} // namespace
+
 TEST_F(RunLoop, APacedRunAcrossTheCounterWrapKeepsPaceAndEnds) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = tickAndStopLate;
-    wc.lpszClassName = "WrapTicker";
-    RegisterClass(&wc);
-    static HWND ticker;
-    ticker = CreateWindow("WrapTicker", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     setTestClock(0xFFFFFFFFu - 95);
     plainSettings(INTEG_EULER, 0.02, 0.2);
-    simSettings.realTime = 1;
-    static bool started;
-    started = false;
-    static NodeGenInfo* row = rowWith("gain", [](Node* node) {
-        if (!started) PostMessage(ticker, WM_USER, 1, 0);
-        started = true;
-        node->value.v.dbl = getInputDouble(node, 1);
-        return 0;
-    });
-    Node* start = makeFrom(row);
-    wire(makeConst(1), 1, start, 1);
-    makeRecorder(start);
-    DWORD before = GetTickCount();
-    simGo();
+    DWORD took = pacedRunWithTicker("WrapTicker", tickAndStopLate, 1);
     EXPECT_EQ(trace.times.size(), 11u);
-    EXPECT_GE(DWORD(GetTickCount() - before), 190u);
-    EXPECT_LT(DWORD(GetTickCount() - before), 1000u);
+    EXPECT_GE(took, 190u);
+    EXPECT_LT(took, 1000u);
 }
 
 // The menus show a run while it lasts; with the control panel open the panel
