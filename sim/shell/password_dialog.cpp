@@ -15,22 +15,21 @@ namespace {
 
 constexpr const char* PASSWORD_TEMPLATE = "PASSWORD";
 
+// Caption, place and size in dialog units, style, controls in tab order.
 DialogTemplate passwordTemplate() {
     using K = DialogControlKind;
-    DialogTemplate t;
-    t.caption = "Password";
-    t.x = 60;
-    t.y = 60;
-    t.width = 150;
-    t.height = 62;
-    t.style = DS_MODALFRAME;
-    t.controls = {
-        {K::Static, PASSWORD_LABEL_ID, "Please retype password to verify:", 8, 6, 134, 10},
-        {K::Edit, PASSWORD_EDIT_ID, "", 8, 18, 134, 12, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP},
-        {K::PushButton, IDOK, "OK", 24, 40, 46, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-        {K::PushButton, IDCANCEL, "Cancel", 80, 40, 46, 14, WS_TABSTOP},
-    };
-    return t;
+    return {"Password",
+            60,
+            60,
+            150,
+            62,
+            DS_MODALFRAME,
+            {
+                {K::Static, PASSWORD_LABEL_ID, "Please retype password to verify:", 8, 6, 134, 10},
+                {K::Edit, PASSWORD_EDIT_ID, "", 8, 18, 134, 12, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP},
+                {K::PushButton, IDOK, "OK", 24, 40, 46, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+                {K::PushButton, IDCANCEL, "Cancel", 80, 40, 46, 14, WS_TABSTOP},
+            }};
 }
 
 INT_PTR typedAnswer(HWND dialog) {
