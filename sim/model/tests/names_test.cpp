@@ -10,7 +10,22 @@
 
 namespace {
 
-using Names = TreeTest;
+// A const wired into a variable that writes the name, and one that reads it.
+struct WrittenVariable {
+    Node* source;
+    Node* writer;
+    Node* reader;
+};
+
+struct Names : TreeTest {
+    static WrittenVariable writtenVariable(const char* name) {
+        WrittenVariable v{make("const"), named("variable", name), named("variable", name)};
+        wire(v.source, 1, v.writer, 1);
+        bindVariableNode(v.writer);
+        bindVariableNode(v.reader);
+        return v;
+    }
+};
 
 SharedValue* shared(const Node* node) {
     return node->value.v.shared;
@@ -166,12 +181,7 @@ TEST_F(Names, FindOptionsSkipBlocksThatDoNotQualify) {
 }
 
 TEST_F(Names, TheInterpreterFindsAVariableValueByName) {
-    Node* source = make("const");
-    Node* writer = named("variable", "speed");
-    Node* reader = named("variable", "speed");
-    wire(source, 1, writer, 1);
-    bindVariableNode(writer);
-    bindVariableNode(reader);
+    auto [source, writer, reader] = writtenVariable("speed");
     void* slot = nullptr;
     EXPECT_EQ(getNamedValuePtr("speed", &slot), 1);
     EXPECT_EQ(slot, &source->value);
@@ -209,12 +219,7 @@ TEST_F(Names, ANarrowDisplayShowsHashes) {
 // it: readers no longer read through it, and nothing points at the former
 // source once that block goes.
 TEST_F(Names, RemovingAWritersInputLeavesItsVariableUnwritten) {
-    Node* source = make("const");
-    Node* writer = named("variable", "x");
-    Node* reader = named("variable", "x");
-    wire(source, 1, writer, 1);
-    bindVariableNode(writer);
-    bindVariableNode(reader);
+    auto [source, writer, reader] = writtenVariable("x");
     ASSERT_EQ(reader->value.v.shared->source, out(source, 1));
     EXPECT_EQ(removeInputConnector(writer), 1);
     EXPECT_EQ(reader->value.v.shared->source, nullptr);
