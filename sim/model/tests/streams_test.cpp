@@ -257,6 +257,26 @@ TEST_F(StreamsTest, ADirectoryIsNoFileToRead) {
     EXPECT_FALSE(currentStream.isOpen);
 }
 
+// A FIFO would wait for a writer and a device such as /dev/zero never ends:
+// neither is a file to read, and opening either returns at once.
+TEST_F(StreamsTest, OnlyARegularFileIsReadFrom) {
+    std::string fifo = path("plant.dxm");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string names[] = {fifo, "/dev/zero", "/dev/null"};
+    for (const std::string& name : names) {
+        clearMessageBoxLog();
+        EXPECT_FALSE(fileOpen(name.c_str(), TEXT_MODE)) << name;
+        ASSERT_EQ(messageBoxLog().size(), 1u) << name;
+        EXPECT_EQ(messageBoxLog()[0].text, "Can't open " + name + ": Invalid argument(22)");
+        EXPECT_FALSE(currentStream.isOpen);
+    }
+    write("plain.txt", "ab");
+    ASSERT_TRUE(fileOpen(path("plain.txt").c_str(), TEXT_MODE));
+    EXPECT_EQ(getC(), 'a') << "a regular file still reads";
+    EXPECT_EQ(getC(), 'b');
+    fileClose();
+}
+
 TEST_F(StreamsTest, ReopeningAnOpenRecordWritesAndClosesWhatItHeld) {
     int lowestFree = dup(0);
     close(lowestFree);
