@@ -96,15 +96,24 @@ Profile parseProfile(const std::string& data) {
     return profile;
 }
 
+// Only a regular file (or a link to one) is a settings file: a FIFO would
+// wait for a writer at every lookup and a device never ends, so anything
+// else reads as empty. The open does not wait, so a FIFO can be looked at.
 Profile readProfile(const std::string& path) {
     std::string data;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
         char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            data.append(chunk, n);
-        std::fclose(f);
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            data.append(chunk, size_t(n));
+        }
     }
+    if (fd >= 0) ::close(fd);
     return parseProfile(data);
 }
 
@@ -177,6 +186,11 @@ std::string fileToReplace(const std::string& path) {
 // renames it over path. Any failure removes the temporary file.
 bool saveProfile(const std::string& linkOrFile, const std::string& text) {
     std::string path = fileToReplace(linkOrFile);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return fail(path, "not a regular file");
+    }
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return fail(path, "cannot create a temporary file");

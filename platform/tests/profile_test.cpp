@@ -214,6 +214,33 @@ TEST_F(Profile, FileWithADirectoryIsUsedWhereItIs) {
     EXPECT_EQ(profilePath("dravel.ini"), settingsFile("dravel.ini"));
 }
 
+// A FIFO or a directory where the settings file should be holds no
+// settings: lookups return at once with the defaults, and a save leaves it
+// standing instead of putting a file in its place.
+TEST_F(Profile, SomethingElseThanAFileReadsAsEmptyAndStays) {
+    std::string where = settingsFile("test.ini");
+    struct Case {
+        const char* what;
+        int (*make)(const char*);
+        bool (*isIt)(mode_t);
+    };
+    const Case cases[] = {
+        {"fifo", [](const char* p) { return mkfifo(p, 0600); }, [](mode_t m) -> bool { return S_ISFIFO(m); }},
+        {"directory", [](const char* p) { return mkdir(p, 0700); }, [](mode_t m) -> bool { return S_ISDIR(m); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.make(where.c_str()), 0) << c.what;
+        EXPECT_EQ(get("s", "k"), "(default)") << c.what;
+        EXPECT_EQ(GetPrivateProfileInt("s", "k", 7, "test.ini"), 7u) << c.what;
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", "test.ini")) << c.what;
+        EXPECT_EQ(profileError(), where + ": not a regular file: Invalid argument") << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(where.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(c.isIt(st.st_mode)) << c.what;
+        ASSERT_EQ(remove(where.c_str()), 0) << c.what;
+    }
+}
+
 TEST_F(Profile, FailedSaveKeepsTheOldFile) {
     std::string original = "[Dravel]\nwinX=1\nwinY=2\n";
     writeFile(settingsFile("test.ini"), original);
