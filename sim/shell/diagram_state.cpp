@@ -24,15 +24,11 @@ static char diagramDir[PATH_MAX];
 
 char* getDiagramName() { return diagramName; }
 
-void setDiagramName(const char* path) {
-    std::snprintf(diagramName, sizeof diagramName, "%s", path ? path : "Diagram1");
-    diagramDir[0] = '\0';
-    if (!path) return; // untitled: no directory is known
+// The absolute directory of a file, "" when it is unknown.
+static std::string directoryOf(const char* path) {
+    if (!path) return ""; // untitled: no directory is known
     const char* slash = std::strrchr(path, '/');
-    if (slash == path) {
-        std::strcpy(diagramDir, "/");
-        return;
-    }
+    if (slash == path) return "/";
     // Kept absolute, so the directory stays the file's whatever the current
     // directory later is; one that does not fit is unknown rather than cut
     // into the name of another directory. A bare name is a file of the
@@ -40,10 +36,27 @@ void setDiagramName(const char* path) {
     std::string dir = slash ? std::string(path, size_t(slash - path)) : std::string();
     if (path[0] != '/') {
         char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) return;
+        if (!getcwd(cwd, sizeof cwd)) return "";
         dir = slash ? std::string(cwd) + "/" + dir : std::string(cwd);
     }
-    if (dir.size() < sizeof diagramDir) std::memcpy(diagramDir, dir.c_str(), dir.size() + 1);
+    return dir.size() < sizeof diagramDir ? dir : "";
+}
+
+static void putDiagramDir(const std::string& dir) {
+    std::memcpy(diagramDir, dir.c_str(), dir.size() + 1);
+}
+
+void setDiagramName(const char* path) {
+    std::snprintf(diagramName, sizeof diagramName, "%s", path ? path : "Diagram1");
+    putDiagramDir(directoryOf(path));
+}
+
+ReadingBesideFile::ReadingBesideFile(const char* path) : kept(diagramDir) {
+    putDiagramDir(directoryOf(path));
+}
+
+ReadingBesideFile::~ReadingBesideFile() {
+    putDiagramDir(kept);
 }
 
 const char* getDiagramDir() { return diagramDir; }

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 
 struct Node;
 
@@ -24,6 +25,19 @@ char* getDiagramName();                 // "Diagram1" while untitled
 void setDiagramName(const char* path);  // also remembers its directory
 const char* getDiagramDir();            // empty when unknown
 bool enterDiagramDir();                 // makes it the current directory; false when empty or failed
+// While one lives, the directory is that of another file being read into
+// the diagram, so the blocks read from it find their libraries and files
+// beside it; the diagram's own comes back after.
+class ReadingBesideFile {
+public:
+    explicit ReadingBesideFile(const char* path);
+    ~ReadingBesideFile();
+    ReadingBesideFile(const ReadingBesideFile&) = delete;
+    ReadingBesideFile& operator=(const ReadingBesideFile&) = delete;
+
+private:
+    std::string kept;
+};
 
 // File kinds by extension: 0 diagram, 4 "mat", 7 "wav", 11 any other (a filter type).
 int fileKindOfName(const char* name);

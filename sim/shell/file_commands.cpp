@@ -111,9 +111,15 @@ void openFileCommand(int) {}
 
 // The reader leaves the changed flag as it found it: blocks added into the
 // diagram are a change the save question must know of, or they are lost on
-// the next close; a file read in place of the diagram is none.
+// the next close; a file read in place of the diagram is none. The blocks of
+// a file added from elsewhere are its own code: they bind beside it.
 bool loadDiagramFile(const char* path, bool merge) {
-    if (!readDiagramFile(path, merge ? READ_MERGE : READ_FULL, nullptr, nullptr)) {
+    bool read;
+    {
+        ReadingBesideFile beside(path);
+        read = readDiagramFile(path, merge ? READ_MERGE : READ_FULL, nullptr, nullptr);
+    }
+    if (!read) {
         fileClose();
         return false;
     }

@@ -438,6 +438,24 @@ TEST_F(UserBlocks, AnOpenedDiagramBindsItsBlocksBesideIt) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + (temp / "lab" / "none.dxm").string()});
 }
 
+// A file added into the diagram from another directory brings its blocks'
+// code along: they bind beside that file, not beside the diagram, and the
+// diagram keeps its own directory afterwards.
+TEST_F(UserBlocks, AnAddedDiagramBindsItsBlocksBesideItself) {
+    fs::create_directories(temp / "main");
+    fs::create_directories(temp / "parts");
+    fs::copy_file(fixtures + "/user_beside.dxm", temp / "parts" / "added.dxm");
+    fs::copy_file(userlibPath, temp / "parts" / "besidelib.so");
+    setDiagramName((temp / "main" / "plant.dxm").c_str());
+    ASSERT_TRUE(loadDiagramFile((temp / "parts" / "added.dxm").c_str(), true));
+    EXPECT_EQ(std::string(getDiagramDir()), (temp / "main").string());
+    EXPECT_STREQ(getDiagramName(), (temp / "main" / "plant.dxm").c_str());
+    ASSERT_EQ(userBlockList.curSize, 1u);
+    Node* added = static_cast<Node*>(userBlockList.items[0]);
+    EXPECT_NE(aux(added)->function, nullptr);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 // The writer takes the parameter block's layout from the library, so a
 // field beyond the block's numeric parameters survives a save and a read.
 TEST_F(UserBlocks, TheLibrarysLayoutWritesTheWholeParameterBlock) {
