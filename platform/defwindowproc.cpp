@@ -6,8 +6,14 @@
 // raised frame in the button face, the caption in the (in)active caption
 // colour with the window text, the menu bar (menus.cpp) and the scroll-bar
 // strips as empty tracks between their arrow buttons.
+//
+// The menu bar is opened as Win32 does it: a press on the bar, and Alt
+// released with no key between, F10, or Alt with a letter, become
+// WM_SYSCOMMAND SC_MOUSEMENU / SC_KEYMENU for the top-level window, which
+// runs the menu loop.
 #include "platform/gdi.h"
 #include "platform/menus.h"
+#include "platform/menus_internal.h"
 #include "platform/window_driver.h"
 #include "platform/window_internal.h"
 #include "platform/window_paint.h"
@@ -101,7 +107,8 @@ void paintNonClient(HWND w, bool active) {
     }
     paintMenuBar(w, dc);
     int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
-    if (w->style & WS_VSCROLL) scrollStrip(dc, {client.right, client.top, client.right + cx, client.bottom}, true);
+    if (w->style & WS_VSCROLL)
+        scrollStrip(dc, {client.right, client.top, client.right + cx, client.bottom}, true);
     if (w->style & WS_HSCROLL)
         scrollStrip(dc, {client.left, client.bottom, client.right, client.bottom + cy}, false);
     ReleaseDC(w, dc);
@@ -134,8 +141,17 @@ LRESULT setCursorFor(HWND w, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-LRESULT systemCommand(HWND w, WPARAM request) {
+// Alt went down and nothing else has been pressed since.
+bool altAlone = false;
+
+LRESULT systemCommand(HWND w, WPARAM request, LPARAM lParam) {
     switch (request & 0xFFF0) {
+    case SC_MOUSEMENU:
+        trackMenuBarByMouse(w, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case SC_KEYMENU:
+        trackMenuBarByKey(w, static_cast<unsigned char>(lParam));
+        return 0;
     case SC_CLOSE:
         return callProc(w, WM_CLOSE, 0, 0);
     case SC_MINIMIZE:
@@ -223,10 +239,33 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_SYSCOMMAND:
-        return systemCommand(window, wParam);
+        return systemCommand(window, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        if (wParam == WPARAM(HTMENU)) callProc(window, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        altAlone = false;
+        return 0;
     case WM_SYSKEYDOWN:
+        if (wParam == WPARAM(VK_MENU)) {
+            if (!(lParam & (1 << 30))) altAlone = true; // not a repeat
+            return 0;
+        }
+        altAlone = false;
         if (wParam == WPARAM(VK_F4) && (lParam & (1 << 29)))
             callProc(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == WPARAM(VK_F10) && !(lParam & (1 << 29)) && GetMenu(topLevelOf(window)))
+            callProc(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSKEYUP:
+        if (wParam == WPARAM(VK_MENU) && altAlone && GetMenu(topLevelOf(window))) {
+            altAlone = false;
+            callProc(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if ((lParam & (1 << 29)) && wParam > WPARAM(' ') && GetMenu(topLevelOf(window)))
+            callProc(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
         return 0;
     default:
         return 0;

@@ -7,6 +7,7 @@
 // The bar is drawn through the GDI layer; an item takes its text's width
 // and a margin on each side, so its place follows from the items before it.
 #include "platform/menus.h"
+#include "platform/menus_internal.h"
 
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -18,18 +19,6 @@
 #include <strings.h>
 #include <unordered_set>
 #include <vector>
-
-struct MenuItem {
-    UINT flags = 0;        // MF_* state and kind bits
-    UINT_PTR id = 0;       // command id
-    HMENU popup = nullptr; // owned popup, MF_POPUP only
-    std::string text;      // empty for separators
-};
-
-struct MenuRecord {
-    std::vector<MenuItem> items;
-    bool popup = false; // made by CreatePopupMenu
-};
 
 namespace {
 
@@ -113,6 +102,10 @@ const MenuTemplateItem* buildLevel(HMENU menu, const MenuTemplateItem* at) {
 }
 
 } // namespace
+
+MenuRecord* liveMenuRecord(HMENU menu) {
+    return live(menu);
+}
 
 HMENU CreateMenu() {
     return newMenu(false);
@@ -260,25 +253,52 @@ RECT menuBarRect(HWND window) {
     return {in.left, top, r.right - r.left - in.right, top + GetSystemMetrics(SM_CYMENU)};
 }
 
+namespace {
+constexpr int ITEM_MARGIN = 6; // pixels either side of an item's text in the bar
+}
+
+std::vector<RECT> menuBarCells(HWND window) {
+    std::vector<RECT> cells;
+    RECT bar = menuBarRect(window);
+    MenuRecord* m = live(GetMenu(window));
+    if (!m || IsRectEmpty(&bar)) return cells;
+    HDC dc = GetWindowDC(window);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int x = bar.left;
+    for (const MenuItem& it : m->items) {
+        if (x >= bar.right || (it.flags & MF_SEPARATOR)) {
+            cells.push_back({0, 0, 0, 0});
+            continue;
+        }
+        RECT measured{0, 0, 0, 0};
+        DrawText(dc, it.text.c_str(), int(it.text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
+        cells.push_back({x, bar.top, std::min(x + measured.right + 2 * ITEM_MARGIN, bar.right), bar.bottom});
+        x = cells.back().right;
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
+    return cells;
+}
+
 void paintMenuBar(HWND window, HDC dc) {
-    constexpr int ITEM_MARGIN = 6; // pixels either side of an item's text
     RECT bar = menuBarRect(window);
     MenuRecord* m = live(GetMenu(window));
     if (!m || IsRectEmpty(&bar)) return;
+    std::vector<RECT> cells = menuBarCells(window);
+    int highlighted = highlightedBarTitle(window);
     FillRect(dc, &bar, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_MENU + 1)));
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = GetTextColor(dc);
-    int x = bar.left;
-    for (const MenuItem& it : m->items) {
-        if (x >= bar.right) break;
-        if (it.flags & MF_SEPARATOR) continue;
-        RECT measured{0, 0, 0, 0};
-        DrawText(dc, it.text.c_str(), int(it.text.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
-        RECT cell{x, bar.top, std::min(x + measured.right + 2 * ITEM_MARGIN, bar.right), bar.bottom};
-        SetTextColor(dc, GetSysColor(it.flags & MF_GRAYED ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    for (size_t i = 0; i < m->items.size() && i < cells.size(); i++) {
+        const MenuItem& it = m->items[i];
+        RECT cell = cells[i];
+        if (IsRectEmpty(&cell)) continue;
+        bool lit = int(i) == highlighted;
+        if (lit) FillRect(dc, &cell, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_HIGHLIGHT + 1)));
+        int colour = it.flags & MF_GRAYED ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+        SetTextColor(dc, GetSysColor(colour));
         DrawText(dc, it.text.c_str(), int(it.text.size()), &cell, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-        x = cell.right;
     }
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);

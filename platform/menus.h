@@ -7,7 +7,9 @@
 // The window system keeps their state (texts, ids, check marks, greying)
 // for the program and for the drivers. A top-level window with a menu bar
 // leaves SM_CYMENU for it above its client area, where its non-client
-// painting draws the bar; popups are not shown yet.
+// painting draws the bar. A press on a bar title, F10 or Alt alone, or Alt
+// with a title's mnemonic runs the menu loop (menu_tracking.cpp): the
+// drop-downs are popup windows of this layer, painted through the GDI layer.
 #pragma once
 
 #include "platform/types.h"
@@ -43,25 +45,50 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags); // destroys a popup item
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags); // keeps it
 
 // Queries. By command, items are looked for in the popups too.
-int GetMenuItemCount(HMENU menu);          // -1 for no menu
+int GetMenuItemCount(HMENU menu);             // -1 for no menu
 UINT GetMenuItemID(HMENU menu, int position); // -1 for a popup or no item
 HMENU GetSubMenu(HMENU menu, int position);   // null unless a popup
 int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);
-UINT GetMenuState(HMENU menu, UINT item, UINT flags); // its flags; -1 when absent
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);   // previous MF_CHECKED state, -1 when absent
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);  // previous grey state, -1 when absent
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);    // its flags; -1 when absent
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);  // previous MF_CHECKED state, -1 when absent
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable); // previous grey state, -1 when absent
 
 // The menu bar of a top-level window.
 HMENU GetMenu(HWND window);
 BOOL SetMenu(HWND window, HMENU menu); // the old one stays the caller's
-BOOL DrawMenuBar(HWND window); // repaints the bar
+BOOL DrawMenuBar(HWND window);         // repaints the bar
+
+// ---- Choosing ----
+// The system commands DefWindowProc runs the menu loop for.
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+
+// TrackPopupMenu flags.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_NONOTIFY = 0x0080;  // no WM_INITMENU* / WM_MENUSELECT
+constexpr UINT TPM_RETURNCMD = 0x0100; // the chosen id is returned, no WM_COMMAND posted
+
+// Shows the popup at the screen point and runs the menu loop until an item
+// is chosen or the menu is closed. The owner gets WM_INITMENU and
+// WM_INITMENUPOPUP first, and WM_COMMAND posted for a choice; with
+// TPM_RETURNCMD the result is the chosen id (0 for none), else TRUE.
+// FALSE for a bad menu or owner, or while another menu loop runs.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 
 // ---- Drawing, for the non-client painting ----
 // The bar's strip in window coordinates; empty when the window has no bar.
 RECT menuBarRect(HWND window);
 // The bar into a DC on the whole window (GetWindowDC): the menu colour,
 // and the top-level items' texts left to right in the default GUI font,
-// greyed ones in the grey text colour, cut off at the end of the bar.
+// greyed ones in the grey text colour, cut off at the end of the bar; the
+// title the menu loop has open is on the highlight colour.
 void paintMenuBar(HWND window, HDC windowDC);
 
 // ---- Resources of our own ----
