@@ -27,3 +27,9 @@ std::string programDirectory();
 // The directory part of a path ("" when it has none) and the rest.
 std::string directoryOf(const std::string& path);
 std::string fileNameOf(const std::string& path);
+
+// Opens a file for reading, as open(2) with O_RDONLY | O_CLOEXEC does, but
+// only a regular file: a FIFO would wait for a writer that may never come
+// and a device such as /dev/zero never ends. Anything else is refused at
+// once with -1 and errno set: EISDIR for a directory, EINVAL for the rest.
+int openToRead(const char* path);

@@ -98,13 +98,11 @@ Profile parseProfile(const std::string& data) {
 
 // Only a regular file (or a link to one) is a settings file: a FIFO would
 // wait for a writer at every lookup and a device never ends, so anything
-// else reads as empty. The open does not wait, so a FIFO can be looked at.
+// else reads as empty.
 Profile readProfile(const std::string& path) {
     std::string data;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+    int fd = openToRead(path.c_str());
+    if (fd >= 0) {
         char chunk[4096];
         ssize_t n;
         while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
@@ -112,8 +110,8 @@ Profile readProfile(const std::string& path) {
             if (n < 0) break;
             data.append(chunk, size_t(n));
         }
+        ::close(fd);
     }
-    if (fd >= 0) ::close(fd);
     return parseProfile(data);
 }
 

@@ -4,7 +4,9 @@
 
 #include "test_support.h"
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +108,36 @@ TEST(Paths, DirectoryAndFileName) {
     EXPECT_EQ(directoryOf("c.txt"), "");
     EXPECT_EQ(fileNameOf("/a/b/c.txt"), "c.txt");
     EXPECT_EQ(fileNameOf("c.txt"), "c.txt");
+}
+
+// Only a regular file opens for reading, and nothing else makes the open
+// wait: a FIFO without a writer and a device are refused at once.
+TEST(Paths, OnlyARegularFileOpensToRead) {
+    TempDir dir;
+    std::string file = dir.path + "/plain.txt", fifo = dir.path + "/pipe.dxm";
+    writeFile(file, "x");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int error; // 0: opens
+    };
+    const Case cases[] = {
+        {file, 0}, {dir.path, EISDIR}, {fifo, EINVAL}, {"/dev/zero", EINVAL}, {dir.path + "/none", ENOENT},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        int fd = openToRead(c.path.c_str());
+        if (c.error == 0) {
+            ASSERT_GE(fd, 0) << c.path;
+            char byte = 0;
+            EXPECT_EQ(read(fd, &byte, 1), 1) << c.path;
+            EXPECT_EQ(byte, 'x');
+            close(fd);
+        } else {
+            EXPECT_EQ(fd, -1) << c.path;
+            EXPECT_EQ(errno, c.error) << c.path;
+        }
+    }
 }
 
 } // namespace

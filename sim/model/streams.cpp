@@ -55,30 +55,11 @@ int openFlags(int mode) {
 
 // Descriptors 0 and 1 are the closed and memory markers of a record, so a
 // file must not get them even when the standard streams are closed. Only a
-// regular file holds text to read: a directory opens for reading but holds
-// none, a FIFO would wait for a writer that may never come and a device such
-// as /dev/zero never ends, so each is refused as the file it is not. The
-// open for reading does not wait, so that a FIFO can be looked at first.
+// regular file is read: a directory, a FIFO or a device is refused as the
+// file it is not.
 int openDisk(const char* name, int mode) {
-    bool reading = !(mode & STREAM_WRITE);
-    int fd = ::open(resolvePath(name).c_str(), openFlags(mode) | (reading ? O_NONBLOCK : 0), 0666);
-    struct stat st;
-    if (fd >= 0 && reading) {
-        int refused = 0;
-        if (fstat(fd, &st) != 0)
-            refused = errno;
-        else if (S_ISDIR(st.st_mode))
-            refused = EISDIR;
-        else if (!S_ISREG(st.st_mode))
-            refused = EINVAL;
-        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            refused = errno;
-        if (refused) {
-            ::close(fd);
-            errno = refused;
-            return -1;
-        }
-    }
+    std::string path = resolvePath(name);
+    int fd = (mode & STREAM_WRITE) ? ::open(path.c_str(), openFlags(mode), 0666) : openToRead(path.c_str());
     if (fd >= 0 && fd <= MEMORY_HANDLE) {
         int moved = fcntl(fd, F_DUPFD_CLOEXEC, MEMORY_HANDLE + 1);
         ::close(fd);
