@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,7 +120,9 @@ bool readSamples(FILE* file, uint32_t size, const WavFormat& format, DataFileRec
 int readWavFile(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || !node->name) return 0;
-    FILE* file = std::fopen(resolvePath(node->name).c_str(), "rb");
+    int fd = openToRead(resolvePath(node->name).c_str());
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) ::close(fd);
     if (!file) {
         warn("Cannot read input WAVE file");
         return 0;

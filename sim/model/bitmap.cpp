@@ -118,7 +118,7 @@ void* loadBitmapFile(const char* name) {
         if (!fileExists(scratchBuffer)) return nullptr;
         name = scratchBuffer;
     }
-    int fd = ::open(resolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openToRead(resolvePath(name).c_str());
     if (fd < 0) return nullptr;
     void* bitmap = readBitmap(fd);
     ::close(fd);

@@ -15,6 +15,7 @@
 // at a time; words are cut to the token buffer, never written past it.
 #include "sim/model/matfile.h"
 
+#include "platform/paths.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/matrix_internal.h"
 #include "sim/model/messages.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 constexpr int HEADER_BYTES = 20;
@@ -36,7 +38,10 @@ static FILE* matFile;
 
 bool openMatFile(const char* path) {
     closeMatFile();
-    matFile = std::fopen(path, "rb");
+    int fd = openToRead(path);
+    if (fd < 0) return false;
+    matFile = fdopen(fd, "rb");
+    if (!matFile) ::close(fd);
     return matFile != nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "sim/engine/wav_file.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +143,11 @@ TEST_F(Wav, RefusedFilesAreReportedInWarningBoxes) {
     clearMessageBoxLog();
     Node* missing = block("import", path("none.wav"), 0, 1);
     EXPECT_FALSE(loadNodeDataFile(missing, false));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cannot read input WAVE file"});
+    clearMessageBoxLog();
+    ASSERT_EQ(mkfifo(path("p.wav").c_str(), 0600), 0);
+    Node* fifo = block("import", path("p.wav"), 0, 1);
+    EXPECT_FALSE(loadNodeDataFile(fifo, false)) << "a FIFO is no file to wait on";
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cannot read input WAVE file"});
     clearMessageBoxLog();
     Node* out = exporter("no-such-dir/x.wav", {1, 2}, 0.001);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +127,14 @@ TEST_F(BitmapTest, NamesWithoutExtensionAndOtherExtensions) {
     EXPECT_EQ(messageBoxLog()[0].text, "Error: File " + png + " is not a .bmp file");
     EXPECT_EQ(messageBoxLog()[0].caption, "Dravel");
     EXPECT_EQ(messageBoxLog()[1].text, "Error: File " + longer + " is not a .bmp file");
+}
+
+// A FIFO named as a picture would wait for a writer: it is no bitmap.
+TEST_F(BitmapTest, AFifoIsNoBitmap) {
+    std::string fifo = dir + "/face.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(loadBitmapFile(fifo.c_str()), nullptr);
+    EXPECT_EQ(loadBitmapFile((dir + "/face").c_str()), nullptr);
 }
 
 TEST_F(BitmapTest, OtherDepthsAreNamedByTheirColourCount) {

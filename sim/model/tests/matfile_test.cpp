@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,6 +58,15 @@ TEST_F(MatFile, ReadsMatricesInOrderSkippingImaginaryParts) {
     EXPECT_FALSE(readMatMatrix(&m));
     EXPECT_TRUE(messageBoxLog().empty());
     EXPECT_FALSE(openMatFile(fixture("mat_missing.mat").c_str()));
+}
+
+// A FIFO or a device named as a matrix file is refused at once.
+TEST_F(MatFile, OnlyARegularFileIsOpened) {
+    std::string fifo = ::testing::TempDir() + "/mat_fifo_" + std::to_string(getpid()) + ".mat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(openMatFile(fifo.c_str()));
+    EXPECT_FALSE(openMatFile("/dev/zero"));
+    unlink(fifo.c_str());
 }
 
 TEST_F(MatFile, ConvertsEveryPrecisionAndByteOrder) {
