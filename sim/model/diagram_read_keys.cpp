@@ -162,7 +162,10 @@ static void readDdeKey(int k) {
 
 static void readDKey() {
     int k = getC();
-    if (k == 'L') return readTypedLine();
+    if (k == 'L') {
+        NumbersOnKeyLine anyLines(false); // a typed list may go on over the lines after its key
+        return readTypedLine();
+    }
     if (k == 'P') return expectChar('=') ? readDllParamSize() : void();
     if (k != 'D') return k == '\n' ? void() : skipRestOfLine();
     int k2 = getC();
@@ -388,7 +391,10 @@ static void readPlotKey() {
     PlotRecord* plot = recordOf<PlotRecord>({BK_PLOT});
     Node* node = plot ? rd.current : nullptr;
     int k = getC();
-    if (k && std::strchr("arRTD", k)) return readPlotRecordKey(node, k);
+    if (k && std::strchr("arRTD", k)) {
+        NumbersOnKeyLine anyLines(k != 'D'); // checkpoint samples are read as they were written
+        return readPlotRecordKey(node, k);
+    }
     if (k == 'L') return readTraceKey(plot, true);
     if (k == 'b') {
         int k2 = getC();
@@ -481,7 +487,10 @@ void readBlockKey(int c) {
     case 'T': return readMeterKey(k);
     case 'W': return readLineDrawKey(k);
     case 'Z': return readBezelKey(k);
-    case 't': return readTimeDelay();
+    case 't': {
+        NumbersOnKeyLine anyLines(false); // the delay buffer is read as it was written
+        return readTimeDelay();
+    }
     }
     skipRestOfLine();
 }

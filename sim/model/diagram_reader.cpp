@@ -143,7 +143,7 @@ static bool readBlockCount() {
 
 static void readOptimizerKey() {
     optimizerSettings.errorTolerance = readDouble();
-    getC();
+    if (peekC() != '\n') getC();
     optimizerSettings.maxIterations = readInt();
     optimizerSettings.method = readInt();
     optimizerSettings.performOptimization = lastChar() == ',' ? uint8_t(readInt()) : 0;
@@ -153,7 +153,7 @@ static void readSolverKey() {
     int c = getC();
     if (c == 'f' || c == 'n') {
         implicitSolver.state = c == 'f' ? 1 : 2;
-        getC();
+        if (peekC() != '\n') getC();
     } else {
         ungetC(c);
         implicitSolver.state = uint8_t(readInt());
@@ -321,7 +321,7 @@ int parseDiagram(int mode, bool* hasEmbed) {
         case '\n': break;
         case ';': skipRestOfLine(); break;
         case 'P':
-            if (!readHeaderKey()) {
+            if (NumbersOnKeyLine keyLine; !readHeaderKey()) {
                 setCurrentGroup(rd.savedGroup);
                 return 0;
             }
@@ -331,7 +331,10 @@ int parseDiagram(int mode, bool* hasEmbed) {
         case 'I': readConnectionLine(); break;
         case 'f': readWartLine(); break;
         default:
-            if (isBlockKeyLetter(c)) readBlockKey(c);
+            if (isBlockKeyLetter(c)) {
+                NumbersOnKeyLine keyLine;
+                readBlockKey(c);
+            }
             else skipRestOfLine();
         }
     }

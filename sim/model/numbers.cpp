@@ -138,13 +138,35 @@ template <class Source> void scanReal(Source& in, Scan& s, int c) {
     if (s.length > 0) s.kind = Kind::number;
 }
 
-// Skips separators and returns the first other character.
+bool keyLine = false;        // NumbersOnKeyLine is alive
+bool keyLineReported = false; // the bad-float message was shown for this key line
+
+bool boundToLine(diagramStream* fd) {
+    return keyLine && fd == &currentStream;
+}
+
+// Skips separators and returns the first other character. On a key line the
+// line end is no separator: it is given back and returned.
 int skipSeparators(diagramStream* fd) {
     int c;
-    do
+    do {
         c = fgetC(fd);
-    while (isSeparator(c));
+        if (c == '\n' && boundToLine(fd)) {
+            fungetC(c, fd);
+            return c;
+        }
+    } while (isSeparator(c));
     return c;
+}
+
+bool atKeyLineEnd(diagramStream* fd, int c) {
+    return c == '\n' && boundToLine(fd);
+}
+
+// An integer reader takes the character after its digits; on a key line a
+// line end goes back.
+void giveBackLineEnd(diagramStream* fd) {
+    if (boundToLine(fd) && lastChar() == '\n') fungetC('\n', fd);
 }
 
 // A decimal integer after its first character; the character after the
@@ -171,27 +193,45 @@ void noteOldNaN() {
 
 } // namespace
 
+NumbersOnKeyLine::NumbersOnKeyLine(bool on) : saved_(keyLine), savedReported_(keyLineReported) {
+    keyLine = on;
+    keyLineReported = false;
+}
+
+NumbersOnKeyLine::~NumbersOnKeyLine() {
+    keyLine = saved_;
+    keyLineReported = savedReported_;
+}
+
 int readInt() {
-    return readDecimal(&currentStream, skipSeparators(&currentStream));
+    return readLong();
 }
 
 int32_t readLong() {
-    return readDecimal(&currentStream, skipSeparators(&currentStream));
+    int c = skipSeparators(&currentStream);
+    if (atKeyLineEnd(&currentStream, c)) return 0;
+    int32_t value = readDecimal(&currentStream, c);
+    giveBackLineEnd(&currentStream);
+    return value;
 }
 
 int readIntOrHex() {
     int c = skipSeparators(&currentStream);
+    if (atKeyLineEnd(&currentStream, c)) return 0;
     if (c == '0') {
         int x = getC();
         if (x == 'x' || x == 'X') {
             uint32_t value = 0;
             for (c = getC(); hexDigit(c) >= 0; c = getC())
                 value = value * 16 + (uint32_t)hexDigit(c);
+            giveBackLineEnd(&currentStream);
             return (int)value;
         }
         ungetC(x);
     }
-    return readDecimal(&currentStream, c);
+    int value = readDecimal(&currentStream, c);
+    giveBackLineEnd(&currentStream);
+    return value;
 }
 
 int parseIntCursor(const char** cursor) {
@@ -207,6 +247,12 @@ int parseIntCursor(const char** cursor) {
 
 int fileReadDouble(diagramStream* fd, double* out) {
     int c = skipSeparators(fd);
+    if (atKeyLineEnd(fd, c)) {
+        // The value is missing: said once for the line, which stays unread.
+        if (!keyLineReported) debMsg("Bad Float char '%c'(%d) at line %d", c, c, fd->lineNumber);
+        keyLineReported = true;
+        return 0;
+    }
     if (c == '-' && fpeekC(fd) == '-') {
         fungetC(c, fd);
         return 0;

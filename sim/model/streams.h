@@ -101,6 +101,23 @@ void skipLines(int n);
 void skipLine();
 void badFloatChar(int c);
 
+// While one is alive, the readers above stop at the end of the current
+// stream's line instead of passing over it: a value missing at the end of a
+// key line reads as 0 (a real also shows the bad-float message, once for the
+// line) and the line end stays unread, so the next line is read as what it
+// is. Values that may go on over several lines are read without one.
+class NumbersOnKeyLine {
+public:
+    explicit NumbersOnKeyLine(bool on = true);
+    ~NumbersOnKeyLine();
+    NumbersOnKeyLine(const NumbersOnKeyLine&) = delete;
+    NumbersOnKeyLine& operator=(const NumbersOnKeyLine&) = delete;
+
+private:
+    bool saved_;
+    bool savedReported_;
+};
+
 // Data files and file utilities.
 int resetFileP(int* columns, bool comments);                // numeric rows to the end; rewinds
 long getFileTime(const char* name);                         // null: the current stream's file
