@@ -141,9 +141,6 @@ LRESULT setCursorFor(HWND w, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-// Alt went down and nothing else has been pressed since.
-bool altAlone = false;
-
 LRESULT systemCommand(HWND w, WPARAM request, LPARAM lParam) {
     switch (request & 0xFFF0) {
     case SC_MOUSEMENU:
@@ -243,25 +240,17 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
         if (wParam == WPARAM(HTMENU)) callProc(window, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
         return 0;
-    case WM_KEYDOWN:
-        altAlone = false;
-        return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == WPARAM(VK_MENU)) {
-            if (!(lParam & (1 << 30))) altAlone = true; // not a repeat
-            return 0;
-        }
-        altAlone = false;
         if (wParam == WPARAM(VK_F4) && (lParam & (1 << 29)))
             callProc(topLevelOf(window), WM_SYSCOMMAND, SC_CLOSE, 0);
         else if (wParam == WPARAM(VK_F10) && !(lParam & (1 << 29)) && GetMenu(topLevelOf(window)))
             callProc(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSKEYUP:
-        if (wParam == WPARAM(VK_MENU) && altAlone && GetMenu(topLevelOf(window))) {
-            altAlone = false;
+        // Alt alone: no key or button went down while it was held (an
+        // accelerator with Alt may have taken its key before us).
+        if (wParam == WPARAM(VK_MENU) && windows().lastPressed == VK_MENU && GetMenu(topLevelOf(window)))
             callProc(topLevelOf(window), WM_SYSCOMMAND, SC_KEYMENU, 0);
-        }
         return 0;
     case WM_SYSCHAR:
         if ((lParam & (1 << 29)) && wParam > WPARAM(' ') && GetMenu(topLevelOf(window)))

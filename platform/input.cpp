@@ -416,10 +416,17 @@ void queueCharInput(unsigned char character) {
 // Brings the key state of GetKeyState up to the message being taken.
 void followKeyState(const MSG& msg) {
     BYTE* keys = windows().keys;
+    UINT base = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMOUSEMOVE + 9
+                    ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
+                    : msg.message;
+    if (isButtonDown(base) || base == WM_LBUTTONDBLCLK || base == WM_RBUTTONDBLCLK ||
+        base == WM_MBUTTONDBLCLK)
+        windows().lastPressed = VK_LBUTTON; // any press that is not Alt
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         setKey(keys, int(msg.wParam), true);
+        windows().lastPressed = int(msg.wParam);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -484,6 +491,7 @@ void resetInput() {
     s.cursor = nullptr;
     s.cursorPos = {0, 0};
     s.cursorShowCount = 0;
+    s.lastPressed = 0;
     s.lastDownMessage = 0;
     s.lastDownWindow = nullptr;
     s.lastDownTime = 0;

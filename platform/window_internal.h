@@ -90,6 +90,9 @@ struct WindowSystem {
     // received so far (GetAsyncKeyState).
     BYTE keys[256] = {};
     BYTE asyncKeys[256] = {};
+    // The key or button that last went down, as of the input message last
+    // taken: Alt released opens the menu bar only when it is still Alt.
+    int lastPressed = 0;
     // The last press, for double clicks.
     UINT lastDownMessage = 0;
     HWND lastDownWindow = nullptr;

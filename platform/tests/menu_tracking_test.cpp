@@ -235,6 +235,7 @@ TEST_F(MenuLoop, OnlyMenuKeysEnterTheLoop) {
         bool withAlt;
         int key; // 0: Alt alone
         bool enters;
+        bool eatenByAccelerator = false; // the program takes the key's press before DefWindowProc
     };
     const Case cases[] = {
         {"F10", false, VK_F10, true},
@@ -243,6 +244,8 @@ TEST_F(MenuLoop, OnlyMenuKeysEnterTheLoop) {
         {"Alt+F10", true, VK_F10, false},
         {"Alt+Q, no such title", true, 'Q', false},
         {"F alone", false, 'F', false},
+        {"Alt+Backspace taken as an accelerator", true, VK_BACK, false, true},
+        {"Alt, with a click meanwhile", true, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,9 +253,15 @@ TEST_F(MenuLoop, OnlyMenuKeysEnterTheLoop) {
         steps = {[] { injectKeyPress(VK_ESCAPE); }, [] { injectKeyPress(VK_ESCAPE); }};
         next = 0;
         if (c.withAlt) injectKey(VK_MENU, true);
-        if (c.key) injectKeyPress(c.key);
+        if (c.key > 0) injectKeyPress(c.key);
+        if (c.key < 0) injectClick(250, 150);
         if (c.withAlt) injectKey(VK_MENU, false);
-        pump();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (c.eatenByAccelerator && m.message == WM_SYSKEYDOWN && int(m.wParam) == c.key) continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
         EXPECT_EQ(messagesOf(w, {WM_ENTERMENULOOP}).size(), c.enters ? 1u : 0u);
         EXPECT_TRUE(commands().empty());
         EXPECT_EQ(highlightedBarTitle(w), -1);
