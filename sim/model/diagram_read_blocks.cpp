@@ -435,7 +435,9 @@ void readWartLine() {
     int direction = getC();
     Node* node = nodeAt(id);
     if (!node || (direction != 'i' && direction != 'o')) return skipRestOfLine();
-    Wart* wart = findWart(node, direction == 'i', port);
+    // Only a connection line makes a missing control input: attributes are
+    // for a connector the block already has.
+    Wart* wart = port == 0 ? (direction == 'i' ? node->control : nullptr) : findWart(node, direction == 'i', port);
     if (!wart) {
         debMsg("No connector #%d for %s", int(port), getNodeLabel(node));
         return skipRestOfLine();

@@ -77,3 +77,24 @@ TEST_F(DiagramTest, TypedListOverLinesStillReads) {
 }
 
 } // namespace
+
+namespace {
+
+// An attribute line names a connector the block has; for a control input
+// the block line did not make, it is reported and makes none.
+TEST_F(DiagramTest, AttributesOfAMissingControlInputMakeNone) {
+    queueMessageBoxAnswers({IDIGNORE});
+    ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0\nf1.0.i=v\nN.2=\"gain\"(2)@0x40\n"), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No connector #0 for 2"});
+    EXPECT_EQ(block(1)->control, nullptr);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(DiagramTest, AttributesOfAControlInputTheBlockHasApply) {
+    ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0<c>\nf1.0.i=v\n"), 1);
+    EXPECT_TRUE(boxTexts().empty());
+    ASSERT_NE(block(1)->control, nullptr);
+    EXPECT_TRUE(block(1)->control->isVector);
+}
+
+} // namespace
