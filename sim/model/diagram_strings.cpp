@@ -15,6 +15,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
+#include "sim/model/strutil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,17 +24,18 @@
 #include <unordered_set>
 #include <vector>
 
-void badInput(const char* what) { winMsg("Bad %s encountered at line %d!", what, getLineNumber()); }
+void badInput(const char* what) {
+    winMsg("Bad %s encountered at line %d!", what, getLineNumber());
+}
 
 // The line is the key's: a line end read in place of the character wanted
-// has already counted the next one. What is not printable ASCII shows as a
-// blank beside its code, so the message keeps to one line and is never cut
-// short by a NUL. A NUL is left to end the data.
+// has already counted the next one. A NUL is left to end the data.
 void badInputChar(int c) {
-    int shown = c >= ' ' && c < 127 ? c : ' ';
-    winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber() - (c == '\n'), shown, c);
-    if (c == 0) ungetC(c);
-    else if (c != '\n') skipRestOfLine();
+    winMsg("Line %d: Bad input char '%c' (%d)!", getLineNumber() - (c == '\n'), shownChar(c), c);
+    if (c == 0)
+        ungetC(c);
+    else if (c != '\n')
+        skipRestOfLine();
 }
 
 int readQuotedString(char* out, int capacity) {
@@ -61,7 +63,9 @@ int readQuotedString(char* out, int capacity) {
     return n;
 }
 
-void skipQuotedField() { readQuotedString(nullptr, 0); }
+void skipQuotedField() {
+    readQuotedString(nullptr, 0);
+}
 
 void writeQuotedString(const char* text, int maxLength, bool newline) {
     filePutC('"');
@@ -121,13 +125,13 @@ struct CarriedLine {
     std::string text; // the whole line without its LF
 };
 struct Carried {
-    const void* aux;                 // the record the block had when the lines were read
+    const void* aux; // the record the block had when the lines were read
     std::vector<CarriedLine> lines;
     std::string typeName;
-    bool hasTypeName = false;        // also when the file's type name was empty
-    std::string layout;              // typed fields read, as a layout string
-    uint32_t stringParams = 0;       // bit i: parameter i was read as a string
-    std::vector<void*> texts;        // heap texts made for the block's 's' fields
+    bool hasTypeName = false;  // also when the file's type name was empty
+    std::string layout;        // typed fields read, as a layout string
+    uint32_t stringParams = 0; // bit i: parameter i was read as a string
+    std::vector<void*> texts;  // heap texts made for the block's 's' fields
 };
 std::unordered_map<const Node*, Carried> carried;
 std::unordered_set<const void*> typedTexts;
@@ -185,7 +189,8 @@ void writeCarried(const Node* node, const char* key) {
     if (!c) return;
     for (const CarriedLine& line : c->lines)
         if (line.key == key) {
-            for (char ch : line.text) filePutC(ch);
+            for (char ch : line.text)
+                filePutC(ch);
             filePutC('\n');
         }
 }
@@ -219,7 +224,9 @@ void registerTypedText(Node* node, void* text) {
     typedTexts.insert(text);
 }
 
-bool isTypedText(const void* text) { return text && typedTexts.count(text); }
+bool isTypedText(const void* text) {
+    return text && typedTexts.count(text);
+}
 
 bool ownsTypedText(const Node* node, const void* text) {
     const Carried* c = text ? findCarried(node) : nullptr;
@@ -234,14 +241,16 @@ void forgetCarried(const Node* node) {
 }
 
 void forgetAllCarried() {
-    for (auto& entry : carried) freeTexts(entry.second);
+    for (auto& entry : carried)
+        freeTexts(entry.second);
     carried.clear();
 }
 
 void forgetDeadCarried() {
     if (carried.empty()) return;
     std::unordered_set<const void*> live;
-    for (unsigned i = 0; i < globalNodes.curSize; i++) live.insert(globalNodes.items[i]);
+    for (unsigned i = 0; i < globalNodes.curSize; i++)
+        live.insert(globalNodes.items[i]);
     for (auto it = carried.begin(); it != carried.end();) {
         if (live.count(it->first)) {
             ++it;

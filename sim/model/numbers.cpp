@@ -7,6 +7,7 @@
 #include "sim/model/streams.h"
 
 #include "sim/model/messages.h"
+#include "sim/model/strutil.h"
 #include "sim/shell/services.h"
 
 #include <cctype>
@@ -138,7 +139,7 @@ template <class Source> void scanReal(Source& in, Scan& s, int c) {
     if (s.length > 0) s.kind = Kind::number;
 }
 
-bool keyLine = false;        // NumbersOnKeyLine is alive
+bool keyLine = false;         // NumbersOnKeyLine is alive
 bool keyLineReported = false; // the bad-float message was shown for this key line
 
 bool boundToLine(diagramStream* fd) {
@@ -249,7 +250,7 @@ int fileReadDouble(diagramStream* fd, double* out) {
     int c = skipSeparators(fd);
     if (atKeyLineEnd(fd, c)) {
         // The value is missing: said once for the line, which stays unread.
-        if (!keyLineReported) debMsg("Bad Float char '%c'(%d) at line %d", c, c, fd->lineNumber);
+        if (!keyLineReported) debMsg("Bad Float char '%c'(%d) at line %d", shownChar(c), c, fd->lineNumber);
         keyLineReported = true;
         return 0;
     }
@@ -262,7 +263,7 @@ int fileReadDouble(diagramStream* fd, double* out) {
     scanReal(in, s, c);
     if (s.kind == Kind::none) {
         // The line is that of the stream read, which need not be the current one.
-        debMsg("Bad Float char '%c'(%d) at line %d", s.last, s.last, fd->lineNumber);
+        debMsg("Bad Float char '%c'(%d) at line %d", shownChar(s.last), s.last, fd->lineNumber);
         return 0;
     }
     fungetC(s.last, fd);
@@ -334,5 +335,5 @@ void skipLine() {
 }
 
 void badFloatChar(int c) {
-    debMsg("Bad Float char '%c'(%d) at line %d", c, c, getLineNumber());
+    debMsg("Bad Float char '%c'(%d) at line %d", shownChar(c), c, getLineNumber());
 }

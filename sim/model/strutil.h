@@ -18,3 +18,8 @@ int fullPathName(char* out, size_t outSize, const char* name); // 1, or 0 when t
 void writeStreamString(const char* text);                      // each character through filePutC
 int writeStreamStringEnd(const char* text);                    // the same; returns the terminating character
 void* passThrough(void* p);
+// A character as a message shows it beside its code: printable ASCII as is, anything else as a
+// blank, so the message keeps to one line and a NUL cannot cut it short.
+inline int shownChar(int c) {
+    return c >= ' ' && c < 127 ? c : ' ';
+}

@@ -5,7 +5,7 @@
 namespace {
 
 std::string badFloat(int line) {
-    return "Bad Float char '\n'(10) at line " + std::to_string(line);
+    return "Bad Float char ' '(10) at line " + std::to_string(line); // the line end shown as a blank
 }
 
 std::string badString(int line) {
@@ -50,14 +50,21 @@ const char* const NO_EMBED_FILE = "Cycle detected in embedded blocks: cannot ope
 INSTANTIATE_TEST_SUITE_P(
     Keys, EmptyKeyLineTest,
     ::testing::Values(
-        EmptyKeys{"malformed/header_empty_numbers.dxm", 27, 1, 1,
-                  {badFloat(8), badFloat(10), badFloat(12), badFloat(14), badFloat(18), badFloat(20), badFloat(24),
-                   badString(26), badFloat(30), badFloat(50), badFloat(52)}},
-        EmptyKeys{"malformed/block_empty_numbers.dxm", 154, 2, 2,
-                  {badFloat(12),  badFloat(15),  badFloat(18),  badFloat(21),  badFloat(24),  badFloat(27),
-                   badFloat(48),  badFloat(51),  badFloat(57),  badString(57), badString(105), badString(141),
-                   badFloat(153), badFloat(165), badFloat(168), badString(171), badString(174), badString(177),
-                   badString(180), badFloat(186), badFloat(228), NO_EMBED_FILE, NO_EMBED_FILE}}));
+        EmptyKeys{"malformed/header_empty_numbers.dxm",
+                  27,
+                  1,
+                  1,
+                  {badFloat(8), badFloat(10), badFloat(12), badFloat(14), badFloat(18), badFloat(20),
+                   badFloat(24), badString(26), badFloat(30), badFloat(50), badFloat(52)}},
+        EmptyKeys{"malformed/block_empty_numbers.dxm",
+                  154,
+                  2,
+                  2,
+                  {badFloat(12),   badFloat(15),   badFloat(18),   badFloat(21),   badFloat(24),
+                   badFloat(27),   badFloat(48),   badFloat(51),   badFloat(57),   badString(57),
+                   badString(105), badString(141), badFloat(153),  badFloat(165),  badFloat(168),
+                   badString(171), badString(174), badString(177), badString(180), badFloat(186),
+                   badFloat(228),  NO_EMBED_FILE,  NO_EMBED_FILE}}));
 
 // A header line whose count is empty reads as 0: the block line after it is
 // read as a block line and refused as one beyond that count.
