@@ -155,10 +155,21 @@ void X11WindowDriver::topLevelCreated(HWND window) {
                             ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
     unsigned w = unsigned(std::max(1L, long(r.right - r.left)));
     unsigned h = unsigned(std::max(1L, long(r.bottom - r.top)));
+    // A popup without a caption (a drop-down menu or list) is ours to place
+    // and must not get a window manager's frame; an owned window with a
+    // caption (a dialog, a message box) stays above its owner.
+    unsigned long mask = CWBackPixel | CWEventMask;
+    if ((window->style & WS_POPUP) && (window->style & WS_CAPTION) != WS_CAPTION) {
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        mask |= CWOverrideRedirect | CWSaveUnder;
+    }
     state->xid = XCreateWindow(display, DefaultRootWindow(display), r.left, r.top, w, h, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+                               InputOutput, CopyFromParent, mask, &attributes);
     state->placed = r;
     XSetWMProtocols(display, state->xid, &deleteAtom, 1);
+    if (XWindowState* owner = stateOf(window->owner); owner && !attributes.override_redirect)
+        XSetTransientForHint(display, state->xid, owner->xid);
     window->driverData = state;
     byXid[state->xid] = window;
     topLevelChanged(window);
