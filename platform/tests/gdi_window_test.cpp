@@ -13,12 +13,6 @@ namespace {
 
 using GdiWindow = WindowTest;
 
-uint32_t pixelAt(HWND top, int x, int y) {
-    int w, h, stride;
-    const uint32_t* fb = windowFramebuffer(top, &w, &h, &stride);
-    return fb && x < w && y < h ? fb[y * stride + x] & 0xFFFFFF : 0xDEAD;
-}
-
 void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
     RECT rect{l, t, r, b};
     HBRUSH brush = CreateSolidBrush(c);

@@ -11,26 +11,6 @@ namespace {
 
 using MenuBar = WindowTest;
 
-uint32_t pixelAt(HWND top, int x, int y) {
-    int w, h, stride;
-    const uint32_t* fb = windowFramebuffer(top, &w, &h, &stride);
-    return fb && x < w && y < h ? fb[y * stride + x] & 0xFFFFFF : 0xDEAD;
-}
-
-uint32_t sysPixel(int colour) {
-    COLORREF c = GetSysColor(colour);
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-// How many pixels of the colour lie within the rectangle of the framebuffer.
-int countOf(HWND top, const RECT& r, uint32_t colour) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y++)
-        for (int x = r.left; x < r.right; x++)
-            n += pixelAt(top, x, y) == colour;
-    return n;
-}
-
 // The item cells of the bar: each item's text width and 6 pixels either side.
 std::vector<RECT> cells(HWND w, const std::vector<const char*>& texts) {
     RECT bar = menuBarRect(w);

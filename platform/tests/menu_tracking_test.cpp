@@ -16,25 +16,6 @@ namespace {
 
 constexpr int BORDER = 2, SEPARATOR = 8;
 
-uint32_t sysPixel(int colour) {
-    COLORREF c = GetSysColor(colour);
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-uint32_t pixelAt(HWND top, int x, int y) {
-    int w, h, stride;
-    const uint32_t* fb = windowFramebuffer(top, &w, &h, &stride);
-    return fb && x >= 0 && y >= 0 && x < w && y < h ? fb[y * stride + x] & 0xFFFFFF : 0xDEAD;
-}
-
-int countOf(HWND top, const RECT& r, uint32_t colour) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; y++)
-        for (int x = r.left; x < r.right; x++)
-            n += pixelAt(top, x, y) == colour;
-    return n;
-}
-
 bool isMenuPopup(HWND w) {
     char name[32] = "";
     return w && GetClassName(w, name, sizeof name) > 0 && std::strcmp(name, "#MenuPopup") == 0;

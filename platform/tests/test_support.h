@@ -1,8 +1,10 @@
 // Helpers shared by the platform tests: temporary directories, whole-file
-// reads and writes, a settings directory of the test's own, and a window
-// procedure that records what it receives.
+// reads and writes, a settings directory of the test's own, a window
+// procedure that records what it receives, and pixels of a window's
+// framebuffer.
 #pragma once
 
+#include "platform/graphics_driver.h"
 #include "platform/window.h"
 #include "platform/window_test.h"
 
@@ -148,3 +150,25 @@ protected:
         }
     }
 };
+
+// A pixel of a top-level window's framebuffer as 0xRRGGBB; 0xDEAD outside it.
+inline uint32_t pixelAt(HWND top, int x, int y) {
+    int w, h, stride;
+    const uint32_t* fb = windowFramebuffer(top, &w, &h, &stride);
+    return fb && x >= 0 && y >= 0 && x < w && y < h ? fb[y * stride + x] & 0xFFFFFF : 0xDEAD;
+}
+
+// A system colour as pixelAt gives it.
+inline uint32_t sysPixel(int colour) {
+    COLORREF c = GetSysColor(colour);
+    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// How many pixels of the colour lie within the rectangle of the framebuffer.
+inline int countOf(HWND top, const RECT& r, uint32_t colour) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += pixelAt(top, x, y) == colour;
+    return n;
+}
