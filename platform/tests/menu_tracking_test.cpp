@@ -94,6 +94,28 @@ protected:
         EXPECT_EQ(dropDown(0), nullptr);
         EXPECT_EQ(GetCapture(), nullptr);
     }
+    // Opens the bar as a person would — a click on title clicked (-1: none),
+    // or the opening keys, with Alt held round them when withAlt — presses
+    // the inside keys one a step, and checks the commands chosen.
+    void expectChoice(int clicked, bool withAlt, const std::vector<int>& opening,
+                      const std::vector<int>& inside, const std::vector<WPARAM>& expected) {
+        received.clear();
+        steps.clear();
+        next = 0;
+        for (int key : inside)
+            steps.push_back([key] { injectKeyPress(key); });
+        if (clicked >= 0) {
+            POINT t = title(clicked);
+            injectClick(t.x, t.y);
+        }
+        if (withAlt) injectKey(VK_MENU, true);
+        for (int key : opening)
+            injectKeyPress(key);
+        if (withAlt) injectKey(VK_MENU, false);
+        pump();
+        EXPECT_EQ(commands(), expected);
+        expectLoopEndedCleanly();
+    }
     HWND w = nullptr;
     HMENU bar = nullptr, file = nullptr, recent = nullptr, edit = nullptr;
     std::vector<std::function<void()>> steps;
@@ -193,18 +215,7 @@ TEST_F(MenuLoop, ArrowsCrossTitlesAndAltWithMnemonicsChoose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        received.clear();
-        steps.clear();
-        next = 0;
-        for (int key : c.inside)
-            steps.push_back([key] { injectKeyPress(key); });
-        if (c.withAlt) injectKey(VK_MENU, true);
-        for (int key : c.opening)
-            injectKeyPress(key);
-        if (c.withAlt) injectKey(VK_MENU, false);
-        pump();
-        EXPECT_EQ(commands(), c.expected);
-        expectLoopEndedCleanly();
+        expectChoice(-1, c.withAlt, c.opening, c.inside, c.expected);
     }
 }
 
@@ -277,22 +288,7 @@ TEST_F(MenuLoop, BarTitleThatIsACommandIsChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        received.clear();
-        steps.clear();
-        next = 0;
-        for (int key : c.inside)
-            steps.push_back([key] { injectKeyPress(key); });
-        if (c.clicked >= 0) {
-            POINT t = title(c.clicked);
-            injectClick(t.x, t.y);
-        }
-        if (c.withAlt) injectKey(VK_MENU, true);
-        for (int key : c.opening)
-            injectKeyPress(key);
-        if (c.withAlt) injectKey(VK_MENU, false);
-        pump();
-        EXPECT_EQ(commands(), c.expected);
-        expectLoopEndedCleanly();
+        expectChoice(c.clicked, c.withAlt, c.opening, c.inside, c.expected);
     }
 }
 
