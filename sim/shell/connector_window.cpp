@@ -41,7 +41,6 @@ constexpr COLORREF VECTOR_COLOUR = RGB(0, 0, 255);
 constexpr COLORREF CONTROL_COLOUR = RGB(255, 0, 0);
 constexpr COLORREF LETTER_COLOUR = RGB(255, 255, 255);
 constexpr COLORREF HIGHLIGHT_COLOUR = RGB(255, 0, 0);
-constexpr COLORREF CANVAS_COLOUR = RGB(255, 255, 255);
 // Plot inputs take their trace's colour.
 constexpr COLORREF TRACE_COLOURS[4] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0), RGB(255, 0, 255)};
 
