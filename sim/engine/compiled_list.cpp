@@ -31,7 +31,7 @@ struct Step {
     unsigned firstTerm; // index into Plan::terms
     unsigned termCount;
     Node* node;
-    double* out; // the block's output double (not for call)
+    double* out; // the block's output double (unused by a call)
 };
 
 struct Plan {
@@ -67,41 +67,37 @@ bool doesNothing(const Node* node) {
     return node->nodeType != BK_USER_FUNCTION && (func == integratorFunc || func == nullBlockFunc);
 }
 
+// The signed terms of a sum, or false (and no terms kept) when an input is
+// not a bound double.
 bool compileSum(Node* node, Step* step) {
     const unsigned connected = std::min(node->inputs.curSize, node->inputSignals.curSize);
-    step->firstTerm = unsigned(plan.terms.size());
     for (unsigned i = 0; i < connected; i++) {
         if (!node->inputSignals.items[i]) continue; // unconnected adds nothing
         const double* source = doubleInput(node, i);
-        if (!source) return false;
+        if (!source) {
+            plan.terms.resize(step->firstTerm);
+            return false;
+        }
         plan.terms.push_back({source, subtracts(node, i) ? -1.0 : 1.0});
     }
     step->termCount = unsigned(plan.terms.size()) - step->firstTerm;
     return true;
 }
 
+// The step of one block: in place where it can be, else a call.
 Step compileStep(Node* node, unsigned index) {
-    Step step{Op::call, index, 0, 0, node, nullptr};
+    Step step{Op::call, index, unsigned(plan.terms.size()), 0, node, &node->value.v.dbl};
     if (node->nodeType == BK_USER_FUNCTION || !doubleOutput(node)) return step;
     auto func = node->nodeGenInfo->func;
-    Step fast{Op::call, index, unsigned(plan.terms.size()), 0, node, &node->value.v.dbl};
-    if (func == gainBlockFunc && node->param) {
-        if (const double* source = doubleInput(node, 0)) {
-            plan.terms.push_back({source, 1.0});
-            fast.op = Op::gain;
-            fast.termCount = 1;
-            return fast;
-        }
-    } else if (func == summingJunctionBlockFunc) {
-        size_t mark = plan.terms.size();
-        if (compileSum(node, &fast)) {
-            fast.op = Op::sum;
-            return fast;
-        }
-        plan.terms.resize(mark);
+    const double* source = doubleInput(node, 0);
+    if (func == gainBlockFunc && node->param && source) {
+        plan.terms.push_back({source, 1.0});
+        step.op = Op::gain;
+        step.termCount = 1;
+    } else if (func == summingJunctionBlockFunc && compileSum(node, &step)) {
+        step.op = Op::sum;
     } else if (func == constBlockFunc && node->param) {
-        fast.op = Op::constant;
-        return fast;
+        step.op = Op::constant;
     }
     return step;
 }
