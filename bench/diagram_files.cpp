@@ -14,8 +14,10 @@
 
 static std::string chainText(int blocks) {
     std::string text = "Pc=" + std::to_string(blocks) + "\n";
-    for (int i = 1; i <= blocks; i++) text += "N." + std::to_string(i) + "=\"gain\"(2)@" + std::to_string(i % 900) + "x10\n";
-    for (int i = 2; i <= blocks; i++) text += "I." + std::to_string(i) + ".i1=" + std::to_string(i - 1) + ".o1\n";
+    for (int i = 1; i <= blocks; i++)
+        text += "N." + std::to_string(i) + "=\"gain\"(2)@" + std::to_string(i % 900) + "x10\n";
+    for (int i = 2; i <= blocks; i++)
+        text += "I." + std::to_string(i) + ".i1=" + std::to_string(i - 1) + ".o1\n";
     return text;
 }
 
@@ -27,7 +29,8 @@ static std::string compoundText(int blocks) {
     }
     for (int c = 1; c <= blocks; c += 10) {
         text += "G." + std::to_string(c) + "=";
-        for (int m = c + 1; m < c + 10 && m <= blocks; m++) text += std::to_string(m) + ",";
+        for (int m = c + 1; m < c + 10 && m <= blocks; m++)
+            text += std::to_string(m) + ",";
         text += "\n";
     }
     return text;
@@ -40,8 +43,9 @@ static void readText(const std::string& text) {
 }
 
 static void perBlock(benchmark::State& state) {
-    state.counters["per_block"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_block"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 static void readBench(benchmark::State& state, std::string (*make)(int)) {
@@ -70,10 +74,18 @@ static void writeBench(benchmark::State& state, std::string (*make)(int)) {
     perBlock(state);
 }
 
-static void BM_ReadChain(benchmark::State& state) { readBench(state, chainText); }
-static void BM_WriteChain(benchmark::State& state) { writeBench(state, chainText); }
-static void BM_ReadCompounds(benchmark::State& state) { readBench(state, compoundText); }
-static void BM_WriteCompounds(benchmark::State& state) { writeBench(state, compoundText); }
+static void BM_ReadChain(benchmark::State& state) {
+    readBench(state, chainText);
+}
+static void BM_WriteChain(benchmark::State& state) {
+    writeBench(state, chainText);
+}
+static void BM_ReadCompounds(benchmark::State& state) {
+    readBench(state, compoundText);
+}
+static void BM_WriteCompounds(benchmark::State& state) {
+    writeBench(state, compoundText);
+}
 
 BENCHMARK(BM_ReadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

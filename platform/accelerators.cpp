@@ -33,7 +33,8 @@ bool down(int key) {
 }
 
 const ACCEL* match(const AcceleratorRecord* table, WPARAM key) {
-    BYTE mods = (down(VK_SHIFT) ? FSHIFT : 0) | (down(VK_CONTROL) ? FCONTROL : 0) | (down(VK_MENU) ? FALT : 0);
+    BYTE mods =
+        (down(VK_SHIFT) ? FSHIFT : 0) | (down(VK_CONTROL) ? FCONTROL : 0) | (down(VK_MENU) ? FALT : 0);
     for (const ACCEL& a : table->entries)
         if (a.key == key && (a.fVirt & (FSHIFT | FCONTROL | FALT)) == mods) return &a;
     return nullptr;

@@ -25,7 +25,8 @@ struct ACCEL {
 void registerAcceleratorResource(const char* name, const ACCEL* entries, int count);
 // The table of that name (any case), or null; tables live for the program.
 HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
-int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count); // entries copied (all when entries is null)
+int CopyAcceleratorTable(HACCEL table, ACCEL* entries,
+                         int count); // entries copied (all when entries is null)
 
 // For WM_KEYDOWN and WM_SYSKEYDOWN matching an entry: sends window
 // WM_COMMAND (low word the id, high word 1, lParam 0) and returns 1, unless

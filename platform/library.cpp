@@ -44,8 +44,8 @@ std::vector<std::string> settingDirectories() {
     // Read whole however long: a list cut short would end in part of a
     // directory name, which may name another directory.
     std::vector<char> text(4096);
-    while (GetPrivateProfileString("Dravel", "libraryPath", "", text.data(), DWORD(text.size()), "dravel.ini") >=
-           text.size() - 1)
+    while (GetPrivateProfileString("Dravel", "libraryPath", "", text.data(), DWORD(text.size()),
+                                   "dravel.ini") >= text.size() - 1)
         text.resize(text.size() * 2);
     std::vector<std::string> dirs;
     std::string all(text.data());

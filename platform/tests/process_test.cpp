@@ -72,8 +72,9 @@ TEST(Process, OnlyTheStandardStreamsAreHandedOn) {
     TempDir dir;
     int fd = open("/dev/null", O_RDONLY); // without close-on-exec
     ASSERT_GE(fd, 3);
-    std::string script = "for n in 0 1 2 " + std::to_string(fd) +
-                         "; do if [ -e /proc/$$/fd/$n ]; then echo $n open; else echo $n closed; fi; done > \"$1\"";
+    std::string script =
+        "for n in 0 1 2 " + std::to_string(fd) +
+        "; do if [ -e /proc/$$/fd/$n ]; then echo $n open; else echo $n closed; fi; done > \"$1\"";
     HPROCESS p = startProcess({"/bin/sh", "-c", script, "sh", dir / "fds.txt"});
     close(fd);
     ASSERT_NE(p, nullptr) << processError();

@@ -226,7 +226,8 @@ TEST_F(Profile, SomethingElseThanAFileReadsAsEmptyAndStays) {
     };
     const Case cases[] = {
         {"fifo", [](const char* p) { return mkfifo(p, 0600); }, [](mode_t m) -> bool { return S_ISFIFO(m); }},
-        {"directory", [](const char* p) { return mkdir(p, 0700); }, [](mode_t m) -> bool { return S_ISDIR(m); }},
+        {"directory", [](const char* p) { return mkdir(p, 0700); },
+         [](mode_t m) -> bool { return S_ISDIR(m); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.make(where.c_str()), 0) << c.what;

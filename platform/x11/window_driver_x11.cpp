@@ -30,9 +30,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -51,13 +51,34 @@ struct KeyMap {
     int vk;
 };
 constexpr KeyMap KEYS[] = {
-    {XK_BackSpace, VK_BACK},  {XK_Tab, VK_TAB},        {XK_Return, VK_RETURN},  {XK_Escape, VK_ESCAPE},
-    {XK_Delete, VK_DELETE},   {XK_Insert, VK_INSERT},  {XK_Home, VK_HOME},      {XK_End, VK_END},
-    {XK_Prior, VK_PRIOR},     {XK_Next, VK_NEXT},      {XK_Left, VK_LEFT},      {XK_Right, VK_RIGHT},
-    {XK_Up, VK_UP},           {XK_Down, VK_DOWN},      {XK_Shift_L, VK_SHIFT},  {XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU},
-    {XK_space, VK_SPACE},     {XK_minus, VK_OEM_MINUS}, {XK_equal, VK_OEM_PLUS}, {XK_comma, VK_OEM_COMMA},
-    {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},  {XK_semicolon, VK_OEM_1}, {XK_apostrophe, VK_OEM_7},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_Delete, VK_DELETE},
+    {XK_Insert, VK_INSERT},
+    {XK_Home, VK_HOME},
+    {XK_End, VK_END},
+    {XK_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_Left, VK_LEFT},
+    {XK_Right, VK_RIGHT},
+    {XK_Up, VK_UP},
+    {XK_Down, VK_DOWN},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_space, VK_SPACE},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_semicolon, VK_OEM_1},
+    {XK_apostrophe, VK_OEM_7},
 };
 
 // One 8-bit channel scaled into the bits of a visual's mask.
@@ -193,7 +214,8 @@ void X11WindowDriver::topLevelChanged(HWND window) {
         state->title = window->text;
         XStoreName(display, state->xid, state->title.c_str());
         XChangeProperty(display, state->xid, netNameAtom, utf8Atom, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(state->title.data()), int(state->title.size()));
+                        reinterpret_cast<const unsigned char*>(state->title.data()),
+                        int(state->title.size()));
     }
     bool show = (window->style & WS_VISIBLE) && !minimized;
     if (show != state->mapped) {
@@ -320,7 +342,8 @@ void X11WindowDriver::serve(const XEvent& event) {
         RECT now{c.x, c.y, c.x + c.width, c.y + c.height};
         if (state && !(window->style & WS_MINIMIZE) && std::memcmp(&now, &state->placed, sizeof now) != 0) {
             state->placed = now;
-            SetWindowPos(window, nullptr, now.left, now.top, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, now.left, now.top, c.width, c.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
         }
         break;
     }

@@ -145,7 +145,8 @@ int summingJunctionBlockFunc(Node* node) {
     Signal* const* signals = reinterpret_cast<Signal* const*>(node->inputSignals.items);
     double sum = 0;
     for (unsigned i = 0; i < count; i++) {
-        if (const Signal* s = signals[i]) sum += subtracts(node, int(i) + 1) ? -signalValue(s) : signalValue(s);
+        if (const Signal* s = signals[i])
+            sum += subtracts(node, int(i) + 1) ? -signalValue(s) : signalValue(s);
     }
     setBlockOutput(node, sum);
     return 0;

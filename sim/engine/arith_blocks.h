@@ -38,13 +38,13 @@ inline int blockInputCount(const Node* node) { // the block's input connectors
 inline bool isMatrixBlock(const Node* node) { // the block works on MATRIX signals
     return node->signalType == T_MAT_DOUBLE;
 }
-Signal* blockOutput(Node* node, int port);  // output port's Signal (value slot for shared-value blocks)
-MATRIX* outputMatrix(Node* node);           // the output matrix the wiring rules allocated, or null
+Signal* blockOutput(Node* node, int port); // output port's Signal (value slot for shared-value blocks)
+MATRIX* outputMatrix(Node* node);          // the output matrix the wiring rules allocated, or null
 // The matrix library's whole-matrix operations run over their operand's shape
 // and trust the caller for the result's: out must have room for m's shape.
 bool holdsShape(const MATRIX* out, const MATRIX* m);
-void storeSignal(Signal* signal, double x); // by the Signal's type; integers truncate (saturating)
-void storeBlockOutput(Node* node, double x); // output 1 by storeSignal
+void storeSignal(Signal* signal, double x);        // by the Signal's type; integers truncate (saturating)
+void storeBlockOutput(Node* node, double x);       // output 1 by storeSignal
 inline void setBlockOutput(Node* node, double x) { // output 1
     if (__builtin_expect(!node->sharedValue && node->value.type == T_DOUBLE, 1))
         node->value.v.dbl = x;

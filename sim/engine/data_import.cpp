@@ -309,8 +309,8 @@ void prepare3DTable(DataFileRecord* data) {
 // output mode says: no matrix output is wired from a map, and one would
 // never be written.
 void setOutputs(Node* node, DataFileRecord* data) {
-    const bool matrixOut = node->nodeType != BK_MAP &&
-                           (data->outputMode > DATA_OUT_SCALARS || node->signalType == T_MAT_DOUBLE);
+    const bool matrixOut =
+        node->nodeType != BK_MAP && (data->outputMode > DATA_OUT_SCALARS || node->signalType == T_MAT_DOUBLE);
     if (matrixOut && data->outputMode == DATA_OUT_ROW) {
         int columns = data->data ? data->data->dim2 : data->columnCount;
         data->row = matReDecl(data->row, std::max(columns, 1), 1);

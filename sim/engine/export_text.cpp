@@ -89,15 +89,16 @@ bool reopenLiteral(const char* name, bool sameRun, char separator, int fields) {
     const long from = sameRun ? end - 3 : 0;
     if (read && end - from <= (64l << 20)) {
         text.resize(size_t(end - from));
-        read = std::fseek(in, from, SEEK_SET) == 0 && std::fread(text.data(), 1, text.size(), in) == text.size();
+        read =
+            std::fseek(in, from, SEEK_SET) == 0 && std::fread(text.data(), 1, text.size(), in) == text.size();
     } else {
         read = false;
     }
     std::fclose(in);
     if (!read) return false;
     const size_t close = text.size() >= 3 && !text.compare(text.size() - 3, 3, "]\r\n") ? text.size() - 3
-                         : !text.compare(text.size() - 2, 2, "]\n")                   ? text.size() - 2
-                                                                                      : std::string::npos;
+                         : !text.compare(text.size() - 2, 2, "]\n")                     ? text.size() - 2
+                                                                                        : std::string::npos;
     if (close == std::string::npos) return false;
     if (!sameRun) {
         const size_t open = text.rfind("dxmData = [");

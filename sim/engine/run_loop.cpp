@@ -209,8 +209,8 @@ static void startRun(double t0) {
     pacing.startCounter = tickNow();
     pacing.startTick = pacing.startCounter;
     if (1 / COUNTER_FREQUENCY >= h)
-        pacing.startTick =
-            saturatingToInt64(double(pacing.startCounter) - (now() - simSettings.rangeStart) * COUNTER_FREQUENCY);
+        pacing.startTick = saturatingToInt64(double(pacing.startCounter) -
+                                             (now() - simSettings.rangeStart) * COUNTER_FREQUENCY);
     // The tick counts 32 bits: past 2^31 the int keeps its low bits, and the
     // realTime block subtracts it modulo 2^32. Pacing stays in 64 bits.
     runStartTick = int(uint32_t(pacing.startTick));
@@ -227,9 +227,9 @@ static void pace() {
     if (pacing.ticksPerStep)
         pacing.target += pacing.ticksPerStep;
     else
-        pacing.target = saturatingToInt64((simSettings.displayStep + now() - simSettings.rangeStart) *
-                                              COUNTER_FREQUENCY +
-                                          double(pacing.startTick));
+        pacing.target =
+            saturatingToInt64((simSettings.displayStep + now() - simSettings.rangeStart) * COUNTER_FREQUENCY +
+                              double(pacing.startTick));
     while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest)
         pumpMessages();
 }

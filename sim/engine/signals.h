@@ -35,7 +35,7 @@ inline double signalValue(const Signal* signal) {
     if (__builtin_expect(signal && signal->type == T_DOUBLE, 1)) return signal->v.dbl;
     return signalToDouble(signal);
 }
-bool getWartValue(Wart* wart, double* out);  // false when the connector carries nothing
+bool getWartValue(Wart* wart, double* out); // false when the connector carries nothing
 bool getOutputWartValue(Wart* wart, double* out);
 int getRunCount(); // the $runCount system value
 

@@ -290,9 +290,9 @@ struct DataFileRecord {
     double interval;
     int32_t exportDecimation;
     int32_t exportCountdown;
-    int32_t pointCount; // 512 when created
-    char separator;     // tab when created
-    int32_t outputMode; // 1 scalars per column, 2 row vector, 3 whole matrix
+    int32_t pointCount;                      // 512 when created
+    char separator;                          // tab when created
+    int32_t outputMode;                      // 1 scalars per column, 2 row vector, 3 whole matrix
     char comment[DATA_COMMENT_CAPACITY + 1]; // "dC": the first line of an exported text file
     MATRIX* data;
     MATRIX* row;

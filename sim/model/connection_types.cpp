@@ -24,23 +24,12 @@
 List connectionTypeList;
 
 const ConnectionColour connectionColours[CONNECTION_COLOUR_COUNT] = {
-    {"Default", DEFAULT_WIRE_COLOUR},
-    {"Black", RGB(0, 0, 0)},
-    {"White", RGB(255, 255, 255)},
-    {"Red", RGB(255, 0, 0)},
-    {"Green", RGB(0, 255, 0)},
-    {"Blue", RGB(0, 0, 255)},
-    {"Yellow", RGB(255, 255, 0)},
-    {"Magenta", RGB(255, 0, 255)},
-    {"Cyan", RGB(0, 255, 255)},
-    {"Gray", RGB(128, 128, 128)},
-    {"Beige", RGB(255, 255, 128)},
-    {"Maroon", RGB(128, 0, 0)},
-    {"Green", RGB(0, 128, 0)},
-    {"Navy", RGB(0, 0, 128)},
-    {"Olive", RGB(128, 128, 0)},
-    {"Purple", RGB(128, 0, 128)},
-    {"Teal", RGB(0, 128, 128)},
+    {"Default", DEFAULT_WIRE_COLOUR}, {"Black", RGB(0, 0, 0)},       {"White", RGB(255, 255, 255)},
+    {"Red", RGB(255, 0, 0)},          {"Green", RGB(0, 255, 0)},     {"Blue", RGB(0, 0, 255)},
+    {"Yellow", RGB(255, 255, 0)},     {"Magenta", RGB(255, 0, 255)}, {"Cyan", RGB(0, 255, 255)},
+    {"Gray", RGB(128, 128, 128)},     {"Beige", RGB(255, 255, 128)}, {"Maroon", RGB(128, 0, 0)},
+    {"Green", RGB(0, 128, 0)},        {"Navy", RGB(0, 0, 128)},      {"Olive", RGB(128, 128, 0)},
+    {"Purple", RGB(128, 0, 128)},     {"Teal", RGB(0, 128, 128)},
 };
 
 namespace {

@@ -23,7 +23,7 @@ struct ConnectionType {
 extern List connectionTypeList; // ConnectionType*, entry 0 the default
 
 int addConnectionType(const char* name, COLORREF colour, int second); // index of the new entry
-void resetConnectionTypes();                                         // only the default entry left
+void resetConnectionTypes();                                          // only the default entry left
 ConnectionType* getConnectionType(int index); // checked; the default type for a bad index
 int findConnectionType(const char* name);     // exact name; -1 when none
 const char* wartTypeName(Wart* wart);         // its label when it has one, else its type's name

@@ -58,8 +58,10 @@ static void joinEmbed(Node* embed, Node* top) {
     e->compound = top;
     top->groupMember = 1;
     top->parent = embed;
-    if (e->flags & 0x02) c->flags |= CF_READ_ONLY;
-    else if (c->flags & CF_READ_ONLY) e->flags |= 0x02;
+    if (e->flags & 0x02)
+        c->flags |= CF_READ_ONLY;
+    else if (c->flags & CF_READ_ONLY)
+        e->flags |= 0x02;
     e->flags = (unsigned char)((e->flags & ~0x01) | (c->flags & CF_LOCKED));
     std::memcpy(e->password, c->password, sizeof e->password);
     e->flags &= (unsigned char)~0x04;
@@ -80,9 +82,12 @@ int loadEmbeddedDiagram(Node* embed) {
     // The file read is the one the cycle check looked at: a relative name is
     // found beside the diagram before the current directory.
     std::string file = e->fileName[0] ? canonical(e->fileName) : std::string();
-    if (file.empty() || isCycle(embed, file)) message = "Cycle detected in embedded blocks: cannot open file %s";
-    else if (!readDiagramFile(file.c_str(), READ_MERGE, embed, &top)) message = "Error reading file %s";
-    else if (!top || !compoundRecord(top)) message = "File %s must contain a single compound at the top level";
+    if (file.empty() || isCycle(embed, file))
+        message = "Cycle detected in embedded blocks: cannot open file %s";
+    else if (!readDiagramFile(file.c_str(), READ_MERGE, embed, &top))
+        message = "Error reading file %s";
+    else if (!top || !compoundRecord(top))
+        message = "File %s must contain a single compound at the top level";
     if (message) {
         setNodeErr(embed);
         winMsg(message, e->fileName);
@@ -108,14 +113,18 @@ int checkEmbeddedTop(int firstId, Node* embed, Node** top) {
         if (node->parent != shown) continue;
         level.push_back(node);
         if (error) continue;
-        if (node->nodeType != BK_COMPOUND) error = "Error: embedded file does not have a compound as the top level.";
-        else if (found) error = "Error: embedded file contains multiple blocks at the top level.";
-        else found = node;
+        if (node->nodeType != BK_COMPOUND)
+            error = "Error: embedded file does not have a compound as the top level.";
+        else if (found)
+            error = "Error: embedded file contains multiple blocks at the top level.";
+        else
+            found = node;
     }
     if (!error && !found) error = "Error: embedded file does not have a compound as the top level.";
     if (error) {
         winMsg("%s", error);
-        for (auto it = level.rbegin(); it != level.rend(); ++it) deleteNode(*it, 1);
+        for (auto it = level.rbegin(); it != level.rend(); ++it)
+            deleteNode(*it, 1);
         return 0;
     }
     if (embed) found->parent = embed;

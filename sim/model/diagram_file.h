@@ -27,9 +27,9 @@ int readDiagramFile(const char* name, int mode, Node* embed, Node** out);
 int parseDiagram(int mode, bool* hasEmbed); // 0 when a line made the load fail
 int readParamList(double* buffer);          // values of "(...)" into 30 8-byte slots
 void* readTypedFields(int letter, void* cursor, void* base, int count, bool store);
-Wart* readConnectionEnd(int which);         // 1: the fed end
-void readCompoundGroup(Node* unused);       // a G line after its key letter
-void readCanvasScroll(short* record);       // null: the diagram canvas and the top compound
+Wart* readConnectionEnd(int which);   // 1: the fed end
+void readCompoundGroup(Node* unused); // a G line after its key letter
+void readCanvasScroll(short* record); // null: the diagram canvas and the top compound
 DRAVEL_EXPORT void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, double* params);
 void setDllBlockWartTypes(Node* node);
 int readDiagramTitle(const char* name, char* buffer, int size); // 1 when a title was found
@@ -45,7 +45,7 @@ void sizeNodeRect(Node* node, int width, int height);
 void blockCountMsg(); // "Sorry, %s block count exceeded."
 
 // ---- Writing ----
-int writeDiagramFile(const char* name);           // the whole diagram on the current stream
+int writeDiagramFile(const char* name);            // the whole diagram on the current stream
 void writeDiagramHeader(int blockCount, int full); // full 0: the clipboard text
 void writeNode(Node* node);
 void writeNodeTree(Node* node);

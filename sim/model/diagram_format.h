@@ -15,22 +15,22 @@ struct NeuralNetRecord;
 constexpr const char* DIAGRAM_HEADER_LINE = "; Dravel Block Diagram Format (DBDF)";
 constexpr const char* DIAGRAM_NOTICE_LINE = "; Written by the Dravel block diagram simulator";
 
-constexpr int MAX_FILE_PARAMS = 30;   // values of one block line
+constexpr int MAX_FILE_PARAMS = 30;      // values of one block line
 constexpr int LONG_TEXT_CAPACITY = 7999; // names, comments and other long texts on reading
 constexpr int COMMENT_WRITE_LIMIT = 8000;
 constexpr int TYPE_NAME_CAPACITY = 64;
 constexpr int FLAG_TEXT_CAPACITY = 31;
-constexpr int PARAM_STRING_CAPACITY = 7; // a string parameter in its 8-byte slot
-constexpr int TYPED_TEXT_CAPACITY = 63;  // the text an 's' typed field points to
+constexpr int PARAM_STRING_CAPACITY = 7;   // a string parameter in its 8-byte slot
+constexpr int TYPED_TEXT_CAPACITY = 63;    // the text an 's' typed field points to
 constexpr int PASSWORD_FILE_CAPACITY = 11; // characters read; the first 10 count
 
 // Quoted strings. readQuotedString stores at most capacity characters and a
 // terminator (out holds capacity + 1 bytes) and returns the length stored;
 // a missing opening quote shows "Bad string const" and stores "".
 int readQuotedString(char* out, int capacity);
-void skipQuotedField(); // reads a string and drops it
+void skipQuotedField();          // reads a string and drops it
 void badInput(const char* what); // "Bad %s encountered at line %d!"
-void badInputChar(int c);         // "Line %d: Bad input char '%c' (%d)!", then the rest of the line skipped
+void badInputChar(int c);        // "Line %d: Bad input char '%c' (%d)!", then the rest of the line skipped
 
 // Calls a diagram filter library's "_readFile" or "_writeFile" with the
 // file's name and returns its answer; a library without the entry is
@@ -44,14 +44,14 @@ void unscramblePassword(const char* scrambled, char* out, int length);
 
 // Carried lines, kept per block in read order.
 const char* carriedText(const Node* node, const char* key); // the first line of that key, or null
-void writeCarried(const Node* node, const char* key); // every line of that key
+void writeCarried(const Node* node, const char* key);       // every line of that key
 bool atLineEnd(); // the last character read ended its line or the data
 void carryText(Node* node, const char* key, const char* text); // a line already read
-void appendCarriedLayout(Node* node, int letter, long count); // the typed fields read, as a layout
-const char* carriedLayout(const Node* node);                  // null when none
-void setCarriedTypeName(Node* node, const char* typeName);    // the file's type of a substitute
-const char* carriedTypeName(const Node* node);                // null when none
-void markStringParam(Node* node, int index);                  // parameter read as a string
+void appendCarriedLayout(Node* node, int letter, long count);  // the typed fields read, as a layout
+const char* carriedLayout(const Node* node);                   // null when none
+void setCarriedTypeName(Node* node, const char* typeName);     // the file's type of a substitute
+const char* carriedTypeName(const Node* node);                 // null when none
+void markStringParam(Node* node, int index);                   // parameter read as a string
 bool isStringParam(const Node* node, int index);
 void registerTypedText(Node* node, void* text); // a text the reader made for one of the block's 's' fields
 bool isTypedText(const void* text);

@@ -43,7 +43,9 @@ static Node* nodeAt(long id) {
 // rectangle's edges and extents never overflow an int.
 constexpr long long COORD_LIMIT = 1 << 28;
 
-static int clampCoord(long long v) { return int(v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v); }
+static int clampCoord(long long v) {
+    return int(v < -COORD_LIMIT ? -COORD_LIMIT : v > COORD_LIMIT ? COORD_LIMIT : v);
+}
 
 int readParamList(double* buffer) {
     int c = getC();
@@ -54,11 +56,14 @@ int readParamList(double* buffer) {
     int n = 0;
     rd.stringParams = 0;
     for (;;) {
-        do c = getC(); while (c == ' ' || c == '\t');
+        do
+            c = getC();
+        while (c == ' ' || c == '\t');
         if (c == ')' || c == STREAM_END || c == 0 || c == '\n') break;
         if (n == MAX_FILE_PARAMS) {
             debMsg("Too many params in block");
-            while (c != ')' && c != STREAM_END && c != 0 && c != '\n') c = getC();
+            while (c != ')' && c != STREAM_END && c != 0 && c != '\n')
+                c = getC();
             if (c == '\n') ungetC(c);
             return n;
         }
@@ -72,7 +77,9 @@ int readParamList(double* buffer) {
             buffer[n] = readDouble();
         }
         n++;
-        do c = getC(); while (c == ' ' || c == '\t');
+        do
+            c = getC();
+        while (c == ' ' || c == '\t');
         if (c == ')') break;
         if (c == STREAM_END || c == 0 || c == '\n') {
             if (c == '\n') ungetC(c);
@@ -92,27 +99,46 @@ static void readFlagText(char* flags) {
 }
 
 static void markPassThrough(Node* node) {
-    for (unsigned i = 0; i < node->inputs.curSize; i++) static_cast<Wart*>(node->inputs.items[i])->isIndirectConnect = 1;
-    for (unsigned i = 0; i < node->outputs.curSize; i++) static_cast<Wart*>(node->outputs.items[i])->isIndirectConnect = 1;
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        static_cast<Wart*>(node->inputs.items[i])->isIndirectConnect = 1;
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        static_cast<Wart*>(node->outputs.items[i])->isIndirectConnect = 1;
 }
 
 static void applyFlags(Node* node, const char* flags) {
     for (const char* p = flags; *p; p++) {
         switch (*p) {
-        case 'M': node->parent = nullptr; node->groupMember = 1; break;
-        case 'c': if (!node->control) addControlConnector(node); break;
-        case 'C': node->hasMembers = 1; break;
-        case 'K': node->flagsB |= 0x20; break;
-        case 'R': if (!node->flipped) flipNode(node); break;
-        case 'U': node->userDll = 1; break;
+        case 'M':
+            node->parent = nullptr;
+            node->groupMember = 1;
+            break;
+        case 'c':
+            if (!node->control) addControlConnector(node);
+            break;
+        case 'C':
+            node->hasMembers = 1;
+            break;
+        case 'K':
+            node->flagsB |= 0x20;
+            break;
+        case 'R':
+            if (!node->flipped) flipNode(node);
+            break;
+        case 'U':
+            node->userDll = 1;
+            break;
         case 'T': {
             int type = 0;
-            while (p[1] >= '0' && p[1] <= '9') type = type * 10 + (*++p - '0'), type = type > 255 ? 255 : type;
+            while (p[1] >= '0' && p[1] <= '9')
+                type = type * 10 + (*++p - '0'), type = type > 255 ? 255 : type;
             if (type >= T_DOUBLE && type <= T_MAT_DOUBLE) node->signalType = (unsigned char)type;
             break;
         }
-        case 'L': case '\r': break;
-        default: badInput("block flag");
+        case 'L':
+        case '\r':
+            break;
+        default:
+            badInput("block flag");
         }
     }
 }
@@ -191,11 +217,14 @@ static bool countsValid() {
     return rd.nIn >= -1 && rd.nIn <= MAX_FILE_PORTS && rd.nOut >= -1 && rd.nOut <= MAX_FILE_PORTS;
 }
 
-static void badBlockLine() { winMsg("Bad %s encountered at line %d!", "block line", rd.blockLine); }
+static void badBlockLine() {
+    winMsg("Bad %s encountered at line %d!", "block line", rd.blockLine);
+}
 
 static void placeAtId(Node* node, long id) {
     long fileId = id - rd.offset;
-    bool inRange = fileId >= 1 && id <= long(MAX_BLOCK_COUNT) && (!rd.blockCountRead || fileId <= rd.blockCount);
+    bool inRange =
+        fileId >= 1 && id <= long(MAX_BLOCK_COUNT) && (!rd.blockCountRead || fileId <= rd.blockCount);
     Node* there = inRange && id <= long(globalNodes.curSize) ? nodeAt(id) : nullptr;
     if (!inRange || (there && there != node)) {
         badBlockLine();
@@ -235,7 +264,8 @@ static std::string paramText() {
             std::memcpy(slot, &rd.params[i], 8);
             slot[7] = '\0';
             text += '"';
-            for (const char* p = slot; *p; p++) text += (*p == '"' || *p == '\\') ? std::string("\\") + *p : std::string(1, *p);
+            for (const char* p = slot; *p; p++)
+                text += (*p == '"' || *p == '\\') ? std::string("\\") + *p : std::string(1, *p);
             text += '"';
         } else {
             std::snprintf(number, sizeof number, "%.14g", rd.params[i]);
@@ -387,9 +417,16 @@ static void readWartAttributes(Wart* wart) {
     int c;
     while ((c = getC()) != STREAM_END && c != 0 && c != '\n') {
         switch (c) {
-        case '=': case '\r': break;
-        case '-': wart->labelLetter = '-'; break;
-        case 'v': wart->isVector = 1; wart->dataType = T_MAT_DOUBLE; break;
+        case '=':
+        case '\r':
+            break;
+        case '-':
+            wart->labelLetter = '-';
+            break;
+        case 'v':
+            wart->isVector = 1;
+            wart->dataType = T_MAT_DOUBLE;
+            break;
         // Only the letters and digits an attribute owns are taken, so a line
         // that ends early never reads the next line as attributes.
         case 'f':
@@ -404,8 +441,10 @@ static void readWartAttributes(Wart* wart) {
             break;
         case 'l': {
             int letter = getC();
-            if (letter >= 'A' && letter <= 'z') wart->labelLetter = char(letter);
-            else ungetC(letter);
+            if (letter >= 'A' && letter <= 'z')
+                wart->labelLetter = char(letter);
+            else
+                ungetC(letter);
             break;
         }
         case 't': {
@@ -424,7 +463,8 @@ static void readWartAttributes(Wart* wart) {
             setString(label, &wart->label);
             break;
         }
-        default: badInput("wart flag");
+        default:
+            badInput("wart flag");
         }
     }
 }
@@ -437,7 +477,8 @@ void readWartLine() {
     if (!node || (direction != 'i' && direction != 'o')) return skipRestOfLine();
     // Only a connection line makes a missing control input: attributes are
     // for a connector the block already has.
-    Wart* wart = port == 0 ? (direction == 'i' ? node->control : nullptr) : findWart(node, direction == 'i', port);
+    Wart* wart =
+        port == 0 ? (direction == 'i' ? node->control : nullptr) : findWart(node, direction == 'i', port);
     if (!wart) {
         debMsg("No connector #%d for %s", int(port), getNodeLabel(node));
         return skipRestOfLine();
@@ -466,8 +507,10 @@ static void addMember(Node* compound, long fileId) {
     }
     // A block read with the M flag was made outside every group; only an
     // older line without it leaves the block in the current group to leave.
-    if (member->groupMember) member->parent = compound;
-    else setParent(member, compound);
+    if (member->groupMember)
+        member->parent = compound;
+    else
+        setParent(member, compound);
     addToCompoundGroup(member);
 }
 
@@ -482,13 +525,15 @@ void readCompoundGroup(Node*) {
     } else {
         return badInputChar(c);
     }
-    if (!compound || compound->nodeType != BK_COMPOUND || !compoundRecord(compound) || compoundMembers(compound)) {
+    if (!compound || compound->nodeType != BK_COMPOUND || !compoundRecord(compound) ||
+        compoundMembers(compound)) {
         badInput("group line");
         return skipRestOfLine();
     }
     resetCompoundGroup();
     for (;;) {
-        while ((c = getC()) == ' ' || c == '\t' || c == ',' || c == '\r') {}
+        while ((c = getC()) == ' ' || c == '\t' || c == ',' || c == '\r') {
+        }
         if (c == '\n') break;
         if (c == STREAM_END || c == 0) {
             winMsg("Unexpected End of File");

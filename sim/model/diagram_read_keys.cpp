@@ -37,13 +37,24 @@ template <class T> static T* recordOf(std::initializer_list<int> kinds) {
 
 static bool hasBitmapSlots(int kind) {
     switch (kind) {
-    case 1: case 3: case 5: case 16: case 17: case 47: case 48: case 57: return true;
-    case BK_INERT: return true; // a user block whose library is missing keeps its picture
+    case 1:
+    case 3:
+    case 5:
+    case 16:
+    case 17:
+    case 47:
+    case 48:
+    case 57:
+        return true;
+    case BK_INERT:
+        return true; // a user block whose library is missing keeps its picture
     }
     return kind >= 75 && kind <= 79;
 }
 
-static void readString(char* field, int capacity) { readQuotedString(field, capacity); }
+static void readString(char* field, int capacity) {
+    readQuotedString(field, capacity);
+}
 
 static void readName() {
     readQuotedString(scratchBuffer, LONG_TEXT_CAPACITY);
@@ -71,7 +82,8 @@ static void readCommentText() {
 
 static StateBitmap* bitmapSlot(int slot) {
     Node* node = rd.current;
-    if (!node || !hasBitmapSlots(node->nodeType) || slot < 0 || slot >= nodeBitmapCount(node->nodeType)) return nullptr;
+    if (!node || !hasBitmapSlots(node->nodeType) || slot < 0 || slot >= nodeBitmapCount(node->nodeType))
+        return nullptr;
     if (!node->bitmaps) allocNodeBitmaps(node, node->nodeType);
     return node->bitmaps ? &node->bitmaps[slot] : nullptr;
 }
@@ -85,7 +97,8 @@ static void setBitmapFile(StateBitmap* slot, const char* file) {
 
 static void readBitmapSizes(StateBitmap* slot) {
     int v[4];
-    for (int& x : v) x = readInt();
+    for (int& x : v)
+        x = readInt();
     if (!slot) return;
     slot->width = v[0], slot->height = v[1];
     slot->width2 = v[2] == 1 && v[3] == 1 ? v[0] : v[2];
@@ -117,8 +130,10 @@ static void readAnimateKey(int k) {
     int v = readInt();
     Node* node = ofKind({BK_ANIMATE});
     if (!node) return;
-    if (k == 's') node->stateCount = std::clamp(v, 1, nodeBitmapCount(BK_ANIMATE));
-    else static_cast<AnimateRecord*>(node->aux)->trail = v & 1;
+    if (k == 's')
+        node->stateCount = std::clamp(v, 1, nodeBitmapCount(BK_ANIMATE));
+    else
+        static_cast<AnimateRecord*>(node->aux)->trail = v & 1;
 }
 
 static void readDdeKey(int k) {
@@ -147,9 +162,21 @@ static void readDdeKey(int k) {
         if (dde) dde->updateInterval = interval, dde->timeout = timeout;
         return;
     }
-    case 'k': { int v = readInt(); if (dde) dde->poke = v; return; }
-    case 'f': { int v = readInt(); if (dde) dde->outputDimension = std::clamp(v, 1, 3); return; }
-    case 'y': { int v = readInt(); if (dde) setBit(dde->flags, 0x10, v); return; }
+    case 'k': {
+        int v = readInt();
+        if (dde) dde->poke = v;
+        return;
+    }
+    case 'f': {
+        int v = readInt();
+        if (dde) dde->outputDimension = std::clamp(v, 1, 3);
+        return;
+    }
+    case 'y': {
+        int v = readInt();
+        if (dde) setBit(dde->flags, 0x10, v);
+        return;
+    }
     case 'm': {
         char file[256];
         readString(file, 255);
@@ -177,15 +204,24 @@ static void readEmbedKey(int k) {
     rd.hasEmbed = true;
     EmbedRecord* e = recordOf<EmbedRecord>({BK_EMBED});
     switch (k) {
-    case 'p': { int v = readInt(); if (e) setBit(e->flags, 0x01, v); return; }
-    case 'r': { int v = readInt(); if (e) setBit(e->flags, 0x02, v); return; }
+    case 'p': {
+        int v = readInt();
+        if (e) setBit(e->flags, 0x01, v);
+        return;
+    }
+    case 'r': {
+        int v = readInt();
+        if (e) setBit(e->flags, 0x02, v);
+        return;
+    }
     case 'n': {
         char file[256];
         readString(file, 255);
         if (e) std::strcpy(e->fileName, file);
         return;
     }
-    case 's': return readPassword(e ? e->password : nullptr);
+    case 's':
+        return readPassword(e ? e->password : nullptr);
     }
     skipRestOfLine();
 }
@@ -201,17 +237,26 @@ static void readLightKey(int k) {
     long v = readLong();
     if (!light) return;
     switch (k) {
-    case 'l': light->colors[0] = COLORREF(v); break;
-    case 'g': light->colors[1] = COLORREF(v); break;
-    case 'h': light->colors[2] = COLORREF(v); break;
-    case 'b': light->beep = int32_t(v); break;
+    case 'l':
+        light->colors[0] = COLORREF(v);
+        break;
+    case 'g':
+        light->colors[1] = COLORREF(v);
+        break;
+    case 'h':
+        light->colors[2] = COLORREF(v);
+        break;
+    case 'b':
+        light->beep = int32_t(v);
+        break;
     }
 }
 
 static void readCompoundKey(int k) {
     CompoundRecord* c = recordOf<CompoundRecord>({BK_COMPOUND});
     switch (k) {
-    case 'B': return readBitmapSizes(c ? bitmapSlot(0) : nullptr);
+    case 'B':
+        return readBitmapSizes(c ? bitmapSlot(0) : nullptr);
     case 'b':
         if (StateBitmap* s = c && rd.current->name ? bitmapSlot(0) : nullptr)
             std::snprintf(s->fileName, sizeof s->fileName, "%s.bmp", rd.current->name);
@@ -222,19 +267,25 @@ static void readCompoundKey(int k) {
         if (c) std::memcpy(c->viewState, scroll, sizeof scroll);
         return;
     }
-    case 'w': return readPassword(c ? c->password : nullptr);
+    case 'w':
+        return readPassword(c ? c->password : nullptr);
     }
     int v = readInt();
     if (!c) return;
-    if (k == 'l') setBit(c->flags, CF_LOCKED, v);
-    else if (k == 'r') setBit(c->flags, CF_READ_ONLY, v);
-    else if (k == 'h') setBit(c->flags, CF_HIDDEN_IN_DISPLAY, v);
-    else if (k == 'p') setBit(c->flags, CF_PORTS_HIDDEN, v);
+    if (k == 'l')
+        setBit(c->flags, CF_LOCKED, v);
+    else if (k == 'r')
+        setBit(c->flags, CF_READ_ONLY, v);
+    else if (k == 'h')
+        setBit(c->flags, CF_HIDDEN_IN_DISPLAY, v);
+    else if (k == 'p')
+        setBit(c->flags, CF_PORTS_HIDDEN, v);
 }
 
 static void readLabelFont(LabelRecord* label) {
     int v[7];
-    for (int& x : v) x = readInt();
+    for (int& x : v)
+        x = readInt();
     char face[33];
     readString(face, 31);
     if (!label) return;
@@ -253,20 +304,36 @@ static void readOKey(int k) {
     if (k == 'f') return readLabelFont(label);
     long v = readLong();
     switch (k) {
-    case 'c': if (d) d->colors.foreground = COLORREF(v), d->colors.override = 1; break;
-    case 'd': if (d) d->colors.background = COLORREF(v), d->colors.override = 1; break;
-    case 'e': if (d) d->digits = int32_t(std::clamp(v, 0L, 20L)); break;
-    case 'x': if (d) d->allowExponent = int32_t(v); break;
-    case 'v': if (d) d->digitsSet = int32_t(v); break;
-    case 'b': if (label) label->backColor = COLORREF(v), label->overrideColors = 1; break;
-    case 'g': if (label) label->textColor = COLORREF(v), label->overrideColors = 1; break;
+    case 'c':
+        if (d) d->colors.foreground = COLORREF(v), d->colors.override = 1;
+        break;
+    case 'd':
+        if (d) d->colors.background = COLORREF(v), d->colors.override = 1;
+        break;
+    case 'e':
+        if (d) d->digits = int32_t(std::clamp(v, 0L, 20L));
+        break;
+    case 'x':
+        if (d) d->allowExponent = int32_t(v);
+        break;
+    case 'v':
+        if (d) d->digitsSet = int32_t(v);
+        break;
+    case 'b':
+        if (label) label->backColor = COLORREF(v), label->overrideColors = 1;
+        break;
+    case 'g':
+        if (label) label->textColor = COLORREF(v), label->overrideColors = 1;
+        break;
     case 's':
         if (Node* b = ofKind({BK_BUTTON})) {
             b->stateCount = int(std::clamp(v, 1L, long(nodeBitmapCount(BK_BUTTON))));
             if (b->curState >= b->stateCount) b->curState = (unsigned char)(b->stateCount - 1);
         }
         break;
-    case 't': if (auto* b = recordOf<ButtonRecord>({BK_BUTTON})) b->hitMode = int32_t(v); break;
+    case 't':
+        if (auto* b = recordOf<ButtonRecord>({BK_BUTTON})) b->hitMode = int32_t(v);
+        break;
     }
 }
 
@@ -278,20 +345,44 @@ static int meterChannel() {
 static void readMeterKey(int k) {
     MeterRecord* m = recordOf<MeterRecord>({BK_METER});
     switch (k) {
-    case 't': { int v = readInt(); if (m) m->style = (unsigned char)v; return; }
+    case 't': {
+        int v = readInt();
+        if (m) m->style = (unsigned char)v;
+        return;
+    }
     case 'w': {
         int ch = meterChannel();
         double lower = readDouble(), upper = readDouble();
         if (peekC() == ',') getC();
         char label[65];
         readString(label, 64);
-        if (m) m->channels[ch].lower = lower, m->channels[ch].upper = upper, std::strcpy(m->channels[ch].label, label);
+        if (m)
+            m->channels[ch].lower = lower, m->channels[ch].upper = upper,
+            std::strcpy(m->channels[ch].label, label);
         return;
     }
-    case 'c': { int ch = meterChannel(); long v = readLong(); if (m) m->channels[ch].color = COLORREF(v); return; }
-    case 'g': { int ch = meterChannel(); int v = readInt(); if (m) m->channels[ch].divisions = v; return; }
-    case 'l': { long v = readLong(); if (m) m->foreColor = COLORREF(v), m->customColors = 1; return; }
-    case 'L': { long v = readLong(); if (m) m->backColor = COLORREF(v), m->customColors = 1; return; }
+    case 'c': {
+        int ch = meterChannel();
+        long v = readLong();
+        if (m) m->channels[ch].color = COLORREF(v);
+        return;
+    }
+    case 'g': {
+        int ch = meterChannel();
+        int v = readInt();
+        if (m) m->channels[ch].divisions = v;
+        return;
+    }
+    case 'l': {
+        long v = readLong();
+        if (m) m->foreColor = COLORREF(v), m->customColors = 1;
+        return;
+    }
+    case 'L': {
+        long v = readLong();
+        if (m) m->backColor = COLORREF(v), m->customColors = 1;
+        return;
+    }
     }
     skipRestOfLine();
 }
@@ -300,9 +391,12 @@ static void readLineDrawKey(int k) {
     long v = readLong();
     LineRecord* line = recordOf<LineRecord>({BK_LINE_DRAW});
     if (!line) return;
-    if (k == 'c') line->penColor = COLORREF(v);
-    else if (k == 's') line->style = int32_t(std::clamp(v, 0L, 4L));
-    else if (k == 'w') line->penWidth = int32_t(v);
+    if (k == 'c')
+        line->penColor = COLORREF(v);
+    else if (k == 's')
+        line->style = int32_t(std::clamp(v, 0L, 4L));
+    else if (k == 'w')
+        line->penWidth = int32_t(v);
 }
 
 static void readBezelKey(int k) {
@@ -310,21 +404,26 @@ static void readBezelKey(int k) {
     if (k == 's' || k == 'z') {
         int a = readInt(), b = readInt();
         if (!bezel) return;
-        if (k == 's') bezel->cellWidth = a, bezel->cellHeight = b;
-        else bezel->width2 = a, bezel->height2 = b;
+        if (k == 's')
+            bezel->cellWidth = a, bezel->cellHeight = b;
+        else
+            bezel->width2 = a, bezel->height2 = b;
         return;
     }
     long v = readLong();
     if (!bezel) return;
-    if (k == 'u') bezel->solidColor = int32_t(v);
-    else if (k == 'c') bezel->color = COLORREF(v);
+    if (k == 'u')
+        bezel->solidColor = int32_t(v);
+    else if (k == 'c')
+        bezel->color = COLORREF(v);
 }
 
 static void readTimeDelay() {
     Node* node = ofKind({BK_TIME_DELAY});
     long size = readLong(), count = readLong();
     double reals[3];
-    for (double& r : reals) r = readDouble();
+    for (double& r : reals)
+        r = readDouble();
     double output = readDouble();
     if (!node || size < 0 || size > 8191 || count < 0 || count > size + 1) return skipRestOfLine();
     auto* td = static_cast<TimeDelayAux*>(node->aux);
@@ -337,7 +436,8 @@ static void readTimeDelay() {
     // Values are read while the line goes on, so a short line never takes
     // the lines after it as samples; the slots it leaves hold 0.
     long read = 0;
-    for (; read < count && lastChar() == ','; read++) td->ring[read] = readDouble();
+    for (; read < count && lastChar() == ','; read++)
+        td->ring[read] = readDouble();
     std::fill(td->ring + read, td->ring + size + 1, 0.0);
     if (lastChar() != '\n') skipRestOfLine();
 }
@@ -355,15 +455,31 @@ static void readPlotFlags(PlotRecord* plot) {
     while ((c = getC()) != STREAM_END && c != 0 && c != '\n') {
         if (!plot) continue;
         switch (c) {
-        case 'F': plot->flags |= PF_FIXED_BOUNDS; break;
-        case 'H': plot->flags |= PF_NO_GRID; break;
-        case 'S': plot->flags &= (unsigned char)~PF_NO_GRID; break;
-        case 'X': plot->axisFlags |= PA_LOG_X; break;
-        case 'Y': plot->axisFlags |= PA_LOG_Y; break;
-        case 'm': plot->viewFlags |= PV_XY_PAIRS; break;
-        case 'x': plot->flags |= PF_XY; break;
-        case '\r': break;
-        default: badInput("plot flag");
+        case 'F':
+            plot->flags |= PF_FIXED_BOUNDS;
+            break;
+        case 'H':
+            plot->flags |= PF_NO_GRID;
+            break;
+        case 'S':
+            plot->flags &= (unsigned char)~PF_NO_GRID;
+            break;
+        case 'X':
+            plot->axisFlags |= PA_LOG_X;
+            break;
+        case 'Y':
+            plot->axisFlags |= PA_LOG_Y;
+            break;
+        case 'm':
+            plot->viewFlags |= PV_XY_PAIRS;
+            break;
+        case 'x':
+            plot->flags |= PF_XY;
+            break;
+        case '\r':
+            break;
+        default:
+            badInput("plot flag");
         }
     }
 }
@@ -410,8 +526,8 @@ static void readPlotKey() {
     if (const char* hit = k ? std::strchr(texts, k) : nullptr) {
         char text[180];
         readString(text, 179);
-        char* fields[] = {plot ? plot->title : nullptr, plot ? plot->subtitle : nullptr, plot ? plot->xLabel : nullptr,
-                          plot ? plot->yLabel : nullptr};
+        char* fields[] = {plot ? plot->title : nullptr, plot ? plot->subtitle : nullptr,
+                          plot ? plot->xLabel : nullptr, plot ? plot->yLabel : nullptr};
         if (plot) std::strcpy(fields[hit - texts], text);
         return;
     }
@@ -435,22 +551,36 @@ static void readPlotKey() {
     long v = readLong();
     if (!plot) return;
     switch (k) {
-    case 'l': plot->axisFlags = (unsigned char)((plot->axisFlags & 0x3F) | ((v & 3) << 6)); break;
-    case 'S': plot->timeUnit = int32_t(v); break;
-    case 'c': plot->decimation.maxPoints = int32_t(std::clamp(v, 0L, long(DLIST_POINT_LIMIT))); break;
-    case 'o': plot->overplotCount = int32_t(std::clamp(v, 0L, 64L)), plot->flags |= PF_OVERPLOT; break;
+    case 'l':
+        plot->axisFlags = (unsigned char)((plot->axisFlags & 0x3F) | ((v & 3) << 6));
+        break;
+    case 'S':
+        plot->timeUnit = int32_t(v);
+        break;
+    case 'c':
+        plot->decimation.maxPoints = int32_t(std::clamp(v, 0L, long(DLIST_POINT_LIMIT)));
+        break;
+    case 'o':
+        plot->overplotCount = int32_t(std::clamp(v, 0L, 64L)), plot->flags |= PF_OVERPLOT;
+        break;
     }
 }
 
-static bool carriedFamily(int c) { return c == 'R' || c == 'U' || c == 'X' || c == 'd'; }
+static bool carriedFamily(int c) {
+    return c == 'R' || c == 'U' || c == 'X' || c == 'd';
+}
 
 static bool familyKind(int c, const Node* node) {
     int k = node->nodeType;
     switch (c) {
-    case 'R': return k == BK_RT_DATA_IN || k == BK_RT_DATA_OUT;
-    case 'U': return k == BK_NEURAL_NET;
-    case 'X': return k == BK_TRANSFER_FUNCTION || k == BK_STATE_SPACE;
-    case 'd': return k == BK_IMPORT || k == BK_EXPORT || k == BK_MAP;
+    case 'R':
+        return k == BK_RT_DATA_IN || k == BK_RT_DATA_OUT;
+    case 'U':
+        return k == BK_NEURAL_NET;
+    case 'X':
+        return k == BK_TRANSFER_FUNCTION || k == BK_STATE_SPACE;
+    case 'd':
+        return k == BK_IMPORT || k == BK_EXPORT || k == BK_MAP;
     }
     return false;
 }
@@ -479,14 +609,22 @@ void readBlockKey(int c) {
     if (c == 't' && k != 'D') return skipRestOfLine();
     if (!expectChar('=')) return;
     switch (c) {
-    case 'A': return readAnimateKey(k);
-    case 'E': return readEmbedKey(k);
-    case 'L': return readLightKey(k);
-    case 'M': return readCompoundKey(k);
-    case 'O': return readOKey(k);
-    case 'T': return readMeterKey(k);
-    case 'W': return readLineDrawKey(k);
-    case 'Z': return readBezelKey(k);
+    case 'A':
+        return readAnimateKey(k);
+    case 'E':
+        return readEmbedKey(k);
+    case 'L':
+        return readLightKey(k);
+    case 'M':
+        return readCompoundKey(k);
+    case 'O':
+        return readOKey(k);
+    case 'T':
+        return readMeterKey(k);
+    case 'W':
+        return readLineDrawKey(k);
+    case 'Z':
+        return readBezelKey(k);
     case 't': {
         NumbersOnKeyLine anyLines(false); // the delay buffer is read as it was written
         return readTimeDelay();

@@ -35,7 +35,9 @@
 
 ReaderState rd;
 
-bool isFullLoad() { return rd.mode == READ_FULL; }
+bool isFullLoad() {
+    return rd.mode == READ_FULL;
+}
 
 void skipRestOfLine() {
     bool quoted = false;
@@ -58,8 +60,10 @@ bool expectChar(int wanted) {
 }
 
 static void readTitleKey(char* field, int capacity) {
-    if (isFullLoad()) readQuotedString(field, capacity);
-    else skipRestOfLine();
+    if (isFullLoad())
+        readQuotedString(field, capacity);
+    else
+        skipRestOfLine();
 }
 
 static void readComment() {
@@ -181,7 +185,8 @@ static int scaled(long value, long limit, long current, long file) {
 
 void readCanvasScroll(short* record) {
     long v[6];
-    for (long& value : v) value = readInt();
+    for (long& value : v)
+        value = readInt();
     int16_t s[6];
     long w = rd.screenWidth, h = rd.screenHeight;
     if (w <= 0 || h <= 0) std::fill(v, v + 6, 0L), w = h = 1;
@@ -221,12 +226,21 @@ static void readPrintOption() {
 // Keys processed in every mode.
 static int readAlwaysKey(int c) {
     switch (c) {
-    case 'w': readPasswordKey(); return 1;
-    case 'l': return readLockKey() ? 1 : 0;
-    case 'V': return readVersionKey() ? 1 : 0;
-    case 'c': return readBlockCount() ? 1 : 0;
-    case 'D': readScreenSize(); return 1;
-    case 'M': readPageMargins(); return 1;
+    case 'w':
+        readPasswordKey();
+        return 1;
+    case 'l':
+        return readLockKey() ? 1 : 0;
+    case 'V':
+        return readVersionKey() ? 1 : 0;
+    case 'c':
+        return readBlockCount() ? 1 : 0;
+    case 'D':
+        readScreenSize();
+        return 1;
+    case 'M':
+        readPageMargins();
+        return 1;
     }
     return -1;
 }
@@ -241,33 +255,75 @@ static void readSettingKey(int c) {
         s.retainState = (v >> 1) & 1;
         break;
     }
-    case 'W': readReadOnlyKey(); break;
-    case 'S': readRangeStart(); break;
-    case 'E': s.rangeEnd = readDouble(); break;
-    case 'P': s.stepSize = s.displayStep = readDouble(); break;
-    case 'I': s.integrationMethod = int16_t(readInt()); break;
-    case 'X': s.maxStepSize = readDouble(); break;
-    case 'N': s.minStepSize = readDouble(); break;
-    case 'L': s.maxIterations = readInt(); if (s.maxIterations == 0) s.maxIterations = 5; break;
-    case 'T': s.maxTruncationError = readDouble(); break;
-    case 'n': readFontKey(); break;
-    case 'F': storeDiagramFontSize(2 - readInt()); break;
-    case 'o': readOptimizerKey(); break;
-    case 'C': readSolverKey(); break;
+    case 'W':
+        readReadOnlyKey();
+        break;
+    case 'S':
+        readRangeStart();
+        break;
+    case 'E':
+        s.rangeEnd = readDouble();
+        break;
+    case 'P':
+        s.stepSize = s.displayStep = readDouble();
+        break;
+    case 'I':
+        s.integrationMethod = int16_t(readInt());
+        break;
+    case 'X':
+        s.maxStepSize = readDouble();
+        break;
+    case 'N':
+        s.minStepSize = readDouble();
+        break;
+    case 'L':
+        s.maxIterations = readInt();
+        if (s.maxIterations == 0) s.maxIterations = 5;
+        break;
+    case 'T':
+        s.maxTruncationError = readDouble();
+        break;
+    case 'n':
+        readFontKey();
+        break;
+    case 'F':
+        storeDiagramFontSize(2 - readInt());
+        break;
+    case 'o':
+        readOptimizerKey();
+        break;
+    case 'C':
+        readSolverKey();
+        break;
     case 'e':
-        if (readInt() == 1) s.viewFlags |= VIEW_DISPLAY_MODE;
-        else s.viewFlags &= uint8_t(~VIEW_DISPLAY_MODE);
+        if (readInt() == 1)
+            s.viewFlags |= VIEW_DISPLAY_MODE;
+        else
+            s.viewFlags &= uint8_t(~VIEW_DISPLAY_MODE);
         setDisplayMode(s.viewFlags & VIEW_DISPLAY_MODE);
         break;
-    case 'R': s.realTime = 1; skipRestOfLine(); break;
-    case 'f': implicitSolver.flags = uint8_t(readIntOrHex()); break;
-    case 's': readCanvasScroll(nullptr); break;
-    case 'd': s.randomSeed = readDouble(); break;
-    default: skipRestOfLine(); break;
+    case 'R':
+        s.realTime = 1;
+        skipRestOfLine();
+        break;
+    case 'f':
+        implicitSolver.flags = uint8_t(readIntOrHex());
+        break;
+    case 's':
+        readCanvasScroll(nullptr);
+        break;
+    case 'd':
+        s.randomSeed = readDouble();
+        break;
+    default:
+        skipRestOfLine();
+        break;
     }
 }
 
-static bool isSettingLetter(int c) { return c > 0 && std::strchr("AWSEPIXNLTnFoCeRfsd", c); }
+static bool isSettingLetter(int c) {
+    return c > 0 && std::strchr("AWSEPIXNLTnFoCeRfsd", c);
+}
 
 // After "P": 0 when the line made the load fail.
 static int readHeaderKey() {
@@ -277,24 +333,35 @@ static int readHeaderKey() {
         int k = getC();
         char* field = nullptr;
         int capacity = 0;
-        if (k == 't' || k == '=') field = simSettings.title, capacity = SIM_TITLE_SIZE;
-        else if (k == 'a') field = simSettings.author, capacity = SIM_AUTHOR_SIZE;
-        else if (k != 'c') return skipRestOfLine(), 1;
+        if (k == 't' || k == '=')
+            field = simSettings.title, capacity = SIM_TITLE_SIZE;
+        else if (k == 'a')
+            field = simSettings.author, capacity = SIM_AUTHOR_SIZE;
+        else if (k != 'c')
+            return skipRestOfLine(), 1;
         if (k != '=' && !expectChar('=')) return 1;
-        if (field) readTitleKey(field, capacity);
-        else readComment();
+        if (field)
+            readTitleKey(field, capacity);
+        else
+            readComment();
         return 1;
     }
-    case 'p': readPrintOption(); return 1;
+    case 'p':
+        readPrintOption();
+        return 1;
     case 'a': {
         int k = getC();
         if (k != '\n' && expectChar('=')) skipQuotedField();
         return 1;
     }
-    case 'r': skipRestOfLine(); return 1;
+    case 'r':
+        skipRestOfLine();
+        return 1;
     case 'x':
-        if (peekC() == 'i') getC(), readConnectionTypeKey(true);
-        else readConnectionTypeKey(false);
+        if (peekC() == 'i')
+            getC(), readConnectionTypeKey(true);
+        else
+            readConnectionTypeKey(false);
         return 1;
     }
     bool always = c > 0 && std::strchr("wlVcDM", c);
@@ -306,7 +373,9 @@ static int readHeaderKey() {
     return 1;
 }
 
-static bool isBlockKeyLetter(int c) { return c > 0 && std::strchr("nCBADELMORTUWXZdptF", c); }
+static bool isBlockKeyLetter(int c) {
+    return c > 0 && std::strchr("nCBADELMORTUWXZdptF", c);
+}
 
 int parseDiagram(int mode, bool* hasEmbed) {
     rd.mode = mode;
@@ -318,24 +387,35 @@ int parseDiagram(int mode, bool* hasEmbed) {
             setCurrentGroup(rd.savedGroup);
             if (hasEmbed) *hasEmbed = rd.hasEmbed;
             return 1;
-        case '\n': break;
-        case ';': skipRestOfLine(); break;
+        case '\n':
+            break;
+        case ';':
+            skipRestOfLine();
+            break;
         case 'P':
             if (NumbersOnKeyLine keyLine; !readHeaderKey()) {
                 setCurrentGroup(rd.savedGroup);
                 return 0;
             }
             break;
-        case 'N': readBlockLine(); break;
-        case 'G': readCompoundGroup(nullptr); break;
-        case 'I': readConnectionLine(); break;
-        case 'f': readWartLine(); break;
+        case 'N':
+            readBlockLine();
+            break;
+        case 'G':
+            readCompoundGroup(nullptr);
+            break;
+        case 'I':
+            readConnectionLine();
+            break;
+        case 'f':
+            readWartLine();
+            break;
         default:
             if (isBlockKeyLetter(c)) {
                 NumbersOnKeyLine keyLine;
                 readBlockKey(c);
-            }
-            else skipRestOfLine();
+            } else
+                skipRestOfLine();
         }
     }
 }
@@ -374,7 +454,8 @@ constexpr int FILTER_READ_EVENT = 5025; // to the filter libraries before one re
 static bool parseOrFilter(const char* name, int mode, bool* hasEmbed) {
     if (rd.fileKind == 11) {
         sendFilterEvent(nullptr, FILTER_READ_EVENT, 0, name);
-        if (DiagramFilter* filter = findDiagramFilter(name)) return callDiagramFilter(filter, "_readFile", name);
+        if (DiagramFilter* filter = findDiagramFilter(name))
+            return callDiagramFilter(filter, "_readFile", name);
     }
     return parseDiagram(mode, hasEmbed);
 }
@@ -443,7 +524,10 @@ int readDiagramTitle(const char* name, char* buffer, int size) {
     int found = 0;
     for (;;) {
         int c = getC();
-        if (c == ';') { skipLine(); continue; }
+        if (c == ';') {
+            skipLine();
+            continue;
+        }
         if (c != 'P') break;
         if ((c = getC()) != 'O') {
             if (c != '\n') skipLine();

@@ -17,8 +17,8 @@
 #include "sim/shell/node_windows.h"
 
 #include <cstdio>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 

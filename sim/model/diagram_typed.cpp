@@ -32,32 +32,47 @@ constexpr size_t TYPED_POINTER_SIZE = sizeof(void*);
 
 static size_t fieldAlign(int letter) {
     switch (letter) {
-    case 'F': return 8;
-    case 'f': case 'I': case 'i': return 4;
-    case 'j': return 2;
+    case 'F':
+        return 8;
+    case 'f':
+    case 'I':
+    case 'i':
+        return 4;
+    case 'j':
+        return 2;
     }
     return 1;
 }
 
 static size_t fieldSize(int letter) {
     switch (letter) {
-    case 'F': return 8;
-    case 'f': case 'I': case 'i': return 4;
-    case 'j': return 2;
-    case 'b': return 1;
-    case 's': return TYPED_POINTER_SIZE;
+    case 'F':
+        return 8;
+    case 'f':
+    case 'I':
+    case 'i':
+        return 4;
+    case 'j':
+        return 2;
+    case 'b':
+        return 1;
+    case 's':
+        return TYPED_POINTER_SIZE;
     }
     return 0;
 }
 
-static size_t alignUp(size_t offset, size_t a) { return (offset + a - 1) / a * a; }
+static size_t alignUp(size_t offset, size_t a) {
+    return (offset + a - 1) / a * a;
+}
 
 // Where count fields of a letter starting at offset end.
 static size_t typedEnd(int letter, size_t offset, long count) {
     if (letter == 'c') return offset + size_t(count);
     size_t size = fieldSize(letter);
     if (!size) return offset;
-    for (long i = 0; i < count; i++) offset = alignUp(offset, fieldAlign(letter)) + size;
+    for (long i = 0; i < count; i++)
+        offset = alignUp(offset, fieldAlign(letter)) + size;
     return offset;
 }
 
@@ -68,11 +83,31 @@ double getTypedField(int letter, void* base, void** cursor) {
     size_t at = alignUp(size_t(static_cast<unsigned char*>(*cursor) - b), fieldAlign(letter));
     double v = 0.0;
     switch (letter) {
-    case 'F': std::memcpy(&v, b + at, 8); break;
-    case 'f': { float f; std::memcpy(&f, b + at, 4); v = f; break; }
-    case 'I': case 'i': { int32_t i; std::memcpy(&i, b + at, 4); v = i; break; }
-    case 'j': { int16_t j; std::memcpy(&j, b + at, 2); v = j; break; }
-    case 'b': v = b[at]; break;
+    case 'F':
+        std::memcpy(&v, b + at, 8);
+        break;
+    case 'f': {
+        float f;
+        std::memcpy(&f, b + at, 4);
+        v = f;
+        break;
+    }
+    case 'I':
+    case 'i': {
+        int32_t i;
+        std::memcpy(&i, b + at, 4);
+        v = i;
+        break;
+    }
+    case 'j': {
+        int16_t j;
+        std::memcpy(&j, b + at, 2);
+        v = j;
+        break;
+    }
+    case 'b':
+        v = b[at];
+        break;
     }
     *cursor = b + at + size;
     return v;
@@ -89,11 +124,28 @@ void setTypedField(int letter, void* base, void** cursor, double value) {
     unsigned char* b = static_cast<unsigned char*>(base);
     size_t at = alignUp(size_t(static_cast<unsigned char*>(*cursor) - b), fieldAlign(letter));
     switch (letter) {
-    case 'F': std::memcpy(b + at, &value, 8); break;
-    case 'f': { float f = float(value); std::memcpy(b + at, &f, 4); break; }
-    case 'I': case 'i': { int32_t i = truncated(value); std::memcpy(b + at, &i, 4); break; }
-    case 'j': { int16_t j = int16_t(truncated(value)); std::memcpy(b + at, &j, 2); break; }
-    case 'b': b[at] = (unsigned char)truncated(value); break;
+    case 'F':
+        std::memcpy(b + at, &value, 8);
+        break;
+    case 'f': {
+        float f = float(value);
+        std::memcpy(b + at, &f, 4);
+        break;
+    }
+    case 'I':
+    case 'i': {
+        int32_t i = truncated(value);
+        std::memcpy(b + at, &i, 4);
+        break;
+    }
+    case 'j': {
+        int16_t j = int16_t(truncated(value));
+        std::memcpy(b + at, &j, 2);
+        break;
+    }
+    case 'b':
+        b[at] = (unsigned char)truncated(value);
+        break;
     }
     *cursor = b + at + size;
 }
@@ -143,7 +195,9 @@ static int valueStart(int letter) {
 // ends the list.
 static int nextTypedValue(int letter) {
     int c;
-    do c = getC(); while (c == ' ' || c == '\t' || c == '\r' || c == ',');
+    do
+        c = getC();
+    while (c == ' ' || c == '\t' || c == '\r' || c == ',');
     if (c == '\n') return valueStart(letter);
     ungetC(c);
     return c == STREAM_END || c == 0 ? NO_VALUE : VALUE;
@@ -157,7 +211,8 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
     if (letter == 'c') {
         std::string text(size_t(count), '\0');
         readQuotedString(text.data(), int(count) - 1);
-        if (store && b && offset + size_t(count) <= rd.baseSize) std::memcpy(b + offset, text.data(), size_t(count));
+        if (store && b && offset + size_t(count) <= rd.baseSize)
+            std::memcpy(b + offset, text.data(), size_t(count));
         return offset + size_t(count);
     }
     size_t size = fieldSize(letter);
@@ -180,7 +235,7 @@ static size_t readFields(int letter, size_t offset, long count, bool store) {
             if (!quoted) break;
             if (fits) storeTypedText(b + offset, text);
         } else {
-            double v = next == NAN_VALUE                   ? std::numeric_limits<double>::quiet_NaN()
+            double v = next == NAN_VALUE                ? std::numeric_limits<double>::quiet_NaN()
                        : letter == 'F' || letter == 'f' ? readDouble()
                        : letter == 'I'                  ? readLong()
                                                         : readInt();
@@ -219,20 +274,24 @@ void* readTypedFields(int letter, void* cursor, void* base, int count, bool stor
     return b + end;
 }
 
-static bool isUserBlock(const Node* node) { return node && node->nodeType == BK_USER_FUNCTION && node->aux; }
+static bool isUserBlock(const Node* node) {
+    return node && node->nodeType == BK_USER_FUNCTION && node->aux;
+}
 
 // The fields of a user-library parameter block end at its recorded size,
 // and never beyond its allocation.
 static void useParamBlock(Node* node) {
     auto* aux = static_cast<UserBlockAux*>(node->aux);
     rd.base = reinterpret_cast<unsigned char*>(node->param);
-    rd.baseSize = node->param ? std::min(size_t(std::max<int32_t>(aux->paramBytes, 0)), gsize(node->param)) : 0;
+    rd.baseSize =
+        node->param ? std::min(size_t(std::max<int32_t>(aux->paramBytes, 0)), gsize(node->param)) : 0;
     rd.cursor = 0;
     rd.growable = true;
 }
 
 static void sizeParamBlock(Node* node, size_t bytes) {
-    if (!node->param || gsize(node->param) < bytes) node->param = static_cast<double*>(grealloc(node->param, bytes));
+    if (!node->param || gsize(node->param) < bytes)
+        node->param = static_cast<double*>(grealloc(node->param, bytes));
     static_cast<UserBlockAux*>(node->aux)->paramBytes = int32_t(bytes);
 }
 
@@ -252,10 +311,13 @@ void readDllParamSize() {
     Node* node = rd.current;
     // A block whose library is missing keeps the size with the typed lines
     // it carries (they are written back together, the size first).
-    if (node && node->nodeType == BK_INERT) return carryText(node, "DL", ("DP=" + std::to_string(size)).c_str());
+    if (node && node->nodeType == BK_INERT)
+        return carryText(node, "DL", ("DP=" + std::to_string(size)).c_str());
     if (!isUserBlock(node) || size < 0 || size_t(size) > MAX_PARAM_BLOCK) return;
-    if (size > 0) sizeParamBlock(node, size_t(size));
-    else static_cast<UserBlockAux*>(node->aux)->paramBytes = 0;
+    if (size > 0)
+        sizeParamBlock(node, size_t(size));
+    else
+        static_cast<UserBlockAux*>(node->aux)->paramBytes = 0;
     useParamBlock(node);
 }
 
@@ -303,8 +365,10 @@ void readTypedLine() {
     if (!expectChar('=')) return;
     if (count < 0 || count > MAX_TYPED_COUNT || (letter == 'c' && count < 1)) return skipRestOfLine();
     if (!rd.base) {
-        if (rd.current) carryTypedLine(letter, count);
-        else skipRestOfLine();
+        if (rd.current)
+            carryTypedLine(letter, count);
+        else
+            skipRestOfLine();
         return readTakenNameKey();
     }
     size_t end = typedEnd(letter, rd.cursor, count);
@@ -332,7 +396,8 @@ void writeDllParams(const char* layout, void* record) {
         filePrint("DL%c[%ld]=", letter, count);
         if (letter == 'c') {
             std::string text;
-            for (long i = 0; i < count - 1 && offset + size_t(i) < size && b[offset + i]; i++) text += char(b[offset + i]);
+            for (long i = 0; i < count - 1 && offset + size_t(i) < size && b[offset + i]; i++)
+                text += char(b[offset + i]);
             writeQuotedString(text.c_str(), int(count), true);
             offset += size_t(count);
             continue;
@@ -344,13 +409,17 @@ void writeDllParams(const char* layout, void* record) {
             if (letter == 's') {
                 void* text = nullptr;
                 if (inside) std::memcpy(&text, b + offset, sizeof text);
-                writeQuotedString(isTypedText(text) ? static_cast<char*>(text) : "", TYPED_TEXT_CAPACITY, true);
+                writeQuotedString(isTypedText(text) ? static_cast<char*>(text) : "", TYPED_TEXT_CAPACITY,
+                                  true);
             } else {
                 void* cursor = b + offset;
                 double v = inside ? getTypedField(letter, b, &cursor) : 0.0;
-                if (letter == 'F') filePrint("%.15g\n", v);
-                else if (letter == 'f') filePrint("%.8g\n", v);
-                else filePrint("%d\n", int(v));
+                if (letter == 'F')
+                    filePrint("%.15g\n", v);
+                else if (letter == 'f')
+                    filePrint("%.8g\n", v);
+                else
+                    filePrint("%d\n", int(v));
             }
             offset += fieldSize(letter);
         }
@@ -359,8 +428,10 @@ void writeDllParams(const char* layout, void* record) {
 
 void setDllBlockWartTypes(Node* node) {
     if (!isUserBlock(node) || !static_cast<UserBlockAux*>(node->aux)->eventFunction) return;
-    for (unsigned i = 0; i < node->inputs.curSize; i++) static_cast<Wart*>(node->inputs.items[i])->scalarOnly = 1;
-    for (unsigned i = 0; i < node->outputs.curSize; i++) static_cast<Wart*>(node->outputs.items[i])->scalarOnly = 1;
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        static_cast<Wart*>(node->inputs.items[i])->scalarOnly = 1;
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        static_cast<Wart*>(node->outputs.items[i])->scalarOnly = 1;
 }
 
 void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, double* params) {
@@ -390,7 +461,8 @@ static int countFrom(const char* text, const char** first) {
     *first = nullptr;
     double v;
     while (*p) {
-        while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+        while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\r' || *p == '\n')
+            p++;
         if (!*p) break;
         const char* start = p;
         if (!parseDouble(&v, &p)) break;
@@ -419,7 +491,8 @@ void parseNumberList(const char* text, DList* vector) {
     const char* p = first;
     double v;
     for (int i = 0; i < count; i++) {
-        while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\r' || *p == '\n') p++;
+        while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\r' || *p == '\n')
+            p++;
         if (!parseDouble(&v, &p)) break;
         vector->items[vector->curSize++] = v;
     }

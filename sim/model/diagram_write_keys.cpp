@@ -16,8 +16,17 @@
 
 static bool hasBitmapSlots(int kind) {
     switch (kind) {
-    case 1: case 3: case 5: case 16: case 17: case 47: case 48: case 57: return true;
-    case BK_INERT: return true; // a user block whose library is missing keeps its picture
+    case 1:
+    case 3:
+    case 5:
+    case 16:
+    case 17:
+    case 47:
+    case 48:
+    case 57:
+        return true;
+    case BK_INERT:
+        return true; // a user block whose library is missing keeps its picture
     }
     return kind >= 75 && kind <= 79;
 }
@@ -40,7 +49,9 @@ static void writeBitmaps(const Node* node) {
     }
 }
 
-static void writeRange(const char* key, const AxisRange& r) { filePrint("%s=%g,%g\n", key, r.max, r.min); }
+static void writeRange(const char* key, const AxisRange& r) {
+    filePrint("%s=%g,%g\n", key, r.max, r.min);
+}
 
 static void writePlot(const Node* node, bool checkpoint) {
     const PlotRecord& p = *static_cast<PlotRecord*>(node->aux);
@@ -128,9 +139,10 @@ static void writeLabel(const Node* node) {
 static void writeTimeDelay(const Node* node, bool checkpoint) {
     const TimeDelayAux& t = *static_cast<TimeDelayAux*>(node->aux);
     if (!checkpoint || !t.ring || t.slotCount <= 0 || t.slotCount > t.allocSlots) return;
-    filePrint("tD=%d,%d,%g,%g,%g,%.14g", t.allocSlots - 1, t.slotCount, t.lastDelay, t.lastSampleTime, t.pending,
-              node->value.v.dbl);
-    for (int i = 0; i < t.slotCount; i++) filePrint(",%.14g", t.ring[(t.ringPos + i) % t.slotCount]);
+    filePrint("tD=%d,%d,%g,%g,%g,%.14g", t.allocSlots - 1, t.slotCount, t.lastDelay, t.lastSampleTime,
+              t.pending, node->value.v.dbl);
+    for (int i = 0; i < t.slotCount; i++)
+        filePrint(",%.14g", t.ring[(t.ringPos + i) % t.slotCount]);
     filePutC('\n');
 }
 
@@ -169,30 +181,48 @@ void writeNodeKeys(Node* node, bool checkpoint) {
     writeBitmaps(node);
     if (!node->aux && node->nodeType != BK_INERT) return;
     switch (node->nodeType) {
-    case BK_PLOT: writePlot(node, checkpoint); break;
-    case BK_METER: writeMeter(node); break;
+    case BK_PLOT:
+        writePlot(node, checkpoint);
+        break;
+    case BK_METER:
+        writeMeter(node);
+        break;
     case BK_COMMENT:
-        if (auto* c = static_cast<CommentRecord*>(node->aux); c->text && c->text[0]) writeText("C", c->text, INT32_MAX);
+        if (auto* c = static_cast<CommentRecord*>(node->aux); c->text && c->text[0])
+            writeText("C", c->text, INT32_MAX);
         break;
     case BK_BEZEL: {
         const BezelRecord& b = *static_cast<BezelRecord*>(node->aux);
-        filePrint("Zu=%d\nZc=%ld\nZs=%d,%d\nZz=%d,%d\n", b.solidColor, long(b.color), b.cellWidth, b.cellHeight,
-                  b.width2, b.height2);
+        filePrint("Zu=%d\nZc=%ld\nZs=%d,%d\nZz=%d,%d\n", b.solidColor, long(b.color), b.cellWidth,
+                  b.cellHeight, b.width2, b.height2);
         break;
     }
-    case BK_IMPORT: case BK_EXPORT: case BK_MAP: writeDataFileKeys(node, checkpoint); break;
-    case BK_COMPOUND: writeCompound(node); break;
-    case BK_EMBED: writeEmbed(node); break;
+    case BK_IMPORT:
+    case BK_EXPORT:
+    case BK_MAP:
+        writeDataFileKeys(node, checkpoint);
+        break;
+    case BK_COMPOUND:
+        writeCompound(node);
+        break;
+    case BK_EMBED:
+        writeEmbed(node);
+        break;
     case BK_LINE_DRAW: {
         const LineRecord& l = *static_cast<LineRecord*>(node->aux);
         filePrint("Ww=%d\nWs=%d\nWc=%ld\n", l.penWidth, l.style, long(l.penColor));
         break;
     }
-    case BK_LABEL: writeLabel(node); break;
-    case BK_TIME_DELAY: writeTimeDelay(node, checkpoint); break;
+    case BK_LABEL:
+        writeLabel(node);
+        break;
+    case BK_TIME_DELAY:
+        writeTimeDelay(node, checkpoint);
+        break;
     case BK_DISPLAY: {
         const DisplayRecord& d = *static_cast<DisplayRecord*>(node->aux);
-        if (d.colors.override) filePrint("Oc=%ld\nOd=%ld\n", long(d.colors.foreground), long(d.colors.background));
+        if (d.colors.override)
+            filePrint("Oc=%ld\nOd=%ld\n", long(d.colors.foreground), long(d.colors.background));
         filePrint("Oe=%d\nOx=%d\nOv=%d\n", d.digits, d.allowExponent, d.digitsSet);
         break;
     }
@@ -209,15 +239,33 @@ void writeNodeKeys(Node* node, bool checkpoint) {
     case BK_ANIMATE:
         filePrint("As=%d\nAf=%d\n", node->stateCount, static_cast<AnimateRecord*>(node->aux)->trail & 1);
         break;
-    case BK_RT_DATA_IN: case BK_RT_DATA_OUT: writeRealTimeKeys(node); break;
+    case BK_RT_DATA_IN:
+    case BK_RT_DATA_OUT:
+        writeRealTimeKeys(node);
+        break;
     case BK_BUTTON:
         filePrint("Os=%d\nOt=%d\n", node->stateCount, static_cast<ButtonRecord*>(node->aux)->hitMode);
         break;
-    case BK_NEURAL_NET: writeNeuralNetKeys(node); break;
-    case BK_USER_FUNCTION: writeUserBlock(node); break;
-    case BK_INERT: writeCarried(node, "DL"); break;
-    case BK_DDE: case BK_DDE_RECEIVE: case BK_DDE_SEND: writeDde(node); break;
-    case BK_TRANSFER_FUNCTION: case BK_STATE_SPACE: writeLinearSystemKeys(node, checkpoint); break;
-    case BK_MAT_STEP: writeDllParams("IF", node->aux); break;
+    case BK_NEURAL_NET:
+        writeNeuralNetKeys(node);
+        break;
+    case BK_USER_FUNCTION:
+        writeUserBlock(node);
+        break;
+    case BK_INERT:
+        writeCarried(node, "DL");
+        break;
+    case BK_DDE:
+    case BK_DDE_RECEIVE:
+    case BK_DDE_SEND:
+        writeDde(node);
+        break;
+    case BK_TRANSFER_FUNCTION:
+    case BK_STATE_SPACE:
+        writeLinearSystemKeys(node, checkpoint);
+        break;
+    case BK_MAT_STEP:
+        writeDllParams("IF", node->aux);
+        break;
     }
 }

@@ -36,7 +36,9 @@
 
 void writeNodeKeys(Node* node, bool checkpoint); // diagram_write_keys.cpp
 
-static bool checkpointing(int full) { return full && simSettings.checkpointState; }
+static bool checkpointing(int full) {
+    return full && simSettings.checkpointState;
+}
 static bool savingCheckpoint;
 
 static void writePassword(const char* key, const char* plain) {
@@ -55,8 +57,10 @@ static void writeTextKey(const char* key, const char* text, int capacity) {
 static void writeSettings(int blockCount) {
     const SimSettings& s = simSettings;
     filePrint("PV=%.3f\n", DIAGRAM_FORMAT_VERSION);
-    if (savingCheckpoint) filePrint("PS=%.14g,%.14g\n", s.rangeStart, s.currentTime);
-    else filePrint("PS=%.14g\n", s.rangeStart);
+    if (savingCheckpoint)
+        filePrint("PS=%.14g,%.14g\n", s.rangeStart, s.currentTime);
+    else
+        filePrint("PS=%.14g\n", s.rangeStart);
     filePrint("PE=%.14g\nPP=%.14g\nPI=%d\n", s.rangeEnd, s.stepSize, s.integrationMethod);
     filePrint("PX=%.14g\nPN=%g\n", s.maxStepSize, s.minStepSize);
     filePrint("PL=%d\nPT=%g\n", s.maxIterations, s.maxTruncationError);
@@ -66,9 +70,10 @@ static void writeSettings(int blockCount) {
     filePrint("Po=%g,%d,%d,%d\n", optimizerSettings.errorTolerance, optimizerSettings.maxIterations,
               optimizerSettings.method, optimizerSettings.performOptimization);
     if (implicitSolver.state)
-        filePrint("PC=%d,%u,%g,%g,%g\n", implicitSolver.state, implicitSolver.iterationLimit, implicitSolver.tolerance,
-                  implicitSolver.relaxation, implicitSolver.perturbation);
-    filePrint("Ppl=%d\nPpp=%d\nPpt=%d\nPpf=%d\n", printOptions[0], printOptions[1], printOptions[2], printOptions[3]);
+        filePrint("PC=%d,%u,%g,%g,%g\n", implicitSolver.state, implicitSolver.iterationLimit,
+                  implicitSolver.tolerance, implicitSolver.relaxation, implicitSolver.perturbation);
+    filePrint("Ppl=%d\nPpp=%d\nPpt=%d\nPpf=%d\n", printOptions[0], printOptions[1], printOptions[2],
+              printOptions[3]);
     filePrint("Pe=%d\n", s.viewFlags & VIEW_DISPLAY_MODE ? 1 : 0);
     filePrint("PD=%dx%d\n", getScreenWidth(), getScreenHeight());
     if (s.realTime) filePrint("PR=\n");
@@ -102,7 +107,9 @@ const char* nodeTypeNamePtr(Node* node) {
     return getNodeTypeNameStr(node);
 }
 
-void getNodeTypeName(Node* node, char* buffer) { strNCpy(buffer, nodeTypeNamePtr(node), TYPE_NAME_CAPACITY + 1); }
+void getNodeTypeName(Node* node, char* buffer) {
+    strNCpy(buffer, nodeTypeNamePtr(node), TYPE_NAME_CAPACITY + 1);
+}
 
 // The count its library reported, but never more values than the block's
 // parameter block holds.
@@ -156,7 +163,9 @@ const char* formatNumberList(const DList* vector) {
     return scratchBuffer;
 }
 
-static bool hasSize(int kind) { return kind >= BK_PLOT && kind <= BK_HISTOGRAM; }
+static bool hasSize(int kind) {
+    return kind >= BK_PLOT && kind <= BK_HISTOGRAM;
+}
 
 static std::string flagLetters(const Node* node) {
     std::string f;
@@ -170,8 +179,10 @@ static std::string flagLetters(const Node* node) {
 }
 
 static void writePair(int a, int b) {
-    if (snapToGrid) filePrint("*%dx%d", a / gridCellWidth(), b / gridCellHeight());
-    else filePrint("@%dx%d", a, b);
+    if (snapToGrid)
+        filePrint("*%dx%d", a / gridCellWidth(), b / gridCellHeight());
+    else
+        filePrint("@%dx%d", a, b);
 }
 
 static bool countsDiffer(const Node* node) {
@@ -182,7 +193,8 @@ static bool countsDiffer(const Node* node) {
 
 static bool isWritten(const Node* node) {
     if (node->fromEmbedFile && !node->clipMark) return false;
-    if (node->nodeType == BK_PLOT && node->aux && (static_cast<PlotRecord*>(node->aux)->axisFlags & 0x04)) return false;
+    if (node->nodeType == BK_PLOT && node->aux && (static_cast<PlotRecord*>(node->aux)->axisFlags & 0x04))
+        return false;
     return true;
 }
 
@@ -192,10 +204,13 @@ void writeNode(Node* node) {
         node->param[getNodeParamCount(node)] = node->curState;
     filePrint("N.%d=", node->id);
     writeQuotedString(nodeTypeNamePtr(node), TYPE_NAME_CAPACITY, false);
-    if (const char* params = carriedText(node, "(params)")) writeStreamString(params);
-    else if (formatNodeParams(node, scratchBuffer)) writeStreamString(scratchBuffer);
+    if (const char* params = carriedText(node, "(params)"))
+        writeStreamString(params);
+    else if (formatNodeParams(node, scratchBuffer))
+        writeStreamString(scratchBuffer);
     writePair(node->rect.left, node->rect.top);
-    if (hasSize(node->nodeType)) writePair(node->rect.right - node->rect.left, node->rect.bottom - node->rect.top);
+    if (hasSize(node->nodeType))
+        writePair(node->rect.right - node->rect.left, node->rect.bottom - node->rect.top);
     if (countsDiffer(node)) filePrint("#%u,%u", node->inputs.curSize, node->outputs.curSize);
     std::string flags = flagLetters(node);
     if (!flags.empty()) filePrint("<%s>", flags.c_str());
@@ -210,10 +225,13 @@ void writeNode(Node* node) {
 void writeNodeTree(Node* node) {
     writeNode(node);
     if (List* members = compoundMembers(node))
-        for (unsigned i = 0; i < members->curSize; i++) writeNodeTree(static_cast<Node*>(members->items[i]));
+        for (unsigned i = 0; i < members->curSize; i++)
+            writeNodeTree(static_cast<Node*>(members->items[i]));
 }
 
-void writeNodeId(Node* node) { filePrint("%d,", node->id); }
+void writeNodeId(Node* node) {
+    filePrint("%d,", node->id);
+}
 
 void writeWartAttributes(Wart* wart) {
     std::string a;
@@ -243,7 +261,8 @@ void writeNodeConnections(Node* node) {
     if (node->nodeType == BK_COMPOUND) {
         filePrint("G.%d=", node->id);
         if (List* members = compoundMembers(node))
-            for (unsigned i = 0; i < members->curSize; i++) writeNodeId(static_cast<Node*>(members->items[i]));
+            for (unsigned i = 0; i < members->curSize; i++)
+                writeNodeId(static_cast<Node*>(members->items[i]));
         filePutC('\n');
         for (unsigned i = 0; i < node->outputs.curSize; i++) {
             Wart* out = static_cast<Wart*>(node->outputs.items[i]);
@@ -251,7 +270,8 @@ void writeNodeConnections(Node* node) {
             writeLink(out);
         }
     }
-    for (unsigned i = 0; i < node->outputs.curSize; i++) writeWartAttributes(static_cast<Wart*>(node->outputs.items[i]));
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        writeWartAttributes(static_cast<Wart*>(node->outputs.items[i]));
     for (unsigned i = 0; i < node->inputs.curSize; i++) {
         Wart* in = static_cast<Wart*>(node->inputs.items[i]);
         writeWartAttributes(in);
@@ -262,7 +282,8 @@ void writeNodeConnections(Node* node) {
 
 void writeConnectionsTree(Node* node) {
     if (List* members = compoundMembers(node))
-        for (unsigned i = 0; i < members->curSize; i++) writeConnectionsTree(static_cast<Node*>(members->items[i]));
+        for (unsigned i = 0; i < members->curSize; i++)
+            writeConnectionsTree(static_cast<Node*>(members->items[i]));
     writeNodeConnections(node);
 }
 
@@ -276,7 +297,9 @@ int callDiagramFilter(void* filter, const char* entry, const char* name) {
     return call(name);
 }
 
-int filterWriteDiagram(const char* name, void* filter) { return callDiagramFilter(filter, "_writeFile", name); }
+int filterWriteDiagram(const char* name, void* filter) {
+    return callDiagramFilter(filter, "_writeFile", name);
+}
 
 int writeDiagramFile(const char* name) {
     int kind = name ? fileKindOfName(name) : 0;
@@ -295,8 +318,10 @@ int writeDiagramFile(const char* name) {
     for (int i = 0; i < count; i++)
         if (isWritten(static_cast<Node*>(globalNodes.items[i]))) lastId = i + 1;
     writeDiagramHeader(lastId, 1);
-    for (int i = 0; i < count; i++) writeNode(static_cast<Node*>(globalNodes.items[i]));
-    for (int i = 0; i < count; i++) writeNodeConnections(static_cast<Node*>(globalNodes.items[i]));
+    for (int i = 0; i < count; i++)
+        writeNode(static_cast<Node*>(globalNodes.items[i]));
+    for (int i = 0; i < count; i++)
+        writeNodeConnections(static_cast<Node*>(globalNodes.items[i]));
     setHourglass(false);
     return 1;
 }

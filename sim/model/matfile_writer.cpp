@@ -93,7 +93,8 @@ bool readOwnLastMatrix(FILE* file, const std::string& name, size_t columns, long
     const long long bytes = (long long)lastRows * (long long)columns * 8;
     if (bytes > (1ll << 29)) return false;
     std::vector<unsigned char> found(own.size());
-    if (std::fseek(file, long(last), SEEK_SET) != 0 || std::fread(found.data(), 1, found.size(), file) != found.size())
+    if (std::fseek(file, long(last), SEEK_SET) != 0 ||
+        std::fread(found.data(), 1, found.size(), file) != found.size())
         return false;
     std::memcpy(found.data() + 4, own.data() + 4, 4); // any rows
     if (found != own || last + (long long)own.size() + bytes != end) return false;

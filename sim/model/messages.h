@@ -5,10 +5,10 @@
 
 #include "sim/export.h"
 
-DRAVEL_EXPORT int mBox(unsigned type, const char* format, ...);  // caller's box type; help flag: string id
-DRAVEL_EXPORT int winMsg(const char* format, ...);               // OK box
-DRAVEL_EXPORT int debMsg(const char* format, ...);               // Abort/Retry/Ignore; Abort panics
-void alertMsg(const char* format, ...);                          // system-modal warning
+DRAVEL_EXPORT int mBox(unsigned type, const char* format, ...); // caller's box type; help flag: string id
+DRAVEL_EXPORT int winMsg(const char* format, ...);              // OK box
+DRAVEL_EXPORT int debMsg(const char* format, ...);              // Abort/Retry/Ignore; Abort panics
+void alertMsg(const char* format, ...);                         // system-modal warning
 
 // "Assert fail(%s), file %s, line %d" in an Abort/Retry/Ignore box. Abort
 // ends the process; Retry and Ignore return so the caller goes on.
@@ -16,5 +16,4 @@ void assertFail(const char* expression, const char* module, int line);
 
 // The check as the code uses it; module is the source module's name
 // ("UTIL", "MAT", "VARIO", ...), which the message shows.
-#define DRAVEL_ASSERT(expr, module) \
-    ((expr) ? (void)0 : assertFail(#expr, module, __LINE__))
+#define DRAVEL_ASSERT(expr, module) ((expr) ? (void)0 : assertFail(#expr, module, __LINE__))

@@ -93,7 +93,8 @@ static void makeConnectors(Node* node, int nIn, int nOut) {
 // block from the row: the library's "PI" fills the parameters, then the
 // entry points are bound.
 static void initUserRowBlock(Node* node) {
-    auto initParams = reinterpret_cast<UserBlockParamInitFunc>(getDllBlockProc(node, USERBLOCK_SUFFIX_PI, false));
+    auto initParams =
+        reinterpret_cast<UserBlockParamInitFunc>(getDllBlockProc(node, USERBLOCK_SUFFIX_PI, false));
     if (initParams && node->param) initParams(node->param);
     initDllFunction(node);
 }
@@ -289,7 +290,8 @@ const char* getNodeTypeNameStr(const Node* node) {
     static char buffer[256];
     const NodeGenInfo* row = node->nodeGenInfo;
     const char* name = row && row->name ? row->name : "";
-    const char* shortName = node->userDll && row && isUserLibraryRow(row) ? userDllShortName(row->dllIndex) : nullptr;
+    const char* shortName =
+        node->userDll && row && isUserLibraryRow(row) ? userDllShortName(row->dllIndex) : nullptr;
     if (shortName)
         std::snprintf(buffer, sizeof buffer, "%s.%s", shortName, name);
     else

@@ -35,4 +35,6 @@ void sizeNodeRect(Node* node, int width, int height) {
     node->rect.bottom = node->rect.top + height;
 }
 
-void blockCountMsg() { winMsg("Sorry, %s block count exceeded.", versionText); }
+void blockCountMsg() {
+    winMsg("Sorry, %s block count exceeded.", versionText);
+}

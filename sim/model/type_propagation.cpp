@@ -36,9 +36,9 @@
 namespace {
 
 // Flag bits of UserBlockAux that the wiring rules read.
-constexpr unsigned char USER_SIGNAL_ARGS = 0x08;   // capability 2
+constexpr unsigned char USER_SIGNAL_ARGS = 0x08; // capability 2
 constexpr unsigned char USER_PASSES_VECTORS = 0x10;
-constexpr unsigned char USER_SIZED_OUTPUT = 0x20;  // capability 4
+constexpr unsigned char USER_SIZED_OUTPUT = 0x20; // capability 4
 
 // Bounds the spreading of a kind along a chain of calls: longer than any
 // real chain of blocks, short of exhausting the stack.

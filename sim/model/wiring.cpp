@@ -28,7 +28,8 @@
 namespace {
 
 Wart* wartAt(const List& warts, int index) {
-    return index >= 1 && unsigned(index) <= warts.curSize ? static_cast<Wart*>(warts.items[index - 1]) : nullptr;
+    return index >= 1 && unsigned(index) <= warts.curSize ? static_cast<Wart*>(warts.items[index - 1])
+                                                          : nullptr;
 }
 
 int refuse(const char* text) {
@@ -41,7 +42,8 @@ bool isVariableBlock(const Node* node) {
 }
 
 bool sameVariable(const Node* a, const Node* b) {
-    return isVariableBlock(a) && isVariableBlock(b) && a->name && b->name && std::strcmp(a->name, b->name) == 0;
+    return isVariableBlock(a) && isVariableBlock(b) && a->name && b->name &&
+           std::strcmp(a->name, b->name) == 0;
 }
 
 // Gives every inner input the pass-through fed its source back; the
@@ -119,7 +121,8 @@ int connectWarts(Wart* a, Wart* b) {
     Wart* in = aIn ? a : b;
     Wart* out = aIn ? b : a;
     if (in->source) return refuse("Input already connected");
-    if (isVariableBlock(in->owner) && variableHasWriter(in->owner)) return refuse("Variable already has input");
+    if (isVariableBlock(in->owner) && variableHasWriter(in->owner))
+        return refuse("Variable already has input");
     if (bool(a->fixedSide) != bool(b->fixedSide)) return refuse("Can't connect control flow to data flow");
     Wart* inEnd = getOutWart(in);
     Wart* outEnd = resolveSourceWart(out);

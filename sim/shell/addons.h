@@ -6,6 +6,6 @@
 
 extern int analyzeMenuPresent; // what analyzeInit answered: the add-on added a menu
 int callAnalyzeInit(HWND frame);
-int callAnalyzeCmd(int commandId); // 1 handled, 0 not (also when the add-on is absent)
+int callAnalyzeCmd(int commandId);     // 1 handled, 0 not (also when the add-on is absent)
 void callSelLinRefPoint(void* target); // the add-on's reference-point pick
 void freeAddonDlls();                  // at exit

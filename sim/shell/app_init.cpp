@@ -64,7 +64,8 @@ void initApp(HWND frame) {
     readRecentFiles();
     // The saved view options, all but data types on when none are saved;
     // data types always start off. Replaying an option stores them again.
-    int32_t mode = VIEW_PRESENTATION | VIEW_STATUS_BAR | VIEW_BLOCK_LABELS | VIEW_TOOLBAR | VIEW_CONNECTOR_LABELS;
+    int32_t mode =
+        VIEW_PRESENTATION | VIEW_STATUS_BAR | VIEW_BLOCK_LABELS | VIEW_TOOLBAR | VIEW_CONNECTOR_LABELS;
     readSettingInt("viewMode", &mode);
     viewMode = mode & ~VIEW_DATA_TYPES;
     if (viewMode) writeSettingInt("viewMode", viewMode);

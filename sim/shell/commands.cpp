@@ -195,7 +195,8 @@ void addFileCommand(LPARAM lParam) {
         if (!node || (level && node->parent != getCurrentCompound())) continue;
         any = true;
         bounds = {std::min<LONG>(bounds.left, node->rect.left), std::min<LONG>(bounds.top, node->rect.top),
-                  std::max<LONG>(bounds.right, node->rect.right), std::max<LONG>(bounds.bottom, node->rect.bottom)};
+                  std::max<LONG>(bounds.right, node->rect.right),
+                  std::max<LONG>(bounds.bottom, node->rect.bottom)};
     }
     if (!any) return;
     placementOutline = bounds;
@@ -276,37 +277,93 @@ void placeNodeCopy(int id) {
 // The fixed table; false for an id without a row.
 bool runFixedCommand(int id, LPARAM lParam) {
     switch (id) {
-    case CMD_ZOOM_IN: zoomDiagramFont(ZOOM_STEP); break;
-    case CMD_ZOOM_OFF: zoomDiagramFont(-ZOOM_STEP); break;
-    case CMD_CONTROL_PANEL: toggleControlPanel(); setCheck(id, controlPanelWindow != nullptr); break;
-    case CMD_SIM_STEP: goCommand(simStep); break;
-    case CMD_SIM_EVALUATE: evaluateDiagramOnce(); break;
-    case CMD_SIM_GO: goCommand(optimizeOnGo ? runOptimization : simGo); break;
-    case CMD_SIM_STOP: case CMD_SIM_STOP2: stopSimulation(2); break;
-    case CMD_SIM_CONTINUE: simContinue(); break;
-    case CMD_SIM_RESET: simReset(); broadcastUserBlockEvent(EVT_SIM_RESET, 0); break;
-    case CMD_PAGE_SETUP: pageSetupCommand(); break;
-    case CMD_ADD_FILE: addFileCommand(lParam); break;
-    case CMD_SYSTEM_CONFIG: closeProcess(startProcess({"control.exe"}, SW_SHOW)); break;
-    case CMD_NEW: newDiagram(); break;
-    case CMD_OPEN: openCommand(lParam); break;
-    case CMD_SAVE: saveDiagram(); break;
-    case CMD_SAVE_AS: saveAsDiagram(); break;
-    case CMD_PRINT: printDiagram(zoomedBlock() ? zoomedBlock() : getShownCompound()); break;
-    case CMD_EXIT: PostMessage(frameWindow, WM_CLOSE, 0, 0); break;
-    case CMD_ABOUT: aboutCommand(); break;
-    case CMD_DISPLAY_MODE: displayModeCommand(); break;
-    case CMD_RT_CONFIG: rtConfigDialog(); break;
-    case CMD_OPTIMIZE_SETUP: showOptimizeDialog(); break;
-    case CMD_DIAGRAM_INFO: diagramInfoCommand(); break;
-    case CMD_PASTE_LINK: pasteLinkCommand(); break;
-    case CMD_BLOCK_LABELS: toggleViewMode(VIEW_BLOCK_LABELS, id); repaintClient(); break;
+    case CMD_ZOOM_IN:
+        zoomDiagramFont(ZOOM_STEP);
+        break;
+    case CMD_ZOOM_OFF:
+        zoomDiagramFont(-ZOOM_STEP);
+        break;
+    case CMD_CONTROL_PANEL:
+        toggleControlPanel();
+        setCheck(id, controlPanelWindow != nullptr);
+        break;
+    case CMD_SIM_STEP:
+        goCommand(simStep);
+        break;
+    case CMD_SIM_EVALUATE:
+        evaluateDiagramOnce();
+        break;
+    case CMD_SIM_GO:
+        goCommand(optimizeOnGo ? runOptimization : simGo);
+        break;
+    case CMD_SIM_STOP:
+    case CMD_SIM_STOP2:
+        stopSimulation(2);
+        break;
+    case CMD_SIM_CONTINUE:
+        simContinue();
+        break;
+    case CMD_SIM_RESET:
+        simReset();
+        broadcastUserBlockEvent(EVT_SIM_RESET, 0);
+        break;
+    case CMD_PAGE_SETUP:
+        pageSetupCommand();
+        break;
+    case CMD_ADD_FILE:
+        addFileCommand(lParam);
+        break;
+    case CMD_SYSTEM_CONFIG:
+        closeProcess(startProcess({"control.exe"}, SW_SHOW));
+        break;
+    case CMD_NEW:
+        newDiagram();
+        break;
+    case CMD_OPEN:
+        openCommand(lParam);
+        break;
+    case CMD_SAVE:
+        saveDiagram();
+        break;
+    case CMD_SAVE_AS:
+        saveAsDiagram();
+        break;
+    case CMD_PRINT:
+        printDiagram(zoomedBlock() ? zoomedBlock() : getShownCompound());
+        break;
+    case CMD_EXIT:
+        PostMessage(frameWindow, WM_CLOSE, 0, 0);
+        break;
+    case CMD_ABOUT:
+        aboutCommand();
+        break;
+    case CMD_DISPLAY_MODE:
+        displayModeCommand();
+        break;
+    case CMD_RT_CONFIG:
+        rtConfigDialog();
+        break;
+    case CMD_OPTIMIZE_SETUP:
+        showOptimizeDialog();
+        break;
+    case CMD_DIAGRAM_INFO:
+        diagramInfoCommand();
+        break;
+    case CMD_PASTE_LINK:
+        pasteLinkCommand();
+        break;
+    case CMD_BLOCK_LABELS:
+        toggleViewMode(VIEW_BLOCK_LABELS, id);
+        repaintClient();
+        break;
     case CMD_PEN_WIDTH:
         penWidth = penWidth >= MAX_PEN_WIDTH ? 1 : uint8_t(penWidth + 1);
         rebuildPenTables();
         repaintClient();
         break;
-    case CMD_DEBUG: debugCommand(); break;
+    case CMD_DEBUG:
+        debugCommand();
+        break;
     case CMD_TOOLBAR:
     case CMD_STATUS_BAR: {
         toggleViewMode(id == CMD_TOOLBAR ? VIEW_TOOLBAR : VIEW_STATUS_BAR, id);
@@ -318,20 +375,29 @@ bool runFixedCommand(int id, LPARAM lParam) {
         SendMessage(frameWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.right), WORD(client.bottom)));
         break;
     }
-    case CMD_CUSTOMIZE_TOOLBAR: customizeToolbarCommand(); break;
+    case CMD_CUSTOMIZE_TOOLBAR:
+        customizeToolbarCommand();
+        break;
     case CMD_SHOW_EXEC_ORDER:
         showExecutionOrder = !showExecutionOrder;
         setCheck(id, showExecutionOrder);
         InvalidateRect(frameWindow, nullptr, TRUE);
         break;
-    case CMD_SIM_DEFAULTS: simDefaultsCommand(); break;
+    case CMD_SIM_DEFAULTS:
+        simDefaultsCommand();
+        break;
     case CMD_CONNECTOR_LABELS:
         toggleViewMode(VIEW_CONNECTOR_LABELS, id);
         iterateGroupNodes([](Node* node, void*) { layoutNode(node); }, nullptr);
         repaintClient();
         break;
-    case CMD_DATA_TYPES: toggleViewMode(VIEW_DATA_TYPES, id); repaintClient(); break;
-    case CMD_TOGGLE_CONTROL_CONNECT: startPick(pickToggleControl); break;
+    case CMD_DATA_TYPES:
+        toggleViewMode(VIEW_DATA_TYPES, id);
+        repaintClient();
+        break;
+    case CMD_TOGGLE_CONTROL_CONNECT:
+        startPick(pickToggleControl);
+        break;
     case CMD_ADD_BLOCK: {
         if (creationRefused()) break;
         int block = int(lParam);
@@ -341,56 +407,130 @@ bool runFixedCommand(int id, LPARAM lParam) {
         if (row && !isPopupHeading(row)) createBlock(block, 0, false);
         break;
     }
-    case CMD_FLIP_VERTICAL: flipSelectionVertical(); break;
-    case CMD_HELP_CONTENTS: helpCommand(HELP_CONTENTS, nullptr); break;
-    case CMD_HELP_ON_HELP: helpCommand(HELP_HELPONHELP, nullptr); break;
-    case CMD_HELP_BLOCKS: helpCommand(HELP_KEY, "Blocks"); break;
-    case CMD_HELP_SIMULATE: helpCommand(HELP_KEY, "Simulate"); break;
-    case CMD_HELP_WIRING: helpCommand(HELP_KEY, "Wiring Blocks"); break;
-    case CMD_HELP_TUTORIAL: helpCommand(HELP_KEY, "Tutorial"); break;
-    case CMD_UNDO: undoLastEdit(); break;
-    case CMD_CUT: case CMD_CLEAR: if (hasSelection()) removeSelection(id); break;
-    case CMD_COPY: if (hasSelection()) copySelection(); break;
-    case CMD_PASTE: pasteCommand(); break;
-    case CMD_ROTATE: rotateSelection(); break;
-    case CMD_CREATE_COMPOUND: createCompoundFromSelection(nullptr); break;
-    case CMD_DISSOLVE_COMPOUND: startPick(pickDissolve, "explode"); break;
-    case CMD_COPY_PICTURE: copyPictureCommand(); break;
-    case CMD_SIM_SETUP: simSetupCommand(); break;
-    case CMD_CODEGEN: codeGenCommand(); break;
-    case CMD_DELETE_ONE: startPick(pickDelete, "skull"); break;
-    case CMD_REPAINT: invalidateCanvas(); break;
-    case CMD_REPAINT_CLIENT: repaintClient(); break;
-    case CMD_ADD_CONNECTOR: startPick(pickAddConnector); break;
-    case CMD_ADD_OUTPUT: startPick(pickAddOutput); break;
-    case CMD_REMOVE_CONNECTOR: startPick(pickRemoveConnector); break;
-    case CMD_REMOVE_OUTPUT: startPick(pickRemoveOutput); break;
-    case CMD_ADD_CONTROL: startPick(pickAddControl); break;
-    case CMD_SETUP_BLOCK: case CMD_SETUP_BLOCK2: startPick(pickSetup); break;
-    case CMD_PREFERENCES: preferencesCommand(1); break;
-    case CMD_LIN_REF_POINT: pickConnector = 1; startPick(pickReferencePoint); break;
-    case CMD_FONTS: fontDialog(); break;
-    case CMD_COLORS: colorSettingsCommand(); break;
+    case CMD_FLIP_VERTICAL:
+        flipSelectionVertical();
+        break;
+    case CMD_HELP_CONTENTS:
+        helpCommand(HELP_CONTENTS, nullptr);
+        break;
+    case CMD_HELP_ON_HELP:
+        helpCommand(HELP_HELPONHELP, nullptr);
+        break;
+    case CMD_HELP_BLOCKS:
+        helpCommand(HELP_KEY, "Blocks");
+        break;
+    case CMD_HELP_SIMULATE:
+        helpCommand(HELP_KEY, "Simulate");
+        break;
+    case CMD_HELP_WIRING:
+        helpCommand(HELP_KEY, "Wiring Blocks");
+        break;
+    case CMD_HELP_TUTORIAL:
+        helpCommand(HELP_KEY, "Tutorial");
+        break;
+    case CMD_UNDO:
+        undoLastEdit();
+        break;
+    case CMD_CUT:
+    case CMD_CLEAR:
+        if (hasSelection()) removeSelection(id);
+        break;
+    case CMD_COPY:
+        if (hasSelection()) copySelection();
+        break;
+    case CMD_PASTE:
+        pasteCommand();
+        break;
+    case CMD_ROTATE:
+        rotateSelection();
+        break;
+    case CMD_CREATE_COMPOUND:
+        createCompoundFromSelection(nullptr);
+        break;
+    case CMD_DISSOLVE_COMPOUND:
+        startPick(pickDissolve, "explode");
+        break;
+    case CMD_COPY_PICTURE:
+        copyPictureCommand();
+        break;
+    case CMD_SIM_SETUP:
+        simSetupCommand();
+        break;
+    case CMD_CODEGEN:
+        codeGenCommand();
+        break;
+    case CMD_DELETE_ONE:
+        startPick(pickDelete, "skull");
+        break;
+    case CMD_REPAINT:
+        invalidateCanvas();
+        break;
+    case CMD_REPAINT_CLIENT:
+        repaintClient();
+        break;
+    case CMD_ADD_CONNECTOR:
+        startPick(pickAddConnector);
+        break;
+    case CMD_ADD_OUTPUT:
+        startPick(pickAddOutput);
+        break;
+    case CMD_REMOVE_CONNECTOR:
+        startPick(pickRemoveConnector);
+        break;
+    case CMD_REMOVE_OUTPUT:
+        startPick(pickRemoveOutput);
+        break;
+    case CMD_ADD_CONTROL:
+        startPick(pickAddControl);
+        break;
+    case CMD_SETUP_BLOCK:
+    case CMD_SETUP_BLOCK2:
+        startPick(pickSetup);
+        break;
+    case CMD_PREFERENCES:
+        preferencesCommand(1);
+        break;
+    case CMD_LIN_REF_POINT:
+        pickConnector = 1;
+        startPick(pickReferencePoint);
+        break;
+    case CMD_FONTS:
+        fontDialog();
+        break;
+    case CMD_COLORS:
+        colorSettingsCommand();
+        break;
     case CMD_PRESENTATION_MODE:
         toggleViewMode(VIEW_PRESENTATION, id);
         updateConnectorMetrics();
         repaintClient();
         break;
-    case CMD_SNAP_STATES: snapStates(); break;
+    case CMD_SNAP_STATES:
+        snapStates();
+        break;
     case CMD_FIND_VARIABLE:
         if (lParam)
             markVariableBlocks(reinterpret_cast<const char*>(lParam));
         else
             findVariableCommand();
         break;
-    case CMD_FIND_BLOCK: findBlockByIdCommand(); break;
-    case CMD_PICK_ANALYSIS_BLOCK: startPick(pickAnalysis); break;
+    case CMD_FIND_BLOCK:
+        findBlockByIdCommand();
+        break;
+    case CMD_PICK_ANALYSIS_BLOCK:
+        startPick(pickAnalysis);
+        break;
     case CMD_PLACE_XFER_BLOCK:
         if (Node* node = makeTransferFunctionNode(reinterpret_cast<void*>(lParam))) startPlacing(node);
         break;
-    case CMD_CLEAR_ERRORS: clearErrorMarks(); break;
-    case CMD_REPLACE: findReplaceNames(0); break;
-    default: return false;
+    case CMD_CLEAR_ERRORS:
+        clearErrorMarks();
+        break;
+    case CMD_REPLACE:
+        findReplaceNames(0);
+        break;
+    default:
+        return false;
     }
     return true;
 }

@@ -125,8 +125,8 @@ extern uint8_t pickConnector; // the click picks the nearest connector instead
 extern uint8_t showExecutionOrder; // block faces carry their execution-order number
 extern uint8_t penWidth;           // 1 to 5
 extern uint8_t debugMode;
-extern uint8_t printInProgress;    // the wire refresh after a command is skipped
-extern UINT findReplaceMessage;    // the registered "commdlg_FindReplace"
+extern uint8_t printInProgress; // the wire refresh after a command is skipped
+extern UINT findReplaceMessage; // the registered "commdlg_FindReplace"
 
 LRESULT ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -72,10 +72,18 @@ int pointing(const Wart* w) {
 
 int triangle(int direction, int w, int h, POINT pts[3]) {
     switch (direction) {
-    case WS_E: pts[0] = {0, 0}, pts[1] = {w - 1, h / 2}, pts[2] = {0, h - 1}; break;
-    case WS_W: pts[0] = {w - 1, 0}, pts[1] = {0, h / 2}, pts[2] = {w - 1, h - 1}; break;
-    case WS_N: pts[0] = {0, h - 1}, pts[1] = {w / 2, 0}, pts[2] = {w - 1, h - 1}; break;
-    default: pts[0] = {0, 0}, pts[1] = {w / 2, h - 1}, pts[2] = {w - 1, 0}; break;
+    case WS_E:
+        pts[0] = {0, 0}, pts[1] = {w - 1, h / 2}, pts[2] = {0, h - 1};
+        break;
+    case WS_W:
+        pts[0] = {w - 1, 0}, pts[1] = {0, h / 2}, pts[2] = {w - 1, h - 1};
+        break;
+    case WS_N:
+        pts[0] = {0, h - 1}, pts[1] = {w / 2, 0}, pts[2] = {w - 1, h - 1};
+        break;
+    default:
+        pts[0] = {0, 0}, pts[1] = {w / 2, h - 1}, pts[2] = {w - 1, 0};
+        break;
     }
     return 3;
 }
@@ -104,10 +112,18 @@ RECT labelRect(Wart* w, const char* text, HDC dc, int* textX, int* textY) {
     int cell = gridCellWidth() > 0 ? gridCellWidth() : wartWidth() / 2;
     int x = p.x, y = p.y + wartHeight() / 2 - lift;
     switch (w->side) {
-    case WS_N: y = p.y - size.cy - cell / 2; break;
-    case WS_S: y = p.y + wartHeight() + cell / 2; break;
-    case WS_E: x = p.x + wartWidth() + cell; break;
-    default: x = p.x - size.cx - cell; break;
+    case WS_N:
+        y = p.y - size.cy - cell / 2;
+        break;
+    case WS_S:
+        y = p.y + wartHeight() + cell / 2;
+        break;
+    case WS_E:
+        x = p.x + wartWidth() + cell;
+        break;
+    default:
+        x = p.x - size.cx - cell;
+        break;
     }
     *textX = x;
     *textY = y;

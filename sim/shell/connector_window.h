@@ -20,7 +20,7 @@ constexpr UINT_PTR WART_VALUE_TIMER = 2; // refreshes the value pop-up every 500
 constexpr unsigned WART_VALUE_TIMER_MS = 500;
 constexpr unsigned long WART_POPUP_COLOUR = 0x28FFFF;
 
-void registerWartClass(); // once; later calls do nothing
+void registerWartClass();                              // once; later calls do nothing
 HWND createWartWindowIn(Wart* wart, HWND blockWindow); // the connector's window, placed on its side
 void destroyWartWindow(Wart* wart); // before the connector is freed; ends a wire dragged from it
 LRESULT WartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

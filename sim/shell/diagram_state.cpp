@@ -22,7 +22,9 @@ bool runOptionGiven = false;
 static char diagramName[PATH_MAX] = "Diagram1";
 static char diagramDir[PATH_MAX];
 
-char* getDiagramName() { return diagramName; }
+char* getDiagramName() {
+    return diagramName;
+}
 
 // The absolute directory of a file, "" when it is unknown.
 static std::string directoryOf(const char* path) {
@@ -59,9 +61,13 @@ ReadingBesideFile::~ReadingBesideFile() {
     putDiagramDir(kept);
 }
 
-const char* getDiagramDir() { return diagramDir; }
+const char* getDiagramDir() {
+    return diagramDir;
+}
 
-bool enterDiagramDir() { return diagramDir[0] && chdir(diagramDir) == 0; }
+bool enterDiagramDir() {
+    return diagramDir[0] && chdir(diagramDir) == 0;
+}
 
 const char* findFileSuffix(const char* path) {
     const char* dot = std::strrchr(path, '.');
@@ -80,9 +86,13 @@ int fileKindOfName(const char* name) {
 }
 
 // No filter libraries are loaded by this build, so no extension has one.
-DiagramFilter* findDiagramFilter(const char*) { return nullptr; }
+DiagramFilter* findDiagramFilter(const char*) {
+    return nullptr;
+}
 
-int sendFilterEvent(HWND, int, int, const char*) { return 0; }
+int sendFilterEvent(HWND, int, int, const char*) {
+    return 0;
+}
 
 double pageMargins[4] = {0.5, 0.5, 0.5, 0.5};
 int printOptions[4];
@@ -92,7 +102,8 @@ void writePageMargins() {
 }
 
 void readPageMargins() {
-    for (double& margin : pageMargins) margin = readDouble();
+    for (double& margin : pageMargins)
+        margin = readDouble();
 }
 
 static int fontSize = -8;
@@ -100,24 +111,52 @@ static char faceName[64] = "Sans";
 constexpr int FONT_CHAR_WIDTH = 8;
 constexpr int FONT_LINE_HEIGHT = 16;
 
-int getDiagramFontSize() { return fontSize; }
-void storeDiagramFontSize(int size) { fontSize = size; }
-void setDiagramFontSize(HDC, int size, bool) { fontSize = size; }
-int getFontCharWidth() { return FONT_CHAR_WIDTH; }
-int getFontLineHeight() { return FONT_LINE_HEIGHT; }
-const char* getDiagramFaceName() { return faceName; }
-void setDiagramFaceName(const char* face) { std::snprintf(faceName, sizeof faceName, "%s", face); }
-int gridCellWidth() { return FONT_CHAR_WIDTH; }
-int gridCellHeight() { return FONT_LINE_HEIGHT / 2; }
+int getDiagramFontSize() {
+    return fontSize;
+}
+void storeDiagramFontSize(int size) {
+    fontSize = size;
+}
+void setDiagramFontSize(HDC, int size, bool) {
+    fontSize = size;
+}
+int getFontCharWidth() {
+    return FONT_CHAR_WIDTH;
+}
+int getFontLineHeight() {
+    return FONT_LINE_HEIGHT;
+}
+const char* getDiagramFaceName() {
+    return faceName;
+}
+void setDiagramFaceName(const char* face) {
+    std::snprintf(faceName, sizeof faceName, "%s", face);
+}
+int gridCellWidth() {
+    return FONT_CHAR_WIDTH;
+}
+int gridCellHeight() {
+    return FONT_LINE_HEIGHT / 2;
+}
 bool snapToGrid = false;
-int getScreenWidth() { return 1024; }
-int getScreenHeight() { return 768; }
+int getScreenWidth() {
+    return 1024;
+}
+int getScreenHeight() {
+    return 768;
+}
 
 static int16_t canvasScroll[6];
 
-void setCanvasScroll(const int16_t values[6]) { std::memcpy(canvasScroll, values, sizeof canvasScroll); }
-const int16_t* getCanvasScroll() { return canvasScroll; }
-void resetCanvasScroll() { std::memset(canvasScroll, 0, sizeof canvasScroll); }
+void setCanvasScroll(const int16_t values[6]) {
+    std::memcpy(canvasScroll, values, sizeof canvasScroll);
+}
+const int16_t* getCanvasScroll() {
+    return canvasScroll;
+}
+void resetCanvasScroll() {
+    std::memset(canvasScroll, 0, sizeof canvasScroll);
+}
 void repositionLostNode(Node*) {}
 void resetCompoundScroll(Node*) {}
 
@@ -133,7 +172,13 @@ void resetDiagramLock() {
 static bool displayMode;
 static bool pasting;
 
-void setDisplayMode(bool on) { displayMode = on; }
+void setDisplayMode(bool on) {
+    displayMode = on;
+}
 void setHourglass(bool) {}
-bool isPasting() { return pasting; }
-void setPasting(bool on) { pasting = on; }
+bool isPasting() {
+    return pasting;
+}
+void setPasting(bool on) {
+    pasting = on;
+}

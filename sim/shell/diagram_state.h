@@ -21,10 +21,10 @@ constexpr double DIAGRAM_FORMAT_VERSION = 2.0;
 extern bool runOptionGiven;
 
 // Diagram name and directory.
-char* getDiagramName();                 // "Diagram1" while untitled
-void setDiagramName(const char* path);  // also remembers its directory
-const char* getDiagramDir();            // empty when unknown
-bool enterDiagramDir();                 // makes it the current directory; false when empty or failed
+char* getDiagramName();                // "Diagram1" while untitled
+void setDiagramName(const char* path); // also remembers its directory
+const char* getDiagramDir();           // empty when unknown
+bool enterDiagramDir();                // makes it the current directory; false when empty or failed
 // While one lives, the directory is that of another file being read into
 // the diagram, so the blocks read from it find their libraries and files
 // beside it; the diagram's own comes back after.
@@ -48,7 +48,7 @@ struct DiagramFilter {
     void* module;       // the filter library
     char extension[16]; // without the '.'
 };
-DiagramFilter* findDiagramFilter(const char* name); // null: no filter for the extension
+DiagramFilter* findDiagramFilter(const char* name);                 // null: no filter for the extension
 int sendFilterEvent(HWND win, int code, int arg, const char* name); // nonzero when a filter took it
 
 // Page margins (the "PM" line) and the four print options.

@@ -17,9 +17,9 @@ void clearErrorMarks();
 void registerDiagramClipboardFormat(); // "Dravel"
 void removeSelection(int commandId);   // Cut (201) or Clear (204)
 void copySelection();
-bool pasteFromClipboard();             // false when nothing could be read
+bool pasteFromClipboard(); // false when nothing could be read
 bool diagramFormatOnClipboard();
-RECT clipboardBounds();                // the clipboard group's bounding rectangle
-void copyPictureCommand();             // the diagram as a metafile picture
-void forgetClipboardPicture();         // WM_DESTROYCLIPBOARD
-bool pasteDdeLink(Node* receiver);     // a Link record into a DDEreceive block
+RECT clipboardBounds();            // the clipboard group's bounding rectangle
+void copyPictureCommand();         // the diagram as a metafile picture
+void forgetClipboardPicture();     // WM_DESTROYCLIPBOARD
+bool pasteDdeLink(Node* receiver); // a Link record into a DDEreceive block

@@ -96,7 +96,8 @@ void restoredPlacement(HWND window) {
 }
 
 bool onDriveAorB(const char* path) {
-    return path && path[0] && path[1] == ':' && (std::toupper(path[0]) == 'A' || std::toupper(path[0]) == 'B');
+    return path && path[0] && path[1] == ':' &&
+           (std::toupper(path[0]) == 'A' || std::toupper(path[0]) == 'B');
 }
 
 // The status-bar help of a menu item; a single blank for none.
@@ -144,11 +145,11 @@ void onSysKey(WPARAM key) {
 
 LRESULT onCreate(HWND window, const CREATESTRUCT* cs) {
     accelerators = LoadAccelerators(cs->hInstance, "Dravel");
-    clientWindow = CreateWindow("DravelClient", "Dravel", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                                CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
+    clientWindow = CreateWindow("DravelClient", "Dravel", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
+                                0, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
     statusWindow = createStatusBar(window);
-    toolbarWindow = CreateWindow("DravelTools", "toolbar", WS_CHILD | WS_VISIBLE, 0, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
+    toolbarWindow = CreateWindow("DravelTools", "toolbar", WS_CHILD | WS_VISIBLE, 0, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
     return 0;
 }
 
@@ -232,11 +233,12 @@ void showFrame(int showCommand) {
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
     const FramePlacement& p = framePlacement;
-    if (command == SW_SHOWMAXIMIZED && p.x <= desktop.left && p.width >= desktop.right && p.y <= desktop.top &&
-        p.height >= desktop.bottom) {
+    if (command == SW_SHOWMAXIMIZED && p.x <= desktop.left && p.width >= desktop.right &&
+        p.y <= desktop.top && p.height >= desktop.bottom) {
         RECT client;
         GetClientRect(frameWindow, &client);
-        SendMessage(frameWindow, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(WORD(client.right), WORD(client.bottom)));
+        SendMessage(frameWindow, WM_SIZE, SIZE_MAXIMIZED,
+                    MAKELPARAM(WORD(client.right), WORD(client.bottom)));
     }
     UpdateWindow(frameWindow);
 }

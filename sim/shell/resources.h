@@ -2,5 +2,5 @@
 // table "Dravel" and the command help strings.
 #pragma once
 
-void registerShellResources(); // before the window classes
+void registerShellResources();       // before the window classes
 const char* commandHelpText(int id); // the string of that number, or null

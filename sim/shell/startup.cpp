@@ -27,10 +27,10 @@
 #include "sim/shell/addons.h"
 #include "sim/shell/app_init.h"
 #include "sim/shell/canvas.h"
-#include "sim/shell/dialog_boxes.h"
 #include "sim/shell/colors.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/diagram_state.h"
+#include "sim/shell/dialog_boxes.h"
 #include "sim/shell/edit_commands.h"
 #include "sim/shell/file_commands.h"
 #include "sim/shell/font.h"
@@ -167,8 +167,7 @@ void openFileArgument(const char* argument) {
     if (name.find('.') == std::string::npos) name += ".dxm";
     openDiagramFile(name.c_str());
     std::string full(PATH_MAX, '\0');
-    if (fullPathName(full.data(), full.size(), name.c_str()))
-        name = full.c_str();
+    if (fullPathName(full.data(), full.size(), name.c_str())) name = full.c_str();
     size_t cut = name.find_last_of("\\/:");
     std::string dir, file = name;
     if (cut != std::string::npos) {
@@ -277,8 +276,9 @@ void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     }
     startClockTimer();
     readFramePlacement();
-    frameWindow = CreateWindow("Dravel", "Dravel", WS_OVERLAPPEDWINDOW, framePlacement.x, framePlacement.y,
-                               framePlacement.width, framePlacement.height, nullptr, nullptr, instance, nullptr);
+    frameWindow =
+        CreateWindow("Dravel", "Dravel", WS_OVERLAPPEDWINDOW, framePlacement.x, framePlacement.y,
+                     framePlacement.width, framePlacement.height, nullptr, nullptr, instance, nullptr);
     if (!frameWindow) logReturnLine(623, 0);
     loadColorSettings();
     analyzeMenuPresent = callAnalyzeInit(frameWindow);

@@ -9,9 +9,9 @@
 #include <string>
 
 // startupFlags bits.
-constexpr uint8_t STARTUP_RESERVED = 0x01;  // -nb and -i; nothing reads it
-constexpr uint8_t STARTUP_MINIMIZED = 0x02; // -i
-constexpr uint8_t STARTUP_RUN = 0x04;       // -r, -re: Go once started; newer files load without asking
+constexpr uint8_t STARTUP_RESERVED = 0x01;   // -nb and -i; nothing reads it
+constexpr uint8_t STARTUP_MINIMIZED = 0x02;  // -i
+constexpr uint8_t STARTUP_RUN = 0x04;        // -r, -re: Go once started; newer files load without asking
 constexpr uint8_t STARTUP_NO_END_MSG = 0x08; // -ne, -re
 constexpr uint8_t STARTUP_EXIT = 0x10;       // -re: the end of a run posts CMD_EXIT, unless 0x20
 constexpr uint8_t STARTUP_OPTIMIZE = 0x20;   // -o

@@ -12,8 +12,8 @@ constexpr int BORDER = 3; // pixels above and below the line of text
 } // namespace
 
 HWND createStatusBar(HWND frame) {
-    statusBar = CreateWindow("DravelStatus", "", WS_CHILD | WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT, frame,
-                             nullptr, nullptr, nullptr);
+    statusBar = CreateWindow("DravelStatus", "", WS_CHILD | WS_VISIBLE, 0, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                             frame, nullptr, nullptr, nullptr);
     return statusBar;
 }
 

@@ -12,13 +12,13 @@ struct Node;
 struct Wart;
 
 // Wire drawing modes (bits).
-constexpr int WIRE_XOR = 1;     // rubber band of a block being dragged
+constexpr int WIRE_XOR = 1; // rubber band of a block being dragged
 constexpr int WIRE_NORMAL = 2;
 constexpr int WIRE_CONTROL = 4; // the control-flow pen
 constexpr int WIRE_ERASE = 8;   // the background pen, or the paper repainted under it
 
 // Route flags of wireRoute and drawWirePath (bits).
-constexpr int ROUTE_SWAP = 0x01;        // draw from the end to the start
+constexpr int ROUTE_SWAP = 0x01; // draw from the end to the start
 constexpr int ROUTE_START_FLIPPED = 0x02;
 constexpr int ROUTE_END_FLIPPED = 0x04;
 constexpr int ROUTE_START_VERTICAL = 0x08; // the start is on the top or bottom
@@ -44,7 +44,8 @@ void flipWart(Wart* wart, void* unused, int horizontal);
 // Wires.
 void getWartAnchor(Wart* wart, POINT* point); // canvas point where its wires attach
 // The points of a wire from start to end by the routing rules; returns how many.
-int wireRoute(POINT start, POINT end, int flags, int flippedEnds, int offset, POINT points[WIRE_ROUTE_MAX_POINTS]);
+int wireRoute(POINT start, POINT end, int flags, int flippedEnds, int offset,
+              POINT points[WIRE_ROUTE_MAX_POINTS]);
 void drawWire(Wart* a, Wart* b, int mode);
 void drawWirePath(POINT start, POINT end, int mode, int flags, int flippedEnds, int startSide, int endSide,
                   int offset);

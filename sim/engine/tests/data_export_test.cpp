@@ -236,7 +236,8 @@ TEST_F(Export, RunsAppendedToMatrixFilesReadBackAsOneMatrix) {
     }
     const std::string m = slurp(path("r.m"));
     EXPECT_EQ(std::count(m.begin(), m.end(), '['), 2);
-    EXPECT_NE(m.find("1\t1;\r\n%I=0,1,0.2% "), std::string::npos) << "the second run's header stays as a comment";
+    EXPECT_NE(m.find("1\t1;\r\n%I=0,1,0.2% "), std::string::npos)
+        << "the second run's header stays as a comment";
     EXPECT_EQ(slurp(path("r.mat")).size(), 20u + 2 + 12 * 2 * 8 + 20 + 2 + 1 * 8);
     EXPECT_TRUE(messageBoxLog().empty());
 }

@@ -278,8 +278,8 @@ TEST_F(Import, MissingFileOutsideTheDialogsFails) {
     // A ".mat" file is no stream, but says so in the same words.
     Node* matrix = block("import", path("none.mat"), 0, 1);
     EXPECT_FALSE(loadNodeDataFile(matrix, false));
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + path("none.mat") +
-                                                   ": No such file or directory(2)"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Can't open " + path("none.mat") + ": No such file or directory(2)"});
 }
 
 TEST_F(Import, MissingFileAsksToTryAgain) {

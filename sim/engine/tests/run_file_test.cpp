@@ -6,9 +6,9 @@
 // an add-on asks for it.
 #include "run_test_diagram.h"
 
+#include "sim/engine/display_blocks.h"
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
-#include "sim/engine/display_blocks.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
 #include "sim/model/names.h"
@@ -71,8 +71,11 @@ TEST_F(RunFile, FixedStepMethodsConvergeAtTheirOrder) {
         double order;
         double step;
     };
-    const Case cases[] = {{INTEG_EULER, 1, 0.02},      {INTEG_TRAPEZOIDAL, 2, 0.02}, {INTEG_RK2, 2, 0.02},
-                          {INTEG_RK4, 4, 0.1},         {INTEG_BACKWARD_EULER, 1, 0.02}};
+    const Case cases[] = {{INTEG_EULER, 1, 0.02},
+                          {INTEG_TRAPEZOIDAL, 2, 0.02},
+                          {INTEG_RK2, 2, 0.02},
+                          {INTEG_RK4, 4, 0.1},
+                          {INTEG_BACKWARD_EULER, 1, 0.02}};
     for (const Case& c : cases) {
         SCOPED_TRACE(integrationMethodName(c.method));
         double coarse = errorAtEnd(*this, c.method, c.step);
@@ -132,7 +135,8 @@ TEST_F(RunFile, StopContinueAndResetThroughTheRunCommands) {
     clearMessageBoxLog();
     stopAt = -1;
     simContinue();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
     EXPECT_EQ(simStopCode, 0);
     EXPECT_NEAR(shown(), whole, 1e-12);
 
@@ -141,5 +145,6 @@ TEST_F(RunFile, StopContinueAndResetThroughTheRunCommands) {
     clearMessageBoxLog();
     simGo();
     EXPECT_EQ(shown(), whole);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
 }

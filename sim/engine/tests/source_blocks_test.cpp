@@ -4,9 +4,9 @@
 // register's period of 2^g - 1 for every length and its shared state, and
 // the pulse train's one step per pulse.
 #include "block_test_harness.h"
-#include "run_test_diagram.h"
 #include "platform/window.h"
 #include "platform/window_test.h"
+#include "run_test_diagram.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_hooks.h"

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 static void readAndWrite(const std::string& text) {
     try {
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t first = runOnce(text);
     size_t second = runOnce(text);
     if (second != first) {
-        std::fprintf(stderr, "diagram_fuzz: %zu heap blocks in use after a second run, %zu after the first\n", second,
-                     first);
+        std::fprintf(stderr, "diagram_fuzz: %zu heap blocks in use after a second run, %zu after the first\n",
+                     second, first);
         std::abort();
     }
     return 0;

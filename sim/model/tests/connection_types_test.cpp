@@ -26,9 +26,7 @@ protected:
         return text;
     }
 
-    static int lastBlockOutputType() {
-        return getOutputWart(block(count()), 1)->typeIndex;
-    }
+    static int lastBlockOutputType() { return getOutputWart(block(count()), 1)->typeIndex; }
 };
 
 TEST_F(ConnectionTypes, ResetLeavesOnlyTheDefault) {

@@ -108,12 +108,14 @@ protected:
 
     static std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;
-        for (const MessageBoxEntry& e : messageBoxLog()) texts.push_back(e.text);
+        for (const MessageBoxEntry& e : messageBoxLog())
+            texts.push_back(e.text);
         return texts;
     }
 
     static Node* make(const char* type, int x = 0, int y = 0, int in = -1, int out = -1) {
-        NodeGenInfo* row = std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
+        NodeGenInfo* row =
+            std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
         return makeNode(row, x, y, in, out);
     }
 };

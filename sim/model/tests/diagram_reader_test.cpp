@@ -29,40 +29,46 @@ TEST_P(BadLines, AreReportedAndLoseNothing) {
     ASSERT_FALSE(messageBoxLog().empty());
     EXPECT_EQ(boxTexts().back(), c.message);
     EXPECT_EQ(count(), c.blocks);
-    for (int id = 1; id <= count(); id++) EXPECT_EQ(block(id)->id, id);
+    for (int id = 1; id <= count(); id++)
+        EXPECT_EQ(block(id)->id, id);
 }
 
 static const char* const ABS = "N.1=\"abs\"@0x0\n";
 
-INSTANTIATE_TEST_SUITE_P(Messages, BadLines, ::testing::Values(
-    BadLine{"PX?1\n", "Line 1: Bad input char '?' (63)!", 0, 1},
-    BadLine{"PX\nPE=2\n", "Line 1: Bad input char ' ' (10)!", 0, 1},
-    BadLine{"N\nN.1=\"abs\"@0x0\n", "Line 1: Bad input char ' ' (10)!", 1, 1},
-    BadLine{"N.1=\"abs\"@0x0\nn\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nG\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
-    BadLine{"PE\t=2\n", "Line 1: Bad input char ' ' (9)!", 0, 1},
-    BadLine{"PE\xc3\xa9=2\n", "Line 1: Bad input char ' ' (-61)!", 0, 1},
-    BadLine{"N.1=\"gain\"@0x0<Q>\n", "Bad block flag encountered at line 1!", 1, 1},
-    BadLine{"POt=abc\n", "Bad string const encountered at line 1!", 0, 1},
-    BadLine{"Pc=2\nN.1=\"abs\"@0x0\nN.1=\"gain\"@0x0\n", "Bad block line encountered at line 3!", 2, 1},
-    BadLine{"Pc=1\nN.5=\"abs\"@0x0\n", "Bad block line encountered at line 2!", 1, 1},
-    BadLine{"N.600000=\"abs\"@0x0\n", "Bad block line encountered at line 1!", 1, 1},
-    BadLine{"N.1=\"abs\"@0x0#1000,1\n", "Bad block line encountered at line 1!", 1, 1},
-    BadLine{"Pc=500001\n", "Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded.", 0, 0},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=1,\n", "Bad member id 1", 1, 1},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nG.1=2,\nG.2=1,\n", "Bad member id 1", 2, 1},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=7,\n", "Bad member id 7", 1, 1},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nN.3=\"abs\"@0x0<M>\nG.1=3,\nG.2=3,\n",
-            "Warning: Duplicate compound member 'abs'", 3, 1},
-    BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"abs\"@0x0<M>\nG.1=2,", "Unexpected End of File", 2, 1},
-    BadLine{"N.1=\"abs\"@0x0\nN.2=\"abs\"@0x0\nI.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3", 2, 1},
-    BadLine{"N.1=\"abs\"@0x0\nf1.1.i=z\n", "Bad wart flag encountered at line 2!", 1, 1},
-    BadLine{"N.1=\"abs\"@0x0\nf1.4.o=v\n", "No connector #4 for abs", 1, 1},
-    BadLine{"N.1=\"plot\"@0x0@9x9\npf=HQ\n", "Bad plot flag encountered at line 2!", 1, 1},
-    BadLine{"N.1=\"lib.fn\"@0x0<U>\n", "Custom block lib.fn not available", 1, 1},
-    BadLine{"N.1=\"lib.fn\"@0x0<U>\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\nI.1.i1=2.o1\n", "Custom block lib.fn not available", 2, 1},
-    BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31)@0x0\n",
-            "Too many params in block", 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BadLines,
+    ::testing::Values(
+        BadLine{"PX?1\n", "Line 1: Bad input char '?' (63)!", 0, 1},
+        BadLine{"PX\nPE=2\n", "Line 1: Bad input char ' ' (10)!", 0, 1},
+        BadLine{"N\nN.1=\"abs\"@0x0\n", "Line 1: Bad input char ' ' (10)!", 1, 1},
+        BadLine{"N.1=\"abs\"@0x0\nn\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nG\n", "Line 2: Bad input char ' ' (10)!", 1, 1},
+        BadLine{"PE\t=2\n", "Line 1: Bad input char ' ' (9)!", 0, 1},
+        BadLine{"PE\xc3\xa9=2\n", "Line 1: Bad input char ' ' (-61)!", 0, 1},
+        BadLine{"N.1=\"gain\"@0x0<Q>\n", "Bad block flag encountered at line 1!", 1, 1},
+        BadLine{"POt=abc\n", "Bad string const encountered at line 1!", 0, 1},
+        BadLine{"Pc=2\nN.1=\"abs\"@0x0\nN.1=\"gain\"@0x0\n", "Bad block line encountered at line 3!", 2, 1},
+        BadLine{"Pc=1\nN.5=\"abs\"@0x0\n", "Bad block line encountered at line 2!", 1, 1},
+        BadLine{"N.600000=\"abs\"@0x0\n", "Bad block line encountered at line 1!", 1, 1},
+        BadLine{"N.1=\"abs\"@0x0#1000,1\n", "Bad block line encountered at line 1!", 1, 1},
+        BadLine{"Pc=500001\n", "Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded.", 0, 0},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=1,\n", "Bad member id 1", 1, 1},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nG.1=2,\nG.2=1,\n", "Bad member id 1", 2,
+                1},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nG.1=7,\n", "Bad member id 7", 1, 1},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"Compound\"@0x0<C>\nN.3=\"abs\"@0x0<M>\nG.1=3,\nG.2=3,\n",
+                "Warning: Duplicate compound member 'abs'", 3, 1},
+        BadLine{"N.1=\"Compound\"@0x0<C>\nN.2=\"abs\"@0x0<M>\nG.1=2,", "Unexpected End of File", 2, 1},
+        BadLine{"N.1=\"abs\"@0x0\nN.2=\"abs\"@0x0\nI.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3", 2, 1},
+        BadLine{"N.1=\"abs\"@0x0\nf1.1.i=z\n", "Bad wart flag encountered at line 2!", 1, 1},
+        BadLine{"N.1=\"abs\"@0x0\nf1.4.o=v\n", "No connector #4 for abs", 1, 1},
+        BadLine{"N.1=\"plot\"@0x0@9x9\npf=HQ\n", "Bad plot flag encountered at line 2!", 1, 1},
+        BadLine{"N.1=\"lib.fn\"@0x0<U>\n", "Custom block lib.fn not available", 1, 1},
+        BadLine{"N.1=\"lib.fn\"@0x0<U>\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\nI.1.i1=2.o1\n",
+                "Custom block lib.fn not available", 2, 1},
+        BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,"
+                "30,31)@0x0\n",
+                "Too many params in block", 1, 1}));
 
 // A line naming a connector the block lacks shows the one message of the
 // format, and the lines after it still read.
@@ -81,13 +87,15 @@ TEST_P(MissingConnectors, ShowOneMessageAndReadOn) {
     EXPECT_EQ(static_cast<Wart*>(block(2)->inputs.items[0])->source->owner, block(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MissingConnectors, ::testing::Values(
-    MissingConnector{"I.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3"},
-    MissingConnector{"I.2.i2=1.o1\n", "abs.2(abs) is missing input tab 2"},
-    MissingConnector{"I.1.o1=2.o9\n", "abs.2(abs) is missing output tab 9"},
-    MissingConnector{"f1.4.o=v\n", "No connector #4 for abs"},
-    MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"},
-    MissingConnector{"N.3=\"gain\"@0x0<U>\nI.3.i4=1.o1\n", "0.3(gain) is missing input tab 4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MissingConnectors,
+    ::testing::Values(MissingConnector{"I.2.i3=1.o1\n", "abs.2(abs) is missing input tab 3"},
+                      MissingConnector{"I.2.i2=1.o1\n", "abs.2(abs) is missing input tab 2"},
+                      MissingConnector{"I.1.o1=2.o9\n", "abs.2(abs) is missing output tab 9"},
+                      MissingConnector{"f1.4.o=v\n", "No connector #4 for abs"},
+                      MissingConnector{"f1.2.i=v\n", "No connector #2 for abs"},
+                      MissingConnector{"N.3=\"gain\"@0x0<U>\nI.3.i4=1.o1\n",
+                                       "0.3(gain) is missing input tab 4"}));
 
 // Connector attributes take only their own letters and digits: a line that
 // ends early leaves the block line after it to be read.
@@ -116,13 +124,15 @@ TEST_P(ShortAttributeLines, LeaveTheNextLineToBeRead) {
     EXPECT_EQ(in->label, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ShortAttributeLines, ::testing::Values(
-    ShortAttributes{"f1.1.i=f\n", {}, false, 3, false},
-    ShortAttributes{"f1.1.i=fs\n", {}, true, 3, false},
-    ShortAttributes{"f1.1.i=fs2v\n", {}, true, 2, true},
-    ShortAttributes{"f1.1.i=fv\n", {}, false, 3, true},
-    ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
-    ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShortAttributeLines,
+    ::testing::Values(
+        ShortAttributes{"f1.1.i=f\n", {}, false, 3, false},
+        ShortAttributes{"f1.1.i=fs\n", {}, true, 3, false},
+        ShortAttributes{"f1.1.i=fs2v\n", {}, true, 2, true},
+        ShortAttributes{"f1.1.i=fv\n", {}, false, 3, true},
+        ShortAttributes{"f1.1.i=t\n", {"Bad wart flag encountered at line 2!"}, false, 3, false},
+        ShortAttributes{"f1.1.i=tv\n", {"Bad wart flag encountered at line 2!"}, false, 3, true}));
 
 // The title preview shows no box, neither for a file that does not open nor
 // for a title that is no string, and leaves the quiet-open setting it found.
@@ -184,18 +194,20 @@ TEST_P(ShortTypedLists, LeaveTheNextLineToBeRead) {
 static const char* const USER = "N.1=\"userFunction\"@0x0#1,1<U>\nn=\"lib.fn\"\n";
 static const char* const NO_LIBRARY = "Custom block lib.fn not available";
 
-INSTANTIATE_TEST_SUITE_P(Lines, ShortTypedLists, ::testing::Values(
-    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[3]=1\n2\n", NO_LIBRARY, "\nDLF[3]=1\n2\n"},
-    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLs[3]=\"a\"\n", NO_LIBRARY, "\nDLs[3]=\"a\"\n"},
-    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLx[3]=\n", NO_LIBRARY, "\nDLx[3]=\n"},
-    ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[2]=nan\n", NO_LIBRARY, "\nDLF[2]=nan\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShortTypedLists,
+    ::testing::Values(
+        ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[3]=1\n2\n", NO_LIBRARY, "\nDLF[3]=1\n2\n"},
+        ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLs[3]=\"a\"\n", NO_LIBRARY, "\nDLs[3]=\"a\"\n"},
+        ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLx[3]=\n", NO_LIBRARY, "\nDLx[3]=\n"},
+        ShortTypedList{"N.1=\"lib.fn\"@0x0#1,1<U>\nDLF[2]=nan\n", NO_LIBRARY, "\nDLF[2]=nan\n"}));
 
 // The values a short list does give go to their fields; those it lacks keep
 // what the parameter block held, and the next list starts past them all.
 TEST_F(DiagramTest, ShortTypedListsFillTheFieldsTheyGive) {
     queueMessageBoxAnswers({IDIGNORE});
     ASSERT_EQ(readText(std::string(USER) + "DP=40\nDLF[3]=nan\n-inf\nDLs[2]=\"ab\"\nDLj[3]=7\nDLF[1]=2.5\n"
-                       "N.2=\"gain\"(5)@0x0\nI.2.i1=1.o1\n"),
+                                           "N.2=\"gain\"(5)@0x0\nI.2.i1=1.o1\n"),
               1);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{" error 126 in 'LoadLibrary(lib.dll)'"});
     ASSERT_EQ(count(), 2);
@@ -302,14 +314,17 @@ TEST_P(UserFlagLines, SaveAsRead) {
     EXPECT_NE(text.find(c.written), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, UserFlagLines, ::testing::Values(
-    UserFlagLine{"N.1=\"\"@0x0<U>\n", {"Custom block  not available"}, "\nN.1=\"\"@0x0#0,0<U>\n"},
-    UserFlagLine{"N.1=\"gain\"(2)@0x0<U>\n", {}, "\nN.1=\"gain\"(2)@0x0#1,1<U>\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UserFlagLines,
+    ::testing::Values(
+        UserFlagLine{"N.1=\"\"@0x0<U>\n", {"Custom block  not available"}, "\nN.1=\"\"@0x0#0,0<U>\n"},
+        UserFlagLine{"N.1=\"gain\"(2)@0x0<U>\n", {}, "\nN.1=\"gain\"(2)@0x0#1,1<U>\n"}));
 
 TEST_F(DiagramTest, NewerVersionAsksAndNoRefuses) {
     queueMessageBoxAnswers({IDNO});
     EXPECT_EQ(readText("PV=9.000\nN.1=\"abs\"@0x0\n"), 0);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Diagram file version 9.00 is newer than this Dravel.\nContinue?"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Diagram file version 9.00 is newer than this Dravel.\nContinue?"});
     EXPECT_EQ(count(), 0);
 }
 
@@ -321,10 +336,12 @@ TEST_F(DiagramTest, NewerVersionUnderRunOptionLoadsWithoutAsking) {
 }
 
 TEST_F(DiagramTest, MergeOffsetsIdsAndKeepsSettings) {
-    for (int i = 0; i < 12; i++) make("abs");
+    for (int i = 0; i < 12; i++)
+        make("abs");
     simSettings.rangeEnd = 3;
-    std::string added = "PE=99\nPOt=\"other\"\nPc=3\nN.1=\"const\"@0x0\nN.2=\"gain\"(4)@0x0\nN.3=\"abs\"@0x0\n"
-                        "I.3.i1=2.o1\nI.2.i1=1.o1\n";
+    std::string added =
+        "PE=99\nPOt=\"other\"\nPc=3\nN.1=\"const\"@0x0\nN.2=\"gain\"(4)@0x0\nN.3=\"abs\"@0x0\n"
+        "I.3.i1=2.o1\nI.2.i1=1.o1\n";
     std::string path = tempPath("added.dxm");
     { std::ofstream(path) << added; }
     ASSERT_EQ(readFile(path, READ_MERGE), 1);
@@ -400,12 +417,12 @@ TEST_P(ButtonStates, ReadWithTheStateCountThatFollows) {
     EXPECT_NE(writeText().find("N.1=\"button\"(" + std::to_string(c.state) + ")"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ButtonStates, ::testing::Values(
-    ButtonState{"N.1=\"button\"(2)@0x0\nOs=3\nOt=1\n", 2, 3},
-    ButtonState{"N.1=\"button\"(15)@0x0\nOs=16\nOt=0\n", 15, 16},
-    ButtonState{"N.1=\"button\"(5)@0x0\nOs=3\nOt=0\n", 2, 3},
-    ButtonState{"N.1=\"button\"(40)@0x0\nOs=99\nOt=0\n", 15, 16},
-    ButtonState{"N.1=\"button\"(-3)@0x0\nOs=3\nOt=0\n", 0, 3}));
+INSTANTIATE_TEST_SUITE_P(Lines, ButtonStates,
+                         ::testing::Values(ButtonState{"N.1=\"button\"(2)@0x0\nOs=3\nOt=1\n", 2, 3},
+                                           ButtonState{"N.1=\"button\"(15)@0x0\nOs=16\nOt=0\n", 15, 16},
+                                           ButtonState{"N.1=\"button\"(5)@0x0\nOs=3\nOt=0\n", 2, 3},
+                                           ButtonState{"N.1=\"button\"(40)@0x0\nOs=99\nOt=0\n", 15, 16},
+                                           ButtonState{"N.1=\"button\"(-3)@0x0\nOs=3\nOt=0\n", 0, 3}));
 
 TEST_F(DiagramTest, StringsStoreCrLfAndCutAtCapacity) {
     std::string longTitle(300, 'a');
@@ -449,14 +466,19 @@ TEST_F(DiagramTest, EmbeddedFileIsFoundBesideTheDiagram) {
 TEST_F(DiagramTest, NestedEmbedNamingItsFileInAnotherCaseIsACycle) {
     std::string sub = tempPath("nested_sub.dxm");
     std::string dir = sub.substr(0, sub.rfind('/') + 1), upper = sub.substr(dir.size());
-    for (char& c : upper) c = char(std::toupper((unsigned char)c));
+    for (char& c : upper)
+        c = char(std::toupper((unsigned char)c));
     upper = dir + upper;
     std::string top = tempPath("nested_top.dxm");
-    { std::ofstream(sub) << "N.1=\"Compound\"@0x0<C>\nN.2=\"embed\"@0x0<M>\nEn=\"" << upper << "\"\nG.1=2,\n"; }
+    {
+        std::ofstream(sub) << "N.1=\"Compound\"@0x0<C>\nN.2=\"embed\"@0x0<M>\nEn=\"" << upper
+                           << "\"\nG.1=2,\n";
+    }
     { std::ofstream(top) << "N.1=\"embed\"@0x0\nEn=\"" << sub << "\"\n"; }
     setDiagramName(top.c_str());
     ASSERT_EQ(readFile(top), 1);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Cycle detected in embedded blocks: cannot open file " + upper});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Cycle detected in embedded blocks: cannot open file " + upper});
     ASSERT_EQ(count(), 3);
     EXPECT_EQ(block(3)->nodeType, BK_EMBED);
     EXPECT_TRUE(block(3)->errorMark);
@@ -466,7 +488,8 @@ TEST_F(DiagramTest, NestedEmbedNamingItsFileInAnotherCaseIsACycle) {
 // edges and the extents the writer takes from them stay exact.
 TEST_F(DiagramTest, HugePositionsAreBounded) {
     ASSERT_EQ(readText("N.1=\"comment\"@2147483647x-2147483648@2147483647x2147483647\n"), 1);
-    EXPECT_NE(writeText().find("\nN.1=\"comment\"@268435456x-268435456@268435456x268435456\n"), std::string::npos);
+    EXPECT_NE(writeText().find("\nN.1=\"comment\"@268435456x-268435456@268435456x268435456\n"),
+              std::string::npos);
 }
 
 // Every input that once broke the reader: read and written back twice, it
@@ -531,6 +554,7 @@ TEST_F(DiagramTest, TypedFieldsGrowTheParameterBlock) {
     EXPECT_EQ(real, 2.5);
     EXPECT_STREQ(reinterpret_cast<char*>(bytes + 32), "wxy");
     std::string text = writeText();
-    EXPECT_NE(text.find("\nDP=36\nDLs[2]=\"ab\"\n\"cd\"\nDLj[3]=1\n-2\n3\nDLF[1]=2.5\nDLc[4]=\"wxy\"\n"), std::string::npos)
+    EXPECT_NE(text.find("\nDP=36\nDLs[2]=\"ab\"\n\"cd\"\nDLj[3]=1\n-2\n3\nDLF[1]=2.5\nDLc[4]=\"wxy\"\n"),
+              std::string::npos)
         << text;
 }

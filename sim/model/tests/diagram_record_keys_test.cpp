@@ -17,8 +17,8 @@ TEST_P(RecordKeys, SaveWritesTheFileAsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RecordKeys,
-                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm", "dxm_neural.dxm",
-                                           "dxm_data.dxm", "dxm_realtime.dxm"));
+                         ::testing::Values("dxm_plot.dxm", "dxm_meter.dxm", "dxm_linsys.dxm",
+                                           "dxm_neural.dxm", "dxm_data.dxm", "dxm_realtime.dxm"));
 
 static PlotRecord& plotOf(Node* node) {
     return *static_cast<PlotRecord*>(node->aux);
@@ -192,7 +192,8 @@ TEST_P(NeuralNetSetups, StopAtTheLineEnd) {
 INSTANTIATE_TEST_SUITE_P(NeuralNet, NeuralNetSetups,
                          ::testing::Values(ShortSetup{"OneWord", "UP=458759", 7, 7, 0, 0.5},
                                            ShortSetup{"TwoWords", "UP=7,9", 7, 9, 0, 0.5},
-                                           ShortSetup{"OlderUp", "Up=6,2,3,0,-65535,0.125,0,1", 6, 2, 3, 0.125}),
+                                           ShortSetup{"OlderUp", "Up=6,2,3,0,-65535,0.125,0,1", 6, 2, 3,
+                                                      0.125}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 static DataFileRecord& dataOf(Node* node) {
@@ -280,13 +281,13 @@ TEST_P(RealTimeLines, StoreNothingBeyondTheRecord) {
     EXPECT_STREQ(block(1)->name, "after");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealTime, RealTimeLines,
-    ::testing::Values(RealTimeLine{"ShortSettings", "Rc=5,6\n", 5, 0, {0, 0, 0}},
-                      RealTimeLine{"ExtraSettings", "Rc=5,6,1,2,3,4,77,88\n", 5, 4, {0, 0, 0}},
-                      RealTimeLine{"ShortBytes", "Ra=7\n", 0, 0, {7, 0, 0}},
-                      RealTimeLine{"ExtraBytes", "Ra=1,2,3,4,5\n", 0, 0, {1, 2, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RealTime, RealTimeLines,
+                         ::testing::Values(RealTimeLine{"ShortSettings", "Rc=5,6\n", 5, 0, {0, 0, 0}},
+                                           RealTimeLine{
+                                               "ExtraSettings", "Rc=5,6,1,2,3,4,77,88\n", 5, 4, {0, 0, 0}},
+                                           RealTimeLine{"ShortBytes", "Ra=7\n", 0, 0, {7, 0, 0}},
+                                           RealTimeLine{"ExtraBytes", "Ra=1,2,3,4,5\n", 0, 0, {1, 2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A delay-buffer line fills its buffer from the values on the line alone: a
 // short line leaves the rest 0 and the block line after it still reads.
@@ -300,7 +301,8 @@ class DelayLines : public DiagramTest, public ::testing::WithParamInterface<Dela
 
 TEST_P(DelayLines, FillTheBufferFromTheLineAlone) {
     const DelayLine& c = GetParam();
-    ASSERT_EQ(readText(std::string("N.1=\"timeDelay\"@0x0\n") + c.line + "N.2=\"gain\"(5)@0x0\nn=\"g\"\n"), 1);
+    ASSERT_EQ(readText(std::string("N.1=\"timeDelay\"@0x0\n") + c.line + "N.2=\"gain\"(5)@0x0\nn=\"g\"\n"),
+              1);
     EXPECT_TRUE(messageBoxLog().empty());
     const auto& td = *static_cast<TimeDelayAux*>(block(1)->aux);
     ASSERT_EQ(td.slotCount, int(c.ring.size()));

@@ -18,7 +18,8 @@ TEST_P(RoundTrip, SaveWritesTheFileAsRead) {
     EXPECT_EQ(writeText(), fixture(name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, ::testing::Values("dxm_chain.dxm", "dxm_compound.dxm", "dxm_kinds.dxm"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
+                         ::testing::Values("dxm_chain.dxm", "dxm_compound.dxm", "dxm_kinds.dxm"));
 
 TEST_F(DiagramTest, SavedDiagramReopensTheSame) {
     ASSERT_EQ(readFile(fixturePath("dxm_compound.dxm")), 1);
@@ -74,7 +75,7 @@ TEST_F(DiagramTest, OscillatorExampleReadsWithoutABox) {
 // moved on to the range end, and it reads back as the same diagram.
 TEST_F(DiagramTest, ProgramOpensWhatIsWrittenHereAndItsSaveReadsBack) {
     ASSERT_EQ(readFile(fixturePath("dxm_compound.dxm")), 1);
-    simSettings.autoRestart = 0; // -re would run again forever
+    simSettings.autoRestart = 0;                    // -re would run again forever
     simSettings.maxStepSize = simSettings.stepSize; // a fixed-step run sets it so
     simSettings.checkpointState = 1;
     std::string dir = tempPath("program");
@@ -82,8 +83,8 @@ TEST_F(DiagramTest, ProgramOpensWhatIsWrittenHereAndItsSaveReadsBack) {
     std::string path = dir + "/osc.dxm";
     ASSERT_EQ(saveDiagramFile(path.c_str()), 1);
     std::string written = slurp(path);
-    std::string command = "cd '" + dir + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir + "' '" + DRAVEL_BIN_DIR +
-                          "/dravel32' -re osc.dxm </dev/null >/dev/null 2>&1";
+    std::string command = "cd '" + dir + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir + "' '" +
+                          DRAVEL_BIN_DIR + "/dravel32' -re osc.dxm </dev/null >/dev/null 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     std::string saved = slurp(path), expected = written;

@@ -111,7 +111,8 @@ class ShortWrite : public DiagramTest, public ::testing::WithParamInterface<int>
 TEST_P(ShortWrite, KeepsTheOldFileAndReportsTheFailure) {
     std::string path = tempPath("kept.dxm");
     { std::ofstream(path) << "old contents\n"; }
-    for (int i = 0; i < 300; i++) make("gain", i, i);
+    for (int i = 0; i < 300; i++)
+        make("gain", i, i);
     diagramChanged = true;
     queueMessageBoxAnswers(std::vector<int>(100, GetParam()));
     rlimit saved{};
@@ -147,7 +148,8 @@ TEST_F(DiagramTest, FilterWithoutItsEntryIsReportedAndWritesNothing) {
 TEST_F(DiagramTest, SaveReplacesTheFileTheNameOpens) {
     std::string path = tempPath("case.dxm");
     std::string dir = path.substr(0, path.rfind('/') + 1), upper = path.substr(dir.size());
-    for (char& c : upper) c = char(std::toupper((unsigned char)c));
+    for (char& c : upper)
+        c = char(std::toupper((unsigned char)c));
     upper = dir + upper;
     { std::ofstream(path) << "old contents\n"; }
     make("abs");
@@ -161,7 +163,8 @@ TEST_F(DiagramTest, NumberListInTheShortFormatAndOneWhenEmpty) {
     DList list{};
     EXPECT_STREQ(formatNumberList(&list), "1");
     reserveDList(&list, 3);
-    for (double v : {2.0, 0.5, -1e-6}) list.items[list.curSize++] = v;
+    for (double v : {2.0, 0.5, -1e-6})
+        list.items[list.curSize++] = v;
     EXPECT_STREQ(formatNumberList(&list), "2 .5 -1e-6 ");
     gfree(list.items);
 }

@@ -8,9 +8,9 @@
 #include "sim/model/cloning.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
+#include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
-#include "sim/model/matrix.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 

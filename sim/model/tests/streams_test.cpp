@@ -187,8 +187,8 @@ TEST_F(StreamsTest, AMemoryStreamThatCannotGrowSaysSoAndKeepsItsText) {
     failGlobalAllocAfter(0);
     ASSERT_EQ(messageBoxLog().size(), 2u);
     EXPECT_EQ(messageBoxLog()[0].text, "Insufficient memory for operation");
-    EXPECT_EQ(messageBoxLog()[1].text.rfind("Assert fail(fd->curPos + 1 < fd->curSize), file VARIO, line ", 0),
-              0u);
+    EXPECT_EQ(
+        messageBoxLog()[1].text.rfind("Assert fail(fd->curPos + 1 < fd->curSize), file VARIO, line ", 0), 0u);
     HGLOBAL current = getStringHandle();
     stringClose();
     EXPECT_STREQ(static_cast<const char*>(GlobalLock(current)), "kept:xy")

@@ -52,9 +52,13 @@ TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
     auto mk = [](const char* type) { return TreeTest::make(type); };
     const Refusal cases[] = {
         {"output to output", "You must attach an input to an output.",
-         [&](Wiring&) { return std::pair{out(mk("const"), 1), out(mk("gain"), 1)}; }},
+         [&](Wiring&) {
+             return std::pair{out(mk("const"), 1), out(mk("gain"), 1)};
+         }},
         {"input to input", "You must attach an input to an output.",
-         [&](Wiring&) { return std::pair{in(mk("abs"), 1), in(mk("gain"), 1)}; }},
+         [&](Wiring&) {
+             return std::pair{in(mk("abs"), 1), in(mk("gain"), 1)};
+         }},
         {"an opened compound's input is a source", "You must attach an input to an output.",
          [&](Wiring&) {
              Node* inner = mk("const");
@@ -84,7 +88,9 @@ TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
              return std::pair{out(mk("const"), 1), in(c, 1)};
          }},
         {"vector into scalar", "Can't connect a vector to a scalar",
-         [&](Wiring&) { return std::pair{out(mk("scalarToVec"), 1), in(mk("integrator"), 1)}; }},
+         [&](Wiring&) {
+             return std::pair{out(mk("scalarToVec"), 1), in(mk("integrator"), 1)};
+         }},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

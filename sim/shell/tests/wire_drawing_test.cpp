@@ -51,15 +51,35 @@ std::string text(const POINT* p, int n) {
 TEST(WireRoute, PointsFollowTheRoutingRules) {
     const Route routes[] = {
         {"forward", {100, 50}, {200, 80}, 0, 0, 3, {{99, 50}, {153, 50}, {153, 80}, {200, 80}, {202, 80}}},
-        {"backward", {200, 50}, {100, 90}, 0, 0, 3,
+        {"backward",
+         {200, 50},
+         {100, 90},
+         0,
+         0,
+         3,
          {{199, 50}, {203, 50}, {203, 70}, {97, 70}, {97, 90}, {102, 90}}},
         {"backward level", {200, 50}, {100, 50}, 0, 0, 3, {{199, 50}, {100, 50}, {102, 50}}},
-        {"offset held to half the run", {100, 50}, {104, 80}, 0, 0, 9,
+        {"offset held to half the run",
+         {100, 50},
+         {104, 80},
+         0,
+         0,
+         9,
          {{99, 50}, {104, 50}, {104, 80}, {104, 80}, {106, 80}}},
         {"straight", {10, 10}, {50, 70}, ROUTE_STRAIGHT, 0, 3, {{10, 10}, {50, 70}}},
-        {"both ends vertical", {50, 20}, {90, 80}, ROUTE_START_VERTICAL | ROUTE_END_VERTICAL, 0, 0,
+        {"both ends vertical",
+         {50, 20},
+         {90, 80},
+         ROUTE_START_VERTICAL | ROUTE_END_VERTICAL,
+         0,
+         0,
          {{50, 19}, {50, 50}, {90, 50}, {90, 80}, {90, 80}, {92, 80}}},
-        {"one end flipped", {100, 50}, {200, 80}, ROUTE_END_FLIPPED, 1, 3,
+        {"one end flipped",
+         {100, 50},
+         {200, 80},
+         ROUTE_END_FLIPPED,
+         1,
+         3,
          {{99, 50}, {203, 50}, {203, 80}, {198, 80}}},
     };
     for (const Route& r : routes) {
@@ -93,8 +113,8 @@ protected:
             registered = true;
         }
         updateWartMetrics(8, 16);
-        canvas = CreateWindow("WireTestCanvas", "", WS_VISIBLE, 0, 0, WIDTH, HEIGHT, nullptr, nullptr, nullptr,
-                              nullptr);
+        canvas = CreateWindow("WireTestCanvas", "", WS_VISIBLE, 0, 0, WIDTH, HEIGHT, nullptr, nullptr,
+                              nullptr, nullptr);
         dc = CreateCompatibleDC(nullptr);
         bitmap = CreateCompatibleBitmap(dc, WIDTH, HEIGHT);
         oldBitmap = SelectObject(dc, bitmap);
@@ -121,8 +141,8 @@ protected:
     Node* place(const char* type, int x, int y, int width, int height) {
         Node* node = makeNode(getNodeGenInfoFromName(type), x, y, -1, -1);
         node->rect = {x, y, x + width, y + height};
-        node->win = CreateWindow("WireTestCanvas", "", WS_CHILD | WS_VISIBLE, x, y, width, height, canvas, nullptr,
-                                 nullptr, nullptr);
+        node->win = CreateWindow("WireTestCanvas", "", WS_CHILD | WS_VISIBLE, x, y, width, height, canvas,
+                                 nullptr, nullptr, nullptr);
         for (List* warts : {&node->inputs, &node->outputs})
             for (unsigned i = 0; i < warts->curSize; i++)
                 createWartWindowIn(static_cast<Wart*>(warts->items[i]), node->win);

@@ -83,13 +83,20 @@ USERBLOCK_EXPORT void GainSE(double*, int32_t* runCount) {
 USERBLOCK_EXPORT intptr_t GainEvent(HWND, int code, int argument, void* pointer) {
     note("GainEvent %d %d %p", code, argument, pointer);
     switch (code) {
-    case EVT_BLOCK_INIT: return initAnswer;
-    case EVT_SAVE_DATA: return reinterpret_cast<intptr_t>("F[2]");
-    case EVT_GET_LABEL: return reinterpret_cast<intptr_t>("gain label");
-    case EVT_GET_CONNECTOR_LABEL: return reinterpret_cast<intptr_t>(argument > 0 ? "in" : "out");
-    case EVT_ADD_CONNECTOR: return argument < 3;
-    case EVT_INPUT_OPTIONAL: return argument == 2;
-    default: return 0;
+    case EVT_BLOCK_INIT:
+        return initAnswer;
+    case EVT_SAVE_DATA:
+        return reinterpret_cast<intptr_t>("F[2]");
+    case EVT_GET_LABEL:
+        return reinterpret_cast<intptr_t>("gain label");
+    case EVT_GET_CONNECTOR_LABEL:
+        return reinterpret_cast<intptr_t>(argument > 0 ? "in" : "out");
+    case EVT_ADD_CONNECTOR:
+        return argument < 3;
+    case EVT_INPUT_OPTIONAL:
+        return argument == 2;
+    default:
+        return 0;
     }
 }
 
