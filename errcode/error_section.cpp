@@ -4,8 +4,14 @@
 // The section is the POSIX shared-memory object "/QORError-<uid>" (with
 // "-<tag>" appended when DRAVEL_QORERROR_TAG holds a tag of letters, digits,
 // '-' and '_', so that test runs do not share the user's value), mode 0600.
-// An object that is not owned by this user or that others may open is never
-// used; the process then keeps its value in a private section.
+// The object is checked on the descriptor that opened it, before any lock is
+// taken, so that nobody else can make a load wait:
+//  - an object of another user is refused with one line on standard error,
+//    and the process keeps its value in a private section;
+//  - an object of this user that others may open is left over from an older
+//    build or tampered with: it is removed and made afresh;
+//  - the locks below are waited for a bounded time only; a loader that does
+//    not get one in time says so and stays private too.
 //
 // Who has the library loaded is told by flock() on the object, not by a
 // count in it, so a process that dies without unloading cannot keep the old
@@ -13,8 +19,8 @@
 //   1. Every loader opens (or creates) the object and tries an exclusive lock
 //      without waiting. Getting it means no live process holds the section:
 //      the loader sizes it, writes it afresh (stamp, 0.0, zeros) and turns
-//      its lock into a shared one. Otherwise it waits for a shared lock,
-//      which it gets once a first loader has finished writing.
+//      its lock into a shared one. Otherwise it waits (bounded) for a shared
+//      lock, which it gets once a first loader has finished writing.
 //   2. Every loaded process holds its shared lock until it unloads (a crash
 //      drops it too). At unload a process that can turn its lock exclusive
 //      is the last one and unlinks the object.
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 const char versionStamp[] = "104001.071697";
 
@@ -79,28 +86,64 @@ int lockFd(int fd, int operation) {
     return rc;
 }
 
-// One try at step 1; -1 when the object vanished under us and the caller
-// should open it again, 0 when it failed for good, 1 when attached.
+// How long a loader waits for the lock of a section in use: a first loader
+// holds it exclusively only while it writes 294 bytes.
+constexpr long LOCK_WAIT_MS = 2000;
+
+// A shared lock within the bound; false when it could not be had.
+bool lockSharedBounded(int fd) {
+    for (long waited = 0;; waited += 10) {
+        if (lockFd(fd, LOCK_SH | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK || waited >= LOCK_WAIT_MS) return false;
+        struct timespec pause {
+            0, 10 * 1000 * 1000
+        };
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void refuse(const char* why) {
+    fprintf(stderr, "QORError: %s %s; the error value is kept in this process only\n", sectionName, why);
+}
+
+// One try at step 1; -1 when the object vanished or was removed and the
+// caller should open it again, 0 when it failed for good, 1 when attached.
 int tryAttach() {
-    int fd = shm_open(sectionName, O_RDWR | O_CREAT, 0600);
-    if (fd < 0) return 0;
-    bool first = lockFd(fd, LOCK_EX | LOCK_NB) == 0;
+    int fd = shm_open(sectionName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        refuse(errno == EACCES ? "belongs to another user" : "cannot be opened");
+        return 0;
+    }
     struct stat st;
-    if ((!first && lockFd(fd, LOCK_SH) != 0) || fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         close(fd);
+        refuse("belongs to another user");
+        return 0;
+    }
+    if ((st.st_mode & 077) != 0) {
+        close(fd);
+        if (shm_unlink(sectionName) != 0) {
+            refuse("is open to other users and cannot be removed");
+            return 0;
+        }
+        return -1;
+    }
+    bool first = lockFd(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!first && !lockSharedBounded(fd)) || fstat(fd, &st) != 0) {
+        close(fd);
+        refuse("stays locked by another process");
         return 0;
     }
     if (st.st_nlink == 0) {
         close(fd);
         return -1;
     }
-    bool ownOnly = st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-    bool sized = ownOnly && (first ? ftruncate(fd, sizeof(ErrorSection)) == 0
-                                   : st.st_size >= off_t(sizeof(ErrorSection)));
+    bool sized = first ? ftruncate(fd, sizeof(ErrorSection)) == 0 : st.st_size >= off_t(sizeof(ErrorSection));
     void* map =
         sized ? mmap(nullptr, sizeof(ErrorSection), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (map == MAP_FAILED) {
         close(fd);
+        refuse("cannot be mapped");
         return 0;
     }
     section = static_cast<ErrorSection*>(map);
@@ -115,10 +158,12 @@ int tryAttach() {
 __attribute__((constructor)) void attachSection() {
     writeFresh(&privateSection);
     makeName();
-    int rc;
-    do
+    // A few rounds cover an object that vanishes while it is opened; someone
+    // who keeps remaking a bad one gets a private section instead.
+    int rc = -1;
+    for (int round = 0; rc < 0 && round < 16; round++)
         rc = tryAttach();
-    while (rc < 0);
+    if (rc < 0) refuse("keeps changing");
 }
 
 __attribute__((destructor)) void detachSection() {

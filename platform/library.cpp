@@ -114,6 +114,18 @@ std::vector<std::string> librarySearchList(const char* firstDirectory, const cha
             list.push_back(resolvePath((dir + "/" + f).c_str()));
         return list;
     }
+    if (!dir.empty()) {
+        // A relative directory names one place: below the diagram's directory
+        // when there is one, else below the settings directory. Never below
+        // the program's or a search directory, where "../x" would climb out
+        // to a place nobody chose.
+        std::string base =
+            firstDirectory && *firstDirectory ? resolvePath(firstDirectory) : settingsDirectory();
+        if (!base.empty() && base[0] == '/')
+            for (const std::string& f : files)
+                list.push_back(resolvePath((base + "/" + dir + "/" + f).c_str()));
+        return list;
+    }
     std::vector<std::string> bases;
     if (firstDirectory && *firstDirectory) bases.push_back(resolvePath(firstDirectory));
     bases.push_back(programDirectory());
@@ -121,13 +133,11 @@ std::vector<std::string> librarySearchList(const char* firstDirectory, const cha
         bases.push_back(d);
     for (const std::string& base : bases) {
         if (base.empty() || base[0] != '/') continue;
-        std::string below = dir.empty() ? base : base + "/" + dir;
         for (const std::string& f : files)
-            list.push_back(resolvePath((below + "/" + f).c_str()));
+            list.push_back(resolvePath((base + "/" + f).c_str()));
     }
-    if (dir.empty())
-        for (const std::string& f : files)
-            list.push_back(f);
+    for (const std::string& f : files)
+        list.push_back(f);
     return list;
 }
 

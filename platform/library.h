@@ -1,8 +1,10 @@
 // Shared libraries, loaded by the names the system gives them. A name "x",
 // "x.dll" or a path ending in ".dll" loads as "x.so" or else "libx.so"; a
 // name ending in ".so" loads as written. A name with a directory is looked
-// up only there (a relative directory below each search directory, never
-// below the current one); a bare name in the program's directory, then in
+// up only there: an absolute one as written, a relative one below the first
+// directory given (the diagram's) or else below the settings directory,
+// never below the current or the program's one; a bare name in the first
+// directory given, then in the program's directory, then in
 // each directory of the setting libraryPath (section Dravel of dravel.ini,
 // ':'-separated), then by the system's own search. The current directory is
 // never searched.

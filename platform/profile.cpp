@@ -13,6 +13,7 @@
 //     match; later duplicates are kept and never read.
 #include "platform/profile.h"
 
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -160,54 +161,28 @@ bool fail(const std::string& path, const char* what) {
     return false;
 }
 
-mode_t newFileMode(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a save replaces: for a symbolic link, the file it points to,
-// so that the link (a settings file kept elsewhere) stays a link.
-std::string fileToReplace(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* target = realpath(path.c_str(), nullptr);
-    if (!target) return path;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
-}
-
-// Writes the text line by line to a temporary file beside path, then
-// renames it over path. Any failure removes the temporary file.
+// Writes the text line by line to a temporary file beside path (see
+// FileReplacement), then puts it in place. Any failure leaves the old file.
 bool saveProfile(const std::string& linkOrFile, const std::string& text) {
-    std::string path = fileToReplace(linkOrFile);
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return fail(path, "not a regular file");
+    FileReplacement replacement;
+    if (!replacement.begin(linkOrFile)) {
+        lastError = replacement.error();
+        return false;
     }
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return fail(path, "cannot create a temporary file");
-    bool ok = fchmod(fd, newFileMode(path)) == 0;
+    int fd = replacement.descriptor();
+    bool ok = true;
     for (size_t start = 0; ok && start < text.size();) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         ok = writeChecked(fd, text.data() + start, end - start);
         start = end;
     }
-    if (!ok) {
-        fail(path, "cannot write");
-    } else if (fsync(fd) != 0) {
-        ok = fail(path, "cannot flush");
+    if (!ok) return fail(replacement.target(), "cannot write");
+    if (!replacement.commit()) {
+        lastError = replacement.error();
+        return false;
     }
-    if (close(fd) != 0 && ok) ok = fail(path, "cannot close");
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = fail(path, "cannot replace");
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    return true;
 }
 
 DWORD copyValue(const std::string& value, char* buffer, DWORD size) {

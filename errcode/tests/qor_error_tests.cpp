@@ -4,6 +4,7 @@
 // share a value; the peer program is the second process of the tests that do.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,9 @@ protected:
     };
 
     // Starts the peer with the library and the words given; the test's tag
-    // reaches it through the environment.
-    static Peer startPeer(std::vector<std::string> words) {
+    // reaches it through the environment. With errorsToo its standard error
+    // goes to the same pipe.
+    static Peer startPeer(std::vector<std::string> words, bool errorsToo = false) {
         words.insert(words.begin(), {peerPath, libraryPath});
         std::vector<char*> argv;
         for (std::string& w : words)
@@ -66,6 +69,7 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (errorsToo) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         Peer p{0, out[0]};
         if (posix_spawn(&p.pid, peerPath.c_str(), &actions, nullptr, argv.data(), environ) != 0) p.pid = 0;
@@ -252,7 +256,9 @@ TEST_F(QORError, ConcurrentLoadersShareOneSection) {
     }
 }
 
-TEST_F(QORError, RefusesSectionOthersCanOpen) {
+// A section of this user that others may open (left by an older build, or
+// changed since) is removed and made afresh, mode 0600, and shared again.
+TEST_F(QORError, RemakesOwnSectionOthersCanOpen) {
     int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(fchmod(fd, 0644), 0);
@@ -265,11 +271,57 @@ TEST_F(QORError, RefusesSectionOthersCanOpen) {
     EXPECT_EQ(lib.errorValue(), 0.0);
     lib.runDiagram({2.0}, 1);
     EXPECT_EQ(lib.errorValue(), 2.0);
-    EXPECT_EQ(peerReads(), "0\n");
-    std::vector<unsigned char> planted = sectionBytesNow();
-    ASSERT_FALSE(planted.empty());
-    EXPECT_EQ(valueIn(planted), 9.0);
-    shm_unlink(name.c_str());
+    EXPECT_EQ(peerReads(), "2\n");
+    fd = shm_open(name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(fstat(fd, &st), 0);
+    close(fd);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    lib.unload();
+    EXPECT_TRUE(sectionBytesNow().empty());
+}
+
+// The planted object is locked by its maker, so a loader that waited for
+// the lock before looking at the owner would hang.
+struct HeldSection {
+    uid_t owner;         // who the object belongs to
+    mode_t mode;         // its mode
+    const char* message; // the one line a loader writes
+};
+
+TEST_F(QORError, RefusesForeignOrHeldSectionAtOnceAndLoudly) {
+    const uid_t nobody = 65534;
+    for (HeldSection c : {HeldSection{nobody, 0666, "belongs to another user"},
+                          HeldSection{nobody, 0600, "belongs to another user"},
+                          HeldSection{geteuid(), 0600, "stays locked by another process"}}) {
+        SCOPED_TRACE(c.message);
+        int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, sectionBytes), 0);
+        if (c.owner != geteuid() && fchown(fd, c.owner, c.owner) != 0) {
+            close(fd);
+            shm_unlink(name.c_str());
+            GTEST_SKIP() << "needs the right to give an object away";
+        }
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+        struct timespec t0, t1;
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        PeerResult r = finish(startPeer({"run", "5"}, true));
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        double seconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output,
+                  "QORError: " + name + " " + c.message + "; the error value is kept in this process only\n");
+        EXPECT_LT(seconds, 5.0);
+        double planted;
+        ASSERT_EQ(pread(fd, &planted, sizeof planted, 16), ssize_t(sizeof planted));
+        EXPECT_EQ(planted, 0.0);
+        close(fd);
+        shm_unlink(name.c_str());
+    }
 }
 
 } // namespace

@@ -104,13 +104,33 @@ TEST_F(Library, SearchOrderForBareNames) {
     EXPECT_EQ(librarySearchList(first.c_str(), (probe + ".dll").c_str()), expected);
 }
 
-TEST_F(Library, RelativeDirectoryIsLookedUpBelowTheSearchDirectories) {
+// A relative directory is taken below the diagram's directory, or without
+// one below the settings directory; never below the program's directory or
+// a search directory, where "../x" would reach a place nobody chose.
+TEST_F(Library, RelativeDirectoryIsLookedUpBelowTheDiagramOrSettingsDirectoryOnly) {
     std::string first = dir / "diagram";
     place(first + "/Code/libzeta.so");
     EXPECT_EQ(loadedFrom(first.c_str(), "code\\zeta.dll"), first + "/Code/libzeta.so");
     setLibraryPath(dir / "lib");
     place(dir / "lib/sub/eta.so");
-    EXPECT_EQ(loadedFrom("sub/eta"), dir / "lib/sub/eta.so");
+    EXPECT_EQ(loadedFrom("sub/eta"), "");
+    place(settingsDirectory() + "/sub/eta.so");
+    EXPECT_EQ(loadedFrom("sub/eta"), settingsDirectory() + "/sub/eta.so");
+
+    std::string probe = "platform_up_" + std::to_string(getpid());
+    std::string aboveProgram = programDirectory() + "/../" + probe + ".so";
+    struct Remove {
+        std::string path;
+        ~Remove() { fs::remove(path); }
+    } removeAboveProgram{aboveProgram};
+    place(aboveProgram);
+    EXPECT_EQ(loadedFrom("../" + probe), "");
+    EXPECT_EQ(loadedFrom(first.c_str(), "../" + probe), "");
+    place(dir / (probe + ".so"));
+    std::string up = first + "/../";
+    EXPECT_EQ(loadedFrom(first.c_str(), "../" + probe), up + probe + ".so");
+    EXPECT_EQ(librarySearchList(first.c_str(), ("../" + probe).c_str()),
+              (std::vector<std::string>{up + probe + ".so", up + "lib" + probe + ".so"}));
 }
 
 // A setting longer than any buffer is taken whole: its last directory is

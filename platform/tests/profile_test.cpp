@@ -3,6 +3,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -285,6 +286,25 @@ TEST_F(Profile, SaveWritesThroughASymbolicLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readFile(target), "[s]\r\nk=2\r\n");
     EXPECT_EQ(get("s", "k"), "2");
+}
+
+// Writes killed half-way leave temporaries beside the file (of this naming
+// and of the older "<file>.XXXXXX" one); the next save clears them, but
+// not a person's copies.
+TEST_F(Profile, SaveClearsTheTemporariesOfKilledSaves) {
+    writeFile(settingsFile("test.ini"), "[s]\nk=1\n");
+    for (const char* name : {"test.ini.tmp~q8Rt2Z", "test.ini.aB3xYz", "test.ini.tmp~", "test.ini.backup",
+                             "test.ini.Backup", "test.ini.old123"})
+        writeFile(settingsFile(name), "left over\n");
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "test.ini"));
+    std::vector<std::string> names;
+    DIR* d = opendir(settingsFile("").c_str());
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"test.ini", "test.ini.Backup", "test.ini.backup",
+                                               "test.ini.old123"}));
 }
 
 } // namespace

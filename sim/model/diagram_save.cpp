@@ -1,13 +1,14 @@
 // Saving a diagram to disk without ever losing the previous good file: the
-// text goes to a temporary file beside the target; the bytes that reached
-// the disk are counted against the bytes written, the file is synced and
-// closed, and only then renamed over the target. Any shortfall leaves the
+// text goes to a temporary file beside the target (see FileReplacement);
+// the bytes that reached the disk are counted against the bytes written,
+// the file is synced, and only then renamed over the target. Any shortfall leaves the
 // target as it was, removes the temporary file and keeps the diagram marked
 // as changed. A write error the user answers with Abort abandons the save
 // the same way: the stream is closed without another flush, so the error
 // is not raised a second time, and the save reports its failure.
 #include "sim/model/diagram_file.h"
 
+#include "platform/file_replace.h"
 #include "platform/paths.h"
 
 #include "sim/model/heap.h"
@@ -16,11 +17,7 @@
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
 
-#include <cstdio>
-#include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Bytes the current stream has taken so far: every flush writes one full
 // buffer (the count starts at -1), and the rest is still buffered.
@@ -29,11 +26,12 @@ static long long streamBytes() {
     return blocks * STREAM_BUFFER_SIZE + currentStream.curPos;
 }
 
-// Writes the diagram on the open temporary file and closes it; true when
-// every byte reached the disk.
-static bool writeTemporary(const char* name, const std::string& temporary) {
+// Writes the diagram on the open temporary file and closes the stream; true
+// when every byte reached the file.
+static bool writeTemporary(const char* name, int handle) {
     long long expected = 0;
     int written = 0;
+    if (!fileCreateOn(handle)) return false;
     try {
         written = writeDiagramFile(name);
         expected = streamBytes();
@@ -45,24 +43,17 @@ static bool writeTemporary(const char* name, const std::string& temporary) {
     }
     int closed = fileClose();
     struct stat st {};
-    return written && closed == 0 && stat(temporary.c_str(), &st) == 0 && st.st_size == expected;
-}
-
-static bool syncFile(const std::string& path) {
-    int handle = ::open(path.c_str(), O_RDONLY);
-    bool ok = handle >= 0 && fsync(handle) == 0;
-    if (handle >= 0) ::close(handle);
-    return ok;
+    return written && closed == 0 && fstat(handle, &st) == 0 && st.st_size == expected;
 }
 
 int saveDiagramFile(const char* name) {
-    // The file the name opens (any case, either separator) is the one replaced.
-    std::string target = resolvePath(name);
-    std::string temporary = target + ".tmp~";
-    if (!fileCreate(temporary.c_str())) return 0;
-    bool ok = writeTemporary(name, temporary) && syncFile(temporary);
-    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
+    // The file the name opens (any case, either separator; through a link,
+    // the file it names) is the one replaced, keeping its mode.
+    FileReplacement replacement;
+    bool ok = replacement.begin(resolvePath(name)) && writeTemporary(name, replacement.descriptor()) &&
+              replacement.commit();
+    if (!ok) {
+        replacement.abandon();
         winMsg("Error writing file %s", name);
         return 0;
     }

@@ -194,6 +194,16 @@ void printFormatted(const char* format, va_list args) {
 
 } // namespace
 
+static void startRecord(diagramStream* fd, int mode) {
+    fd->mode = (unsigned)mode;
+    fd->dirty = 0;
+    fd->lineNumber = 1;
+    fd->column = 0;
+    fd->isOpen = 1;
+    fd->curPos = 0;
+    fd->blockCount = -1;
+}
+
 diagramStream* ffileOpen(const char* name, int mode, diagramStream* record) {
     diagramStream* fd = record ? record : freePoolRecord();
     if (!fd) return nullptr;
@@ -217,13 +227,7 @@ diagramStream* ffileOpen(const char* name, int mode, diagramStream* record) {
         fd->isStr = 0;
         if (!openFile(fd, name, mode)) return nullptr;
     }
-    fd->mode = (unsigned)mode;
-    fd->dirty = 0;
-    fd->lineNumber = 1;
-    fd->column = 0;
-    fd->isOpen = 1;
-    fd->curPos = 0;
-    fd->blockCount = -1;
+    startRecord(fd, mode);
     return fd;
 }
 
@@ -233,6 +237,26 @@ int fileOpen(const char* name, int mode) {
 
 int fileCreate(const char* name) {
     return fileOpen(name, TEXT_MODE | STREAM_TRUNCATE | STREAM_CREATE | 1);
+}
+
+int fileCreateOn(int handle) {
+    diagramStream* fd = &currentStream;
+    if (fd->isOpen && fd->handle) {
+        winMsg("ffileOpen(%s): file handle in use", "");
+        ffileClose(fd);
+    }
+    if (!fd->buffer) fd->buffer = static_cast<char*>(galloc(PUSHBACK_ROOM + STREAM_BUFFER_SIZE));
+    int copy = fcntl(handle, F_DUPFD_CLOEXEC, MEMORY_HANDLE + 1);
+    if (copy < 0) {
+        int error = errno;
+        if (!quietOpen) winMsg("Can't open %s: %s(%d)", "", std::strerror(error), error);
+        return 0;
+    }
+    fd->isStr = 0;
+    fd->handle = copy;
+    fd->curSize = 0;
+    startRecord(fd, TEXT_MODE | STREAM_TRUNCATE | STREAM_CREATE | 1);
+    return 1;
 }
 
 int stringOpen(HGLOBAL block) {

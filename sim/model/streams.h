@@ -45,8 +45,9 @@ extern diagramStream currentStream;
 diagramStream* ffileOpen(const char* name, int mode, diagramStream* record); // null record: a pool record
 DRAVEL_EXPORT int fileOpen(const char* name, int mode); // on the current stream; 0 on failure
 int fileCreate(const char* name);                       // write, create, truncate, text
-DRAVEL_EXPORT int stringOpen(HGLOBAL block);            // memory stream on the current stream
-int ffileClose(diagramStream* record);                  // flushes; result of the close or unlock
+int fileCreateOn(int handle); // as fileCreate, on a copy of an open descriptor (the stream closes the copy)
+DRAVEL_EXPORT int stringOpen(HGLOBAL block); // memory stream on the current stream
+int ffileClose(diagramStream* record);       // flushes; result of the close or unlock
 DRAVEL_EXPORT int fileClose();
 DRAVEL_EXPORT void stringClose();
 DRAVEL_EXPORT HGLOBAL getStringHandle(); // the (possibly moved) block of the current stream

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -127,7 +128,12 @@ TEST_P(ShortWrite, KeepsTheOldFileAndReportsTheFailure) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(slurp(path), "old contents\n");
     EXPECT_TRUE(diagramChanged);
-    EXPECT_NE(access((path + ".tmp~").c_str(), F_OK), 0);
+    std::string dir = path.substr(0, path.rfind('/')), base = path.substr(dir.size() + 1) + ".tmp~";
+    DIR* listing = opendir(dir.c_str());
+    ASSERT_NE(listing, nullptr);
+    while (dirent* e = readdir(listing))
+        EXPECT_NE(std::string(e->d_name).rfind(base, 0), 0u) << e->d_name;
+    closedir(listing);
     ASSERT_GE(messageBoxLog().size(), 2u);
     EXPECT_EQ(boxTexts().front(), "Write error");
     EXPECT_EQ(boxTexts().back(), "Error writing file " + path);
