@@ -8,6 +8,7 @@
 
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/implicit_solvers.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
@@ -172,8 +173,10 @@ int rtDataOutBlockFunc(Node* node) {
     return 0;
 }
 
+// The initial guess is taken only before a solver has iterated: the solver's
+// own walks of the first step must not put it back.
 int unknownBlockFunc(Node* node) {
-    if (simSettings.firstPass) setBlockOutput(node, inputValue(node, 1));
+    if (simSettings.firstPass && implicitSolverIteration() == 0) setBlockOutput(node, inputValue(node, 1));
     return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
+#include "sim/engine/implicit_solvers.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
@@ -162,6 +163,7 @@ static void initialiseBlocks() {
 static void startInitialisation(double t0) {
     setSystemValue(SYS_TIME_START, simSettings.rangeStart);
     setSystemValue(SYS_TIME_END, simSettings.rangeEnd);
+    setupImplicitSolver();
     realSeconds = 0;
     now() = simSettings.resumingCheckpoint ? t0 : simSettings.rangeStart;
     runStartTime = std::time(nullptr);
@@ -243,6 +245,10 @@ static void takeStopRequest() {
 }
 
 static void evaluateAt(bool halfStep) {
+    if (implicitSolverActive()) {
+        solveImplicitStep();
+        return;
+    }
     if (!halfStep) {
         evaluateExecutionList();
         return;

@@ -1,0 +1,33 @@
+// The implicit solvers that take the place of a step's evaluation when a
+// diagram holds algebraic loops or constraint blocks: fixed-point iteration
+// with relaxation, Newton-Raphson over the unknown blocks, or the solver
+// function of an outside library. Their settings are the diagram's
+// (implicitSolver, sim_settings.h); what a run changes lives here.
+#pragma once
+
+#include "sim/export.h"
+
+// Run start with full initialisation (and the optimizer): the work matrices
+// sized to the constraint and unknown lists, the iteration counter cleared,
+// the working relaxation taken from the settings and, for the user solver,
+// its library loaded afresh.
+DRAVEL_EXPORT void setupImplicitSolver();
+
+// Whether a step evaluates through a solver: one is chosen, its iteration
+// limit is above 0, and a chosen user solver was found.
+bool implicitSolverActive();
+// One step's evaluation through the chosen solver, then the unit-delay
+// latch and the time-delay evaluation the solver's walks left out.
+void solveImplicitStep();
+
+void solveFixedPoint();        // state 1
+void solveConstraintsNewton(); // state 2
+double fixedPointUpdate();     // one relaxed update; the sum of the absolute changes
+
+// The iteration counter the unknown blocks and the solver requests consult:
+// 0 before the first iteration of a solve.
+unsigned implicitSolverIteration();
+void advanceImplicitSolverIteration();
+// The relaxation in use this run; fixed point flips its sign when the error
+// grows, never the diagram's setting.
+double implicitSolverRelaxation();
