@@ -271,7 +271,11 @@ NodeGenInfo* findNodeGenInfo(const char* name, NodeGenInfo* table, int* commandI
     return nullptr;
 }
 
-float diagramTypeVersion = 2.0f;
+float diagramTypeVersion = NEW_DIAGRAM_TYPE_VERSION;
+
+void resetDiagramTypeVersion() {
+    diagramTypeVersion = NEW_DIAGRAM_TYPE_VERSION;
+}
 
 // Names that older diagrams used, and the diagram version up to which each applies.
 struct TypeAlias {

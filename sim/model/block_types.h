@@ -67,7 +67,9 @@ NodeGenInfo* findDllNodeGenInfo(const char* typeName); // "short.function", any 
 const char* helpText(unsigned helpId);                 // status-bar help text, null when none
 
 // The version of the diagram being read; aliases apply up to their version.
-extern float diagramTypeVersion; // 2.0 for a new diagram
+constexpr float NEW_DIAGRAM_TYPE_VERSION = 2.0f;
+extern float diagramTypeVersion; // the PV version of the file read last; 2.0 for a new diagram
+void resetDiagramTypeVersion();  // a new diagram's, so no older renaming applies
 
 // Making blocks of fixed types.
 DRAVEL_EXPORT Node* makePlotNode(int x, int y);

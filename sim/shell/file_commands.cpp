@@ -10,7 +10,9 @@
 #include "platform/paths.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -27,9 +29,12 @@ namespace {
 
 // The password and lock go with the diagram: whatever comes next, a new
 // diagram or another file, must not be saved locked by this one's password.
+// So do its connection types and the version its block names were read by.
 void clearCurrentDiagram() {
     clearDiagram();
     resetDiagramLock();
+    resetConnectionTypes();
+    resetDiagramTypeVersion();
     resetSimSettings();
     simReset();
     setRunMenuState(false);
