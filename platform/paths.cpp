@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -137,6 +138,18 @@ std::string directoryOf(const std::string& path) {
 std::string fileNameOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* lastPathComponent(const char* path) {
+    const char* base = path;
+    for (const char* p = path; *p; p++)
+        if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
+    return base;
+}
+
+const char* findFileSuffix(const char* path) {
+    const char* dot = std::strrchr(lastPathComponent(path), '.');
+    return dot ? dot : path + std::strlen(path);
 }
 
 // The open itself does not wait, so that a FIFO can be looked at before it

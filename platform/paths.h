@@ -28,6 +28,13 @@ std::string programDirectory();
 std::string directoryOf(const std::string& path);
 std::string fileNameOf(const std::string& path);
 
+// The last path component of a name written with '/', '\' or a drive colon.
+const char* lastPathComponent(const char* path);
+// The extension of the last path component, from its last '.', or the end of
+// the text when that component has none: a '.' in a directory name is no
+// extension.
+const char* findFileSuffix(const char* path);
+
 // Opens a file for reading, as open(2) with O_RDONLY | O_CLOEXEC does, but
 // only a regular file: a FIFO would wait for a writer that may never come
 // and a device such as /dev/zero never ends. Anything else is refused at

@@ -110,6 +110,28 @@ TEST(Paths, DirectoryAndFileName) {
     EXPECT_EQ(fileNameOf("c.txt"), "c.txt");
 }
 
+// The extension is that of the last component only: a directory named with
+// a '.' (as a checkout below "tmp.Cgnx") lends no extension to the names below it.
+TEST(Paths, TheSuffixIsThatOfTheLastComponent) {
+    struct Case {
+        const char* path;
+        const char* suffix;
+    } cases[] = {
+        {"/tmp.Cgnx/examples/oscillator", ""},
+        {"/tmp.Cgnx/examples/oscillator.dxm", ".dxm"},
+        {"C:\\dir.v2\\plant", ""},
+        {"C:\\dir.v2\\plant.tar.wav", ".wav"},
+        {"a.dir/b", ""},
+        {"d:plant", ""},
+        {"plant.", "."},
+        {"/a b.c/x y", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(findFileSuffix(c.path), c.suffix) << c.path;
+    EXPECT_STREQ(lastPathComponent("C:\\a.b/c d.dxm"), "c d.dxm");
+}
+
 // Only a regular file opens for reading, and nothing else makes the open
 // wait: a FIFO without a writer and a device are refused at once.
 TEST(Paths, OnlyARegularFileOpensToRead) {

@@ -13,6 +13,7 @@
 #include "sim/engine/user_blocks.h"
 
 #include "platform/library.h"
+#include "platform/paths.h"
 #include "sim/engine/events.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -55,7 +56,7 @@ static std::string cut(const char* text, size_t length) {
 }
 
 static std::string withDll(std::string name) {
-    if (name.find('.') == std::string::npos) name += ".dll";
+    if (!*findFileSuffix(name.c_str())) name += ".dll";
     return name;
 }
 

@@ -98,10 +98,8 @@ void* readBitmap(int fd) {
 
 // The extension of the last path component, or null when it has none.
 const char* extensionOf(const char* name) {
-    const char* base = name;
-    for (const char* p = name; *p; p++)
-        if (*p == '/' || *p == '\\') base = p + 1;
-    return strRChr(base, '.');
+    const char* suffix = findFileSuffix(name);
+    return *suffix ? suffix : nullptr;
 }
 
 } // namespace

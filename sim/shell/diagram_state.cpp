@@ -4,6 +4,7 @@
 #include "sim/shell/diagram_state.h"
 
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "sim/model/streams.h"
 
 #include <algorithm>
@@ -67,13 +68,6 @@ const char* getDiagramDir() {
 
 bool enterDiagramDir() {
     return diagramDir[0] && chdir(diagramDir) == 0;
-}
-
-const char* findFileSuffix(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    const char* slash = std::strrchr(path, '/');
-    if (!dot || (slash && slash > dot)) return path + std::strlen(path);
-    return dot;
 }
 
 int fileKindOfName(const char* name) {

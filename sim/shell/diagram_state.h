@@ -41,7 +41,6 @@ private:
 
 // File kinds by extension: 0 diagram, 4 "mat", 7 "wav", 11 any other (a filter type).
 int fileKindOfName(const char* name);
-const char* findFileSuffix(const char* path); // its last '.', or its end
 
 // A diagram filter library and the extension it reads and writes.
 struct DiagramFilter {

@@ -16,10 +16,13 @@
 
 #include "platform/accelerators.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/block_types.h"
+#include "sim/model/connection_types.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/streams.h"
@@ -143,6 +146,21 @@ char* readOption(char* text, PassEffects& effects) {
     }
 }
 
+// The first '.' from text onward that can start an extension. A '.' with a
+// path separator after it before the next '.' lies in a directory name, as
+// in "/tmp/no.such dir/my plant.dxm", and is passed over, unless it ends a
+// name in ".dxm" followed by a blank: "/p/a.dxm /q/b.dxm" is two names.
+const char* firstExtensionDot(const char* text) {
+    for (const char* dot = std::strchr(text, '.'); dot; dot = std::strchr(dot + 1, '.')) {
+        if (!strncasecmp(dot + 1, "dxm", 3) && isBlank(dot[4])) return dot;
+        const char* p = dot + 1;
+        while (*p && *p != '.' && *p != '/' && *p != '\\' && *p != ':')
+            p++;
+        if (!*p || *p == '.') return dot;
+    }
+    return nullptr;
+}
+
 // The end of a file argument that starts at text (after an opening quote
 // when quoted).
 char* fileArgumentEnd(char* text, bool quoted) {
@@ -150,8 +168,8 @@ char* fileArgumentEnd(char* text, bool quoted) {
         char* close = std::strchr(text, '"');
         return close ? close : text + std::strlen(text);
     }
-    const char* dot = std::strchr(text, '.');
-    if (dot && !strcasecmp(dot + 1, "dxm")) return text + std::strlen(text);
+    if (const char* dot = firstExtensionDot(text); dot && !strcasecmp(dot + 1, "dxm"))
+        return text + std::strlen(text);
     char* end = text;
     while (*end && !isBlank(*end))
         end++;
@@ -164,7 +182,7 @@ char* fileArgumentEnd(char* text, bool quoted) {
 // current directory or lying in the root directory keeps its place.
 void openFileArgument(const char* argument) {
     std::string name = argument;
-    if (name.find('.') == std::string::npos) name += ".dxm";
+    if (!*findFileSuffix(name.c_str())) name += ".dxm";
     openDiagramFile(name.c_str());
     std::string full(PATH_MAX, '\0');
     if (fullPathName(full.data(), full.size(), name.c_str())) name = full.c_str();
@@ -267,6 +285,8 @@ int runMessageLoop() {
 void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     loadSimProfile();
     initSimSettings();
+    resetConnectionTypes();
+    resetDiagramTypeVersion();
     parseCommandLine(commandLine, 1);
     createPenBrushTable();
     windowsVersion = SYSTEM_VERSION;

@@ -43,3 +43,22 @@ TEST(DiagramState, ALongNameIsKeptWhole) {
     EXPECT_EQ(std::string(getDiagramDir()), dir);
     setDiagramName(nullptr);
 }
+
+// A file's kind comes from the extension of its own name: a directory named
+// with a '.' gives none to the files below it.
+TEST(DiagramState, TheKindComesFromTheLastComponent) {
+    struct Case {
+        const char* name;
+        int kind;
+    } cases[] = {
+        {"/tmp.Cgnx/examples/oscillator", 0},
+        {"/tmp.Cgnx/plant.dxm", 0},
+        {"/a.wav/plant", 0},
+        {"/a.dxm/sound.WAV", 7},
+        {"C:\\data.v2\\run.mat", 4},
+        {"x.mab", 11},
+        {"/a b.c/d e", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileKindOfName(c.name), c.kind) << c.name;
+}

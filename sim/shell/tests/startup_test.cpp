@@ -8,6 +8,9 @@
 #include "platform/window_test.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/block_types.h"
+#include "sim/model/connection_types.h"
+#include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/settings.h"
@@ -197,15 +200,57 @@ TEST_F(ShellTest, FrontEndLineOpensTheWholeLastPath) {
     parse(" -nb -i -r /tmp/no such dir/plant.DXM", 0);
     EXPECT_EQ(startupFlags, STARTUP_RESERVED | STARTUP_MINIMIZED | STARTUP_RUN);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open /tmp/no such dir/plant.DXM"});
+    // A '.' of a directory starts no extension; a name ending in ".dxm" and a
+    // blank still ends there.
+    struct Case {
+        const char* line;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"-r /tmp/no.such dir/my plant.dxm", {"Can't open /tmp/no.such dir/my plant.dxm"}},
+        {"/tmp/v1.2/a b.dxm", {"Can't open /tmp/v1.2/a b.dxm"}},
+        {"/p.q/a.dxm /r/b.dxm", {"Can't open /p.q/a.dxm", "Can't open /r/b.dxm"}},
+        {"a.txt b.dxm", {"Can't open a.txt", "Can't open b.dxm"}},
+    };
+    for (const Case& c : cases) {
+        clearMessageBoxLog();
+        parse(c.line, 0);
+        EXPECT_EQ(boxTexts(), c.boxes) << c.line;
+    }
 }
 
+// The example is copied below a directory named with a '.', as a checkout
+// below "tmp.Cgnx" is: the name given without its extension still gets
+// ".dxm", and the copy's path holds no blank that would split the line.
 TEST_F(ShellTest, TwoNamesOpenInTurnAndTheMethodOverridesBoth) {
-    std::string text = EXAMPLE + " " + EXAMPLE.substr(0, EXAMPLE.size() - 4) + " -I3";
+    fs::path copy = dir / "check.out" / "oscillator.dxm";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(EXAMPLE, copy);
+    std::string text = copy.string() + " " + (dir / "check.out" / "oscillator").string() + " -I3";
     parse(text, 0);
     EXPECT_TRUE(messageBoxLog().empty()) << boxTexts()[0];
     EXPECT_EQ(simSettings.integrationMethod, INTEG_RK4);
     EXPECT_EQ(simSettingsTemplate.integrationMethod, INTEG_RK4);
-    EXPECT_EQ(fs::path(recentFilePath(0)), fs::path(EXAMPLE));
+    EXPECT_EQ(fs::path(recentFilePath(0)), copy);
+    EXPECT_EQ(fs::path(getDiagramName()), copy);
+}
+
+// The connection types and the version of a file read go with it: a new
+// diagram keeps neither, and saves no connection type.
+TEST_F(ShellTest, NewForgetsTheConnectionTypesAndVersionOfTheLastFile) {
+    fs::path file = dir / "typed.dxm";
+    std::ofstream(file) << "PV=1.000\nPxi=2\nPx=\"bus\",255,0\nN.1=\"abs\"@100x40\n";
+    ASSERT_TRUE(openDiagramFile(file.c_str()));
+    ASSERT_EQ(findConnectionType("bus"), 1);
+    EXPECT_FLOAT_EQ(diagramTypeVersion, 1.0f);
+    ASSERT_EQ(newDiagram(), 1);
+    EXPECT_EQ(findConnectionType("bus"), -1);
+    EXPECT_FLOAT_EQ(diagramTypeVersion, NEW_DIAGRAM_TYPE_VERSION);
+    fs::path saved = dir / "new.dxm";
+    ASSERT_TRUE(saveDiagramFile(saved.c_str()));
+    std::ifstream in(saved);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Px"), std::string::npos);
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(ShellTest, PlacementOffTheDesktopComesBack) {
