@@ -1,8 +1,10 @@
 // The number readers over a stream or a string. One scanner collects the
 // text of a real for both: sign, digits, point, fraction, exponent ('E' or
 // 'D' in either case, two or three digits), "nan" and "inf" as the C library
-// prints them, and the older NaN texts ("1.#QNAN", "1.#INF", "-1.#IND",
-// "1.N"), which read as 1.0 with a status-bar note. The text is collected in 64 characters; whatever
+// prints them, and the older texts of what is not finite ("1.#INF",
+// "-1.#INF", "1.#IND", "1.#QNAN"), which read as the infinity or NaN they
+// stand for, and "1.N", which reads as 1.0; each older text shows a
+// status-bar note. The text is collected in 64 characters; whatever
 // would not fit ends the number and stays unread.
 #include "sim/model/streams.h"
 
@@ -34,14 +36,15 @@ struct StringSource {
     }
 };
 
-enum class Kind { none, number, oldNaN, nan, inf };
+enum class Kind { none, number, oldNaN, oldNotFinite, nan, inf };
 
 struct Scan {
     Kind kind = Kind::none;
     char text[NUMBER_TEXT] = {};
     int length = 0;
     bool negative = false;
-    int last = 0; // the character that ended the scan, not yet pushed back
+    int last = 0;             // the character that ended the scan, not yet pushed back
+    bool oldInfinity = false; // an older text after '#' spelled "INF"
 
     bool add(int c) {
         if (length >= NUMBER_TEXT - 1) return false;
@@ -52,6 +55,9 @@ struct Scan {
         switch (kind) {
         case Kind::oldNaN:
             return 1.0;
+        case Kind::oldNotFinite:
+            if (oldInfinity) return negative ? -HUGE_VAL : HUGE_VAL;
+            [[fallthrough]];
         case Kind::nan:
             return negative ? -std::numeric_limits<double>::quiet_NaN()
                             : std::numeric_limits<double>::quiet_NaN();
@@ -92,11 +98,15 @@ bool isLetter(int c) {
 
 // The older C library wrote what is not finite as a number, '#' and a word
 // ("1.#QNAN", "1.#SNAN", "1.#INF", "-1.#IND"): the whole word belongs to the
-// number. Returns the first character after it.
-template <class Source> int oldNaNWord(Source& in) {
+// number, and only "INF" names an infinity; every other word is a NaN.
+// Returns the first character after the word.
+template <class Source> int oldNotFiniteWord(Source& in, bool* infinity) {
+    char word[4] = {};
+    int length = 0;
     int c = in.get();
-    while (isLetter(c))
-        c = in.get();
+    for (; isLetter(c); c = in.get())
+        if (length < 4) word[length++] = char(std::toupper(c));
+    *infinity = length == 3 && std::memcmp(word, "INF", 3) == 0;
     return c;
 }
 
@@ -124,8 +134,13 @@ template <class Source> void scanReal(Source& in, Scan& s, int c) {
     }
     c = digits(in, s, c);
     if (c == '.' && s.add(c)) c = in.get();
-    if (c == '#' || c == 'N') {
-        s.last = c == '#' ? oldNaNWord(in) : optionalLetters(in, "AN");
+    if (c == '#') {
+        s.last = oldNotFiniteWord(in, &s.oldInfinity);
+        s.kind = Kind::oldNotFinite;
+        return;
+    }
+    if (c == 'N') {
+        s.last = optionalLetters(in, "AN");
         s.kind = Kind::oldNaN;
         return;
     }
@@ -267,7 +282,7 @@ int fileReadDouble(diagramStream* fd, double* out) {
         return 0;
     }
     fungetC(s.last, fd);
-    if (s.kind == Kind::oldNaN) noteOldNaN();
+    if (s.kind == Kind::oldNaN || s.kind == Kind::oldNotFinite) noteOldNaN();
     *out = s.value();
     return 1;
 }
@@ -297,7 +312,7 @@ int parseDouble(double* out, const char** cursor) {
             *out = 0.0;
         return 0;
     }
-    if (s.kind == Kind::oldNaN) noteOldNaN();
+    if (s.kind == Kind::oldNaN || s.kind == Kind::oldNotFinite) noteOldNaN();
     if (out) *out = s.value();
     *cursor = in.p;
     return (int)(in.p - start);

@@ -354,13 +354,31 @@ struct RealCase {
 
 TEST_F(StreamsTest, RealsInEveryWrittenForm) {
     RealCase cases[] = {
-        {"1.5D3 ", 1500, " "},     {"1.5d3", 1500, ""},      {"1e-06,", 1e-6, ","},
-        {"1e-006", 1e-6, ""},      {"-2.5E+3|", -2500, "|"}, {"+7", 7, ""},
-        {".5x", 0.5, "x"},         {"12.", 12, ""},          {"\t\r\n ,|3", 3, ""},
-        {"nan ", NAN, " "},        {"-nan", NAN, ""},        {"inf", HUGE_VAL, ""},
-        {"-inf;", -HUGE_VAL, ";"}, {"1.#QNAN x", 1.0, " x"}, {"1.#INF", 1.0, ""},
-        {"2N", 1.0, ""},           {"-1.#IND", 1.0, ""},     {"3e5e", 3e5, "e"},
-        {"1.#SNAN|", 1.0, "|"},    {"-1.#IND 2", 1.0, " 2"}, {"1.#INF00", 1.0, "00"},
+        {"1.5D3 ", 1500, " "},
+        {"1.5d3", 1500, ""},
+        {"1e-06,", 1e-6, ","},
+        {"1e-006", 1e-6, ""},
+        {"-2.5E+3|", -2500, "|"},
+        {"+7", 7, ""},
+        {".5x", 0.5, "x"},
+        {"12.", 12, ""},
+        {"\t\r\n ,|3", 3, ""},
+        {"nan ", NAN, " "},
+        {"-nan", NAN, ""},
+        {"inf", HUGE_VAL, ""},
+        {"-inf;", -HUGE_VAL, ";"},
+        {"1.#QNAN x", NAN, " x"},
+        {"1.#INF", HUGE_VAL, ""},
+        {"2N", 1.0, ""},
+        {"-1.#IND", NAN, ""},
+        {"3e5e", 3e5, "e"},
+        {"1.#SNAN|", NAN, "|"},
+        {"-1.#IND 2", NAN, " 2"},
+        {"1.#INF00", HUGE_VAL, "00"},
+        {"-1.#INF,", -HUGE_VAL, ","},
+        {"1.#IND", NAN, ""},
+        {"1.#inf", HUGE_VAL, ""},
+        {"1.#INFX", NAN, ""},
     };
     for (const RealCase& c : cases) {
         ASSERT_TRUE(fileOpen(c.text, STREAM_STRING));
