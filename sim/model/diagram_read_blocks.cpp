@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 constexpr int MAX_FILE_PORTS = 127; // a port number is a signed byte
 
@@ -493,7 +494,16 @@ static bool isAncestor(Node* candidate, Node* compound) {
     return false;
 }
 
-static void addMember(Node* compound, long fileId) {
+// A member as it was before its group line took it, so that a line the
+// data ends inside can give it back: without a member list no block may
+// point at the compound.
+struct TakenMember {
+    Node* node;
+    Node* parent;
+    bool inCurrentGroup; // an older line without the M flag took it from there
+};
+
+static void addMember(Node* compound, long fileId, std::vector<TakenMember>& taken) {
     Node* member = nodeAt(fileId + rd.offset);
     if (!member || isAncestor(member, compound)) {
         debMsg("Bad member id %d", int(fileId));
@@ -505,6 +515,7 @@ static void addMember(Node* compound, long fileId) {
         setNodeErr(compound);
         return;
     }
+    taken.push_back({member, member->parent, !member->groupMember});
     // A block read with the M flag was made outside every group; only an
     // older line without it leaves the block in the current group to leave.
     if (member->groupMember)
@@ -512,6 +523,16 @@ static void addMember(Node* compound, long fileId) {
     else
         setParent(member, compound);
     addToCompoundGroup(member);
+}
+
+static void giveBackMembers(const std::vector<TakenMember>& taken) {
+    for (const TakenMember& t : taken) {
+        t.node->parent = t.parent;
+        if (!t.inCurrentGroup) continue;
+        t.node->groupMember = 0;
+        if (List* group = getCurrentGroup()) addListMember(group, t.node);
+    }
+    resetCompoundGroup();
 }
 
 void readCompoundGroup(Node*) {
@@ -531,13 +552,14 @@ void readCompoundGroup(Node*) {
         return skipRestOfLine();
     }
     resetCompoundGroup();
+    std::vector<TakenMember> taken;
     for (;;) {
         while ((c = getC()) == ' ' || c == '\t' || c == ',' || c == '\r') {
         }
         if (c == '\n') break;
         if (c == STREAM_END || c == 0) {
             winMsg("Unexpected End of File");
-            return;
+            return giveBackMembers(taken);
         }
         if (c != '-' && (c < '0' || c > '9')) {
             badInput("group line");
@@ -546,7 +568,7 @@ void readCompoundGroup(Node*) {
         }
         ungetC(c);
         long id = readLong();
-        addMember(compound, id);
+        addMember(compound, id, taken);
         if (lastChar() == '\n') break;
     }
     setCompoundGroup(compound);

@@ -70,6 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "30,31)@0x0\n",
                 "Too many params in block", 1, 1}));
 
+// Data that ends inside a group line leaves the compound without a member
+// list, and so no block may point at it: the members read so far are given
+// back as they were before the line, with and without the M flag.
+TEST_F(DiagramTest, AGroupLineCutShortLeavesNoMemberOfTheCompound) {
+    for (const char* flag : {"<M>", ""}) {
+        clearDiagram();
+        clearMessageBoxLog();
+        ASSERT_EQ(readText(std::string("N.1=\"Compound\"@0x0<C>\nN.2=\"abs\"@0x0") + flag +
+                           "\nN.3=\"gain\"@0x0" + flag + "\nG.1=2,3,"),
+                  1);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Unexpected End of File"}) << flag;
+        ASSERT_EQ(count(), 3);
+        EXPECT_EQ(compoundMembers(block(1)), nullptr);
+        for (int id : {2, 3}) {
+            EXPECT_EQ(block(id)->parent, *flag ? nullptr : getTopCompound()) << flag << id;
+        }
+    }
+}
+
 // A line naming a connector the block lacks shows the one message of the
 // format, and the lines after it still read.
 struct MissingConnector {
