@@ -1,7 +1,8 @@
 // Clipboard commands. The platform has no clipboard yet, so the diagram
 // format is never on it: Paste goes on with the clipboard group as it is,
-// Copy and Cut have nowhere to put the text, and a Link record cannot be
-// read. Clear deletes the selected blocks, as it does with any clipboard.
+// Copy and Cut have nowhere to put the text (so Cut leaves the blocks, as
+// Copy does), and a Link record cannot be read. Clear deletes the selected
+// blocks, as it does with any clipboard.
 #include "sim/shell/edit_commands.h"
 
 #include "sim/model/compounds.h"
@@ -9,6 +10,7 @@
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
+#include "sim/shell/commands.h"
 #include "sim/shell/node_windows.h"
 #include "sim/shell/selection.h"
 
@@ -34,7 +36,10 @@ void cutWires(Node* node) {
 
 } // namespace
 
-void removeSelection(int) {
+void removeSelection(int commandId) {
+    // Cut is a copy and then a clear; while Copy has nowhere to put the
+    // blocks, a Cut that cleared them would lose them, so it refuses as Copy does.
+    if (commandId == CMD_CUT) return;
     List* selection = getSelection();
     if (!selection) return;
     for (unsigned i = 0; i < selection->curSize; i++)

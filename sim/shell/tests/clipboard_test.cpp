@@ -1,13 +1,15 @@
-// Clear: the selected blocks go with their wires, and a vector they fed
+// Clear and Cut. Clear: the selected blocks go with their wires, and a vector they fed
 // leaves the blocks downstream scalar again, so those can be wired to
 // scalars at once.
 #include "platform/msgbox.h"
 #include "platform/window_test.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/global_table.h"
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
+#include "sim/shell/commands.h"
 #include "sim/shell/edit_commands.h"
 #include "sim/shell/selection.h"
 
@@ -47,6 +49,25 @@ TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
     EXPECT_EQ(abs->signalType, T_DOUBLE);
     EXPECT_FALSE(in(gain, 1)->source);
     EXPECT_EQ(connectWarts(out(make("const"), 1), in(gain, 1)), 1);
+    EXPECT_TRUE(messageBoxLog().empty());
+    clearDiagram();
+}
+
+// Cut copies before it clears: while there is no clipboard to copy to, it
+// keeps the selected blocks and their wires, as Copy does.
+TEST(Cut, KeepsTheBlocksWhileThereIsNoClipboard) {
+    resetWindowSystem();
+    makeTopCompound();
+    clearDiagram();
+    clearMessageBoxLog();
+    Node* source = make("const");
+    Node* gain = make("gain");
+    ASSERT_EQ(connectWarts(out(source, 1), in(gain, 1)), 1);
+    toggleNodeSelection(gain);
+    removeSelection(CMD_CUT);
+    EXPECT_EQ(getCurrentNodeCount(), 2);
+    EXPECT_EQ(in(gain, 1)->source, out(source, 1));
+    EXPECT_TRUE(hasSelection());
     EXPECT_TRUE(messageBoxLog().empty());
     clearDiagram();
 }
