@@ -64,8 +64,10 @@ void setExportInterval(DataFileRecord* record); // at run start and from the exp
 void initExportRun(Node* node);
 double exportSampleInterval(Node* node); // (decimation + 1) x display step, stored in the record
 // The end-of-run hook and the periodic flush write the file: ".wav", ".m",
-// ".mat", else an ASCII text file.
-void writeExportFile(Node* node);
+// ".mat", else an ASCII text file. False when the file could not be written
+// (the user was told); each such failure is counted.
+bool writeExportFile(Node* node);
+int exportFailureCount(); // failed export writes since the program started
 bool writeExportText(Node* node, bool isM);
 
 // ---- Interval search and interpolation ----

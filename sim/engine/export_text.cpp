@@ -167,20 +167,29 @@ bool writeExportText(Node* node, bool isM) {
     return true;
 }
 
-void writeExportFile(Node* node) {
+static int exportFailures = 0;
+
+int exportFailureCount() {
+    return exportFailures;
+}
+
+bool writeExportFile(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
-    if (!data || !node->name || !node->name[0]) return;
+    if (!data || !node->name || !node->name[0]) return true;
     setHourglass(true);
     const char* extension = dataFileExtension(node->name);
+    bool written;
     if (!strcasecmp(extension, "wav")) {
         exportSampleInterval(node);
-        writeWavFile(node, data->digits);
+        written = writeWavFile(node, data->digits) != 0;
     } else if (!strcasecmp(extension, "m")) {
-        writeExportText(node, true);
+        written = writeExportText(node, true);
     } else if (!strcasecmp(extension, "mat")) {
-        writeExportMatFile(node);
+        written = writeExportMatFile(node);
     } else {
-        writeExportText(node, false);
+        written = writeExportText(node, false);
     }
     setHourglass(false);
+    if (!written) exportFailures++;
+    return written;
 }

@@ -216,7 +216,8 @@ void endNodeRun(Node* node) {
     case BK_USER_FUNCTION:
         return endUserBlockRun(node);
     case BK_EXPORT:
-        return writeExportFile(node);
+        writeExportFile(node);
+        return;
     default:
         return;
     }

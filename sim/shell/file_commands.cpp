@@ -21,6 +21,7 @@
 #include "sim/shell/compound_view.h"
 #include "sim/shell/diagram_state.h"
 #include "sim/shell/node_windows.h"
+#include "sim/shell/startup.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -138,7 +139,9 @@ int saveDiagram() {
     const char* name = getDiagramName();
     if (!name[0] || !std::strcmp(name, "Diagram1") || (simSettings.viewFlags & VIEW_READ_ONLY))
         return saveAsDiagram();
-    return saveDiagramFile(name) ? 1 : 2;
+    if (saveDiagramFile(name)) return 1;
+    noteFailureForExit();
+    return 2;
 }
 
 int saveAsDiagram() {

@@ -289,7 +289,12 @@ LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CLOSE:
-        if (isSimRunning() || saveIfChanged() == IDCANCEL) return 0;
+        // The end of a -re run leaves also when the save it asked for failed
+        // (the old file is intact and the failure shown): nobody is there to
+        // try again, and the exit status tells.
+        if (isSimRunning()) return 0;
+        if (saveIfChanged() == IDCANCEL && !((startupFlags & STARTUP_EXIT) && programExitStatus() != 0))
+            return 0;
         break;
     case WM_QUERYENDSESSION:
         return isSimRunning() ? 0 : 1;

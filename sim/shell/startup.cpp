@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/data_blocks.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
@@ -183,7 +184,7 @@ char* fileArgumentEnd(char* text, bool quoted) {
 void openFileArgument(const char* argument) {
     std::string name = argument;
     if (!*findFileSuffix(name.c_str())) name += ".dxm";
-    openDiagramFile(name.c_str());
+    if (!openDiagramFile(name.c_str())) noteFailureForExit();
     std::string full(PATH_MAX, '\0');
     if (fullPathName(full.data(), full.size(), name.c_str())) name = full.c_str();
     size_t cut = name.find_last_of("\\/:");
@@ -259,6 +260,17 @@ void dispatch(MSG& msg, HACCEL accelerators) {
 
 } // namespace
 
+static bool failureNoted = false;
+
+void noteFailureForExit() {
+    failureNoted = true;
+}
+
+int programExitStatus() {
+    if (!(startupFlags & STARTUP_EXIT)) return 0;
+    return failureNoted || exportFailureCount() > 0 ? 1 : 0;
+}
+
 void shutDown() {
     stopClockTimer();
     deletePenTables();
@@ -319,6 +331,7 @@ void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     try {
         parseCommandLine(commandLine, 0);
     } catch (const PanicError& error) {
+        noteFailureForExit();
         recoverFromPanic(error.code);
         diagramChanged = false;
         if (startupFlags & STARTUP_EXIT) PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
@@ -331,5 +344,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int showCommand) {
     startUp(instance, commandLine, showCommand);
     int code = runMessageLoop();
     shutDown();
-    return code;
+    return code != 0 ? code : programExitStatus();
 }

@@ -50,6 +50,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
 void startUp(HINSTANCE instance, char* commandLine, int showCommand);
 void shutDown();
 
+// A -re run is run by scripts, which learn of a failure only from the exit
+// status: a diagram that did not load or save, or an export that could not
+// be written, makes it 1 (the message is shown as ever). Without -re the
+// status stays 0.
+void noteFailureForExit();
+int programExitStatus();
+
 // The message loop with its recovery point; returns the WM_QUIT code.
 int runMessageLoop();
 // What the recovery point does after a panic with that code.

@@ -143,7 +143,8 @@ TEST_F(ProgramTest, ARunAbandonedByABlockErrorStillExits) {
 }
 
 // Reading the named diagram abandoned by a box (a block's library is
-// missing) ends a -re run too, without asking to save what was partly read.
+// missing) ends a -re run too, without asking to save what was partly read,
+// and says it failed.
 TEST_F(ProgramTest, AnAbandonedReadStillExits) {
     fs::path diagram = dir / "missing.dxm";
     std::ofstream(diagram) << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\n"
@@ -151,13 +152,14 @@ TEST_F(ProgramTest, AnAbandonedReadStillExits) {
     std::string err = (dir / "stderr").string();
     int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
                      diagram.string() + "' 2>" + err);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(err), "Dravel:  error 126 in 'LoadLibrary(nosuchlib.dll)'\n");
 }
 
 // A locked diagram under -re asks for its password; headless nobody types
 // one, so the prompt ends as cancelled, the open is reported and the program
-// leaves without hanging on the prompt and without showing the password.
+// leaves without hanging on the prompt and without showing the password,
+// with a status that says the diagram did not load.
 TEST_F(ProgramTest, ALockedDiagramWithNobodyToTypeItsPasswordStillExits) {
     fs::path diagram = dir / "locked.dxm";
     std::ofstream(diagram) << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPw=\"Kq3x\"\nPl=1\n"
@@ -165,8 +167,50 @@ TEST_F(ProgramTest, ALockedDiagramWithNobodyToTypeItsPasswordStillExits) {
     std::string err = (dir / "stderr").string();
     int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
                      diagram.string() + "' 2>" + err);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(err), "dialog: Password\nDravel: Can't open " + diagram.string() + "\n");
+}
+
+// Every failure a -re run meets ends it with status 1 and its message, so a
+// script can tell; a run that went well ends with 0 (RunAndExitHeadless).
+TEST_F(ProgramTest, FailedLoadExportOrSaveEndsARunWithStatusOne) {
+    const std::string header = "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPP=0.01\n";
+    fs::create_directories(dir / "folder.dxm");
+    std::ofstream(dir / "many.dxm") << header << "Pc=500001\nN.1=\"gain\"(2)@100x40\n";
+    std::ofstream(dir / "export.dxm")
+        << header << "N.1=\"const\"(1)@100x40\nN.2=\"export\"@200x40#1,0\n"
+        << "n=\"" << (dir / "no/such/out.dat").string() << "\"\ndc=101\nI.2.i1=1.o1\n";
+    // A diagram that resumes from its checkpoint is saved at the end of the
+    // run; the file-size limit makes that save fail, leaving the old file.
+    std::string checkpoint = header + "PS=0,0\nN.1=\"const\"(1)@100x40\n";
+    for (int i = 0; i < 40; i++)
+        checkpoint +=
+            "N." + std::to_string(i + 2) + "=\"gain\"(2)@100x" + std::to_string(100 + 40 * i) + "\n";
+    std::ofstream(dir / "saved.dxm") << checkpoint;
+    struct Case {
+        std::string file;    // the diagram named
+        std::string prefix;  // before the program, in the shell
+        std::string message; // a line standard error holds
+    };
+    const Case cases[] = {
+        {(dir / "absent.dxm").string(), "", "Dravel: Can't open " + (dir / "absent.dxm").string() + "\n"},
+        {(dir / "folder.dxm").string(), "", "Dravel: Can't open " + (dir / "folder.dxm").string() + "\n"},
+        {(dir / "many.dxm").string(), "",
+         " block count exceeded.\nDravel: Can't open " + (dir / "many.dxm").string() + "\n"},
+        {(dir / "export.dxm").string(), "",
+         "Dravel: Cannot open `" + (dir / "no/such/out.dat").string() + "'. Try again?\n"},
+        {(dir / "saved.dxm").string(), "trap '' XFSZ; ulimit -f 1; ",
+         "Dravel: Error writing file " + (dir / "saved.dxm").string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string err = (dir / "stderr").string();
+        int status = run("(" + c.prefix + "env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " +
+                         PROGRAM + " -re '" + c.file + "' 2>" + err + ")");
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(readFile(err).find(c.message), std::string::npos) << readFile(err);
+    }
+    EXPECT_EQ(readFile(dir / "saved.dxm"), checkpoint);
 }
 
 // A diagram named by a path relative to the current directory finds the
