@@ -275,6 +275,14 @@ bool readMatrixFile(Node* node, DataFileRecord* data, bool binary) {
         gfree(m);
         return false;
     }
+    // A table without a row or a column has no cell to look up or put out:
+    // every index into it would lie outside.
+    if (!m || m->dim1 <= 0 || m->dim2 <= 0) {
+        gfree(m);
+        if (!node->errorMark) debMsg("Too few columns in import of %s", node->name);
+        setNodeErr(node);
+        return false;
+    }
     if (matElementCount(m) > DATA_POINT_LIMIT)
         winMsg("Exceeded %d data point limit in %s", DATA_POINT_LIMIT, node->name);
     gfree(data->data);

@@ -412,8 +412,13 @@ void writeDllParams(const char* layout, void* record) {
                 writeQuotedString(isTypedText(text) ? static_cast<char*>(text) : "", TYPED_TEXT_CAPACITY,
                                   true);
             } else {
-                void* cursor = b + offset;
-                double v = inside ? getTypedField(letter, b, &cursor) : 0.0;
+                // A field past the block (or of a block that is gone) writes
+                // 0, and no pointer is formed outside the block.
+                double v = 0.0;
+                if (inside) {
+                    void* cursor = b + offset;
+                    v = getTypedField(letter, b, &cursor);
+                }
                 if (letter == 'F')
                     filePrint("%.15g\n", v);
                 else if (letter == 'f')

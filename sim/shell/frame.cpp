@@ -34,6 +34,7 @@
 #include "sim/shell/status_bar.h"
 #include "sim/shell/toolbar.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -203,6 +204,8 @@ bool registerWindowClasses(HINSTANCE instance) {
     return true;
 }
 
+constexpr int PLACEMENT_LIMIT = 65535;
+
 void readFramePlacement() {
     framePlacement = {1, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     readSettingInt("maximized", &framePlacement.maximized);
@@ -210,6 +213,15 @@ void readFramePlacement() {
     readSettingInt("winY", &framePlacement.y);
     readSettingInt("winW", &framePlacement.width);
     readSettingInt("winH", &framePlacement.height);
+    // Any settings file may hold any number: a place is held where its
+    // edges (x + width) stay far inside what an int holds.
+    auto hold = [](int& value, int low, int high) {
+        if (value != CW_USEDEFAULT) value = std::clamp(value, low, high);
+    };
+    hold(framePlacement.x, -PLACEMENT_LIMIT, PLACEMENT_LIMIT);
+    hold(framePlacement.y, -PLACEMENT_LIMIT, PLACEMENT_LIMIT);
+    hold(framePlacement.width, 0, PLACEMENT_LIMIT);
+    hold(framePlacement.height, 0, PLACEMENT_LIMIT);
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
     if (framePlacement.x != CW_USEDEFAULT && framePlacement.x >= desktop.right - OFF_DESKTOP_MARGIN) {

@@ -125,6 +125,24 @@ TEST_F(Map, TablesTooSmallReadNothingOutside) {
     }
 }
 
+// A table of rows without columns (or columns without rows) is refused and
+// the block marked; looking it up reads nothing.
+TEST_F(Map, TableWithoutRowsOrColumnsIsRefused) {
+    for (std::string file :
+         {fixturePath("map_rows_no_columns.mat"), fixturePath("map_3x0.mat"), fixturePath("map_0x3.mat")}) {
+        SCOPED_TRACE(file);
+        clearMessageBoxLog();
+        queueMessageBoxAnswers({IDIGNORE});
+        Node* node = block("map", file, 2, 1);
+        blockOutput(node, 1)->v.dbl = 7.0;
+        EXPECT_FALSE(loadNodeDataFile(node, false));
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Too few columns in import of " + file});
+        EXPECT_TRUE(node->errorMark);
+        EXPECT_EQ(record(node).data, nullptr);
+        EXPECT_EQ(look(node, {3, 4}), 7.0);
+    }
+}
+
 TEST_F(Map, NoDataPointsDoesNothing) {
     Node* node = block("map", path("never-loaded.dat"), 1, 1);
     blockOutput(node, 1)->v.dbl = 7.0;

@@ -263,6 +263,20 @@ TEST_F(ShellTest, PlacementOffTheDesktopComesBack) {
     EXPECT_EQ(framePlacement.height, 200);
 }
 
+TEST_F(ShellTest, PlacementNumbersAreHeldInRange) {
+    writeSettings("maximized=0\nwinX=-2147483647\nwinY=2147483646\nwinW=2147483647\nwinH=-5\n");
+    readFramePlacement();
+    EXPECT_EQ(framePlacement.x, -65535);
+    EXPECT_EQ(framePlacement.width, 65535);
+    EXPECT_EQ(framePlacement.y, 0); // held at 65535, then off the desktop
+    EXPECT_EQ(framePlacement.height, 768 * 2 / 3);
+    writeSettings("maximized=0\nwinX=100\nwinY=50\nwinW=2147483647\nwinH=2147483647\n");
+    readFramePlacement();
+    EXPECT_EQ(framePlacement.x, 100);
+    EXPECT_EQ(framePlacement.width, 65535);
+    EXPECT_EQ(framePlacement.height, 65535);
+}
+
 TEST_F(ShellTest, FrameOpensAtThePlacementAndKeepsIt) {
     writeSettings("maximized=0\nwinX=40\nwinY=30\nwinW=500\nwinH=400\n");
     char line[] = "";
