@@ -14,6 +14,7 @@
 #include "platform/window_internal.h"
 #include "platform/window_test.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -231,6 +232,17 @@ BOOL WaitMessage() {
         }
     }
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const void*, BOOL, DWORD milliseconds, DWORD) {
+    constexpr DWORD WAITED_OUT = 258;
+    if (count) return 0xFFFFFFFF;
+    startRetrieval();
+    MSG msg;
+    windowDriver().waitForEvents(0);
+    if (takeMessage(&msg, nullptr, 0, 0, false)) return 0;
+    if (milliseconds) windowDriver().waitForEvents(std::min(milliseconds, timeToNextTimer(nullptr)));
+    return takeMessage(&msg, nullptr, 0, 0, false) ? 0 : WAITED_OUT;
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -601,6 +601,13 @@ void PostQuitMessage(int exitCode);
 BOOL GetMessage(MSG* msg, HWND window, UINT min, UINT max);
 BOOL PeekMessage(MSG* msg, HWND window, UINT min, UINT max, UINT remove);
 BOOL WaitMessage();
+// Waits at most milliseconds for a message (the waits serve watched
+// descriptors and, headless with the test clock held, move the clock);
+// no objects are supported, so count must be 0. 0 when a message is
+// waiting, else 258 (WAIT_TIMEOUT).
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const void* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
 BOOL TranslateMessage(const MSG* msg);   // posts WM_CHAR / WM_SYSCHAR for a key that types one
 LRESULT DispatchMessage(const MSG* msg); // WM_TIMER with a TIMERPROC calls it instead
 DWORD GetMessageTime();

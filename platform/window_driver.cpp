@@ -69,9 +69,9 @@ void actAsIfWindowsAreSeen(bool seen) {
     seenForTest = seen;
 }
 
-void watchDescriptor(int fd, std::function<void()> ready) {
+void watchDescriptor(int fd, std::function<void()> ready, bool writable) {
     unwatchDescriptor(fd);
-    watches.push_back({fd, std::move(ready)});
+    watches.push_back({fd, std::move(ready), writable});
 }
 
 void unwatchDescriptor(int fd) {

@@ -57,11 +57,14 @@ void queueCharInput(unsigned char character);
 
 // ---- Descriptors served from the message loop (DDE transport) ----
 // ready is called from inside a waiting GetMessage / PeekMessage when fd is
-// readable. A watch keeps a headless loop from counting as unable to wake.
-void watchDescriptor(int fd, std::function<void()> ready);
+// readable, has hung up, or, with writable, can take output. A watch keeps
+// a headless loop from counting as unable to wake. Watching a descriptor
+// again replaces its watch.
+void watchDescriptor(int fd, std::function<void()> ready, bool writable = false);
 void unwatchDescriptor(int fd);
 struct DescriptorWatch {
     int fd;                      // readable descriptor
     std::function<void()> ready; // what to do when it is
+    bool writable;               // also wake when output can be written
 };
 const std::vector<DescriptorWatch>& watchedDescriptors();

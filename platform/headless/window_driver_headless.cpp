@@ -28,7 +28,7 @@ bool pollDescriptors(int timeout) {
     std::vector<DescriptorWatch> watches = watchedDescriptors();
     std::vector<pollfd> fds;
     for (const DescriptorWatch& w : watches)
-        fds.push_back({w.fd, POLLIN, 0});
+        fds.push_back({w.fd, short(POLLIN | (w.writable ? POLLOUT : 0)), 0});
     int n;
     do
         n = poll(fds.data(), fds.size(), timeout);

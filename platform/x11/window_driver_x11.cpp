@@ -375,7 +375,7 @@ bool X11WindowDriver::waitForEvents(DWORD timeout) {
     std::vector<DescriptorWatch> watches = watchedDescriptors();
     std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0}};
     for (const DescriptorWatch& w : watches)
-        fds.push_back({w.fd, POLLIN, 0});
+        fds.push_back({w.fd, short(POLLIN | (w.writable ? POLLOUT : 0)), 0});
     int wait = timeout == INFINITE_TIMEOUT ? -1 : int(std::min<DWORD>(timeout, 0x7FFFFFFF));
     int n;
     do
