@@ -233,9 +233,13 @@ static void limitNextStep(double h) {
 }
 
 // An event inside the trial step other than at its very end: the step to it.
+// A block offers the distance from the step start to its next edge whenever
+// that edge comes before the next display time; one that lies beyond the
+// trial step is reached by a later step, so it neither stretches this one
+// nor, under Bulirsh-Stoer, shrinks it again at every attempt.
 static bool takeInStepEvent(double h) {
     double dt = runState.timeToEvent;
-    if (!runState.inStepEvent || dt <= 1e-7 || std::fabs(h - dt) <= 1e-7) return false;
+    if (!runState.inStepEvent || dt <= 1e-7 || dt > h || std::fabs(h - dt) <= 1e-7) return false;
     runState.inStepEvent = false;
     simSettings.stepSize = dt;
     return true;

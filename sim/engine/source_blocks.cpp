@@ -95,9 +95,23 @@ static void locatePulse(Node* node, double pulseTime, double delay, double perio
     setBlockOutput(node, v <= 0 ? 1 : 0);
 }
 
+// Only the adaptive methods locate events; every other method, backward
+// Euler among them, keeps a fixed step and fires on the closest sample.
+static bool locatesEvents() {
+    int method = simSettings.integrationMethod;
+    return (method == INTEG_ADAPTIVE_RK5 || method == INTEG_BULIRSH_STOER) && integratorList.curSize != 0;
+}
+
+// The samples are the steps of the run: their spacing is the step as it
+// stood when the run began (the display step), not the fraction of it that
+// the run loop's half-step evaluation or a method's stages put in h. A
+// fixed-step method samples the train once a step, at the run loop's own
+// evaluation; its stages see the step's value.
 int pulseTrainBlockFunc(Node* node) {
+    bool locating = locatesEvents();
+    if (runState.integrating && !locating) return 0;
     double t = simSettings.currentTime;
-    double h = simSettings.stepSize;
+    double h = simSettings.displayStep;
     int inputs = blockInputCount(node);
     double delay = inputs >= 1 ? inputValue(node, 1) : node->param[0];
     double period = inputs >= 2 ? inputValue(node, 2) : node->param[1];
@@ -113,7 +127,7 @@ int pulseTrainBlockFunc(Node* node) {
     PulsePhase here = pulsePhase(e, period);
     bool closest = here.dist < pulsePhase(e - w, period).dist && here.dist <= pulsePhase(e + w, period).dist;
     if (!closest) return 0;
-    if (simSettings.integrationMethod < INTEG_ADAPTIVE_RK5 || integratorList.curSize == 0)
+    if (!locating)
         setBlockOutput(node, 1);
     else
         locatePulse(node, t - here.phase, delay, period);

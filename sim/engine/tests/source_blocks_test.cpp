@@ -340,3 +340,63 @@ TEST_F(Sources, PulseTrainOffersItsEdgesToAnAdaptiveMethod) {
     freeNode(integrator);
     freeNode(node);
 }
+
+// Pulses as the run sees them: the pulse train's output at each evaluation
+// of the run loop itself (not the stages inside an integration step), with
+// the train feeding an integrator that counts its pulses, so every method's
+// own stepping takes part.
+namespace {
+
+std::vector<double> pulseTimes;
+
+int probePulse(Node* node) {
+    double v = getInputDouble(node, 1);
+    if (!runState.integrating && v != 0 &&
+        (pulseTimes.empty() || simSettings.currentTime - pulseTimes.back() > 0.05))
+        pulseTimes.push_back(simSettings.currentTime);
+    node->value.v.dbl = v;
+    return 0;
+}
+
+std::vector<double> runPulses(int method, double delay) {
+    static NodeGenInfo* row = runtest::rowWith("gain", probePulse);
+    clearDiagram();
+    runtest::plainSettings(method, 0.01, 1.0);
+    Node* train = runtest::make("pulseTrain");
+    runtest::setBoth(train, 1, delay);
+    runtest::setBoth(train, 2, 0.1);
+    Node* probe = runtest::makeFrom(row);
+    runtest::wire(train, 1, probe, 1);
+    Node* counter = runtest::make("integrator");
+    runtest::wire(probe, 1, counter, 1);
+    runtest::makeRecorder(counter);
+    pulseTimes.clear();
+    simGo();
+    return pulseTimes;
+}
+
+} // namespace
+
+struct PulseRun : runtest::RunFixture {};
+
+// Period 0.1 with step 0.01: a fixed-step method, backward Euler among them,
+// fires on the sample closest to each pulse exactly as Euler does (delay
+// 0.0025 and 0.0075 put the edges a quarter step off the grid); an adaptive
+// method lands a step on every edge inside the range.
+TEST_F(PulseRun, EveryMethodGivesThePulsesOfTheClosestSample) {
+    for (double delay : {0.0, 0.0025, 0.005, 0.0075}) {
+        std::vector<double> reference = runPulses(INTEG_EULER, delay);
+        EXPECT_EQ(reference.size(), delay == 0.0 || delay == 0.0025 ? 11u : delay == 0.005 ? 9u : 10u);
+        for (int method = INTEG_TRAPEZOIDAL; method <= INTEG_BACKWARD_EULER; method++) {
+            SCOPED_TRACE(std::to_string(delay) + " " + integrationMethodName(method));
+            std::vector<double> got = runPulses(method, delay);
+            if (method != INTEG_ADAPTIVE_RK5 && method != INTEG_BULIRSH_STOER) {
+                EXPECT_EQ(got, reference);
+                continue;
+            }
+            ASSERT_EQ(got.size(), delay == 0 ? 11u : 10u);
+            for (size_t k = 0; k < got.size(); k++)
+                EXPECT_NEAR(got[k], delay + 0.1 * double(k), 1e-6) << k;
+        }
+    }
+}
