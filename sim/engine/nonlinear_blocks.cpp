@@ -1,11 +1,15 @@
 // Nonlinear and transcendental blocks. Only crossDetect keeps memory: its
-// record holds the last two inputs and the time of the last update, so that
-// a repeated evaluation within one step (the stages of a method) compares
-// against the same earlier input instead of against itself. The
+// record holds the last two inputs and the time of the last update. It
+// samples once a step, at the run loop's evaluation, as the unit delays do:
+// the stages of an integration method neither update it nor change its
+// output, so a crossing inside a step shows at the next step under every
+// method. A repeated evaluation at the same step (an implicit solver's
+// iterations) compares against the same earlier input instead of itself. The
 // transcendental blocks check the arguments their messages name and pass
 // every other library fault through the maths-error hook.
 #include "sim/engine/arith_blocks.h"
 
+#include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
@@ -16,6 +20,7 @@
 #include <cmath>
 
 int crossDetectBlockFunc(Node* node) {
+    if (runState.integrating) return 0;
     auto* rec = static_cast<CrossingAux*>(node->aux);
     double x = inputValue(node, 1);
     double t = simSettings.currentTime;
