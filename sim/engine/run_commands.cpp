@@ -37,7 +37,7 @@ int notifyOptimizerOfStop() {
 }
 
 int stopSimulation(int code) {
-    runState.stopRequest = int8_t(code);
+    runState.stopRequest = code;
     if (code <= 1) return code;
     int answer = notifyOptimizerOfStop();
     return answer < 0 ? code : answer;

@@ -239,7 +239,7 @@ static void pace() {
 static void takeStopRequest() {
     if (!runState.stopRequest) return;
     simStopCode = runState.stopRequest;
-    runState.lastPass = uint8_t(runState.stopRequest);
+    runState.lastPass = runState.stopRequest;
     setSystemValue(SYS_LAST_PASS, double(runState.stopRequest));
     runState.stopRequest = 0;
 }

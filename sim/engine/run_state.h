@@ -5,7 +5,8 @@
 // simStopCode. Everything else lives in runState.
 //
 // Stop requests and stop codes: 0 none, 1 end this run (Auto Restart goes
-// on), 2 stop and end an Auto Restart sequence. Writers of a request (Stop,
+// on), 2 or more stop and end an Auto Restart sequence; a stop block's code
+// is kept whole, so that $lastPass shows the code it was given. Writers of a request (Stop,
 // the stop block, the loop boxes, the Bulirsh-Stoer underflow, an abort)
 // only write it; the run loop takes it over into the stop code at its next
 // step, so nothing stops in the middle of an evaluation.
@@ -16,9 +17,9 @@
 #include <cstdint>
 
 struct RunState {
-    int8_t stopRequest;       // 0, 1 or 2; taken over by the next step
+    int32_t stopRequest;      // 0 none, else the stop code asked for; taken over by the next step
     uint8_t singleStep;       // Step: the run stops after its first display pass
-    uint8_t lastPass;         // the next step would pass the end time, or the stop code
+    int32_t lastPass;         // 1 when the next step would pass the end time, or the stop code
     uint8_t solving;          // an implicit solver is iterating (unit delays do not latch)
     uint8_t unitDelayLatch;   // a unit delay sampled during the walk; latch after it
     uint8_t integrating;      // a step routine runs: its stage evaluations sample no delay

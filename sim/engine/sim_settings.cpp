@@ -27,7 +27,7 @@ static SimSettings templateFromProfile() {
 
 SimSettings simSettingsTemplate = templateFromProfile();
 SimSettings simSettings = simSettingsTemplate;
-int8_t simStopCode = 0;
+int32_t simStopCode = 0;
 uint8_t optimizeMode = 0;
 
 ImplicitSolverSettings implicitSolver = {0, 10, 1e-4, 1.0, 1e-7, 0};

@@ -79,8 +79,10 @@ struct SimProfile {
 extern SimProfile simProfile;
 
 // The run loop's stop code beside the settings: 0 the last run reached its
-// end, 1 or 2 it was stopped (Continue resumes a stopped run).
-extern int8_t simStopCode;
+// end, else it was stopped (Continue resumes a stopped run). A stop block
+// may ask for any positive code: 1 ends only the current run of an Auto
+// Restart sequence, 2 or more ends the sequence, and the code is kept whole.
+extern int32_t simStopCode;
 
 // Settings of the implicit solvers, saved under PC and Pf.
 struct ImplicitSolverSettings {

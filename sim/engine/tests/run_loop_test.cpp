@@ -161,6 +161,55 @@ TEST_F(RunLoop, AutoRestartGoesOnAfterStopCodeOneAndEndsWithTwo) {
     EXPECT_TRUE(boxTexts().empty()); // no restart and no end message while optimizing
 }
 
+// A stop block's code is kept whole: 256 stops the run (a byte would read
+// 0) and 130 ends an Auto Restart sequence (a signed byte would read -126,
+// below 2, and restart for ever); $lastPass shows the code.
+TEST_F(RunLoop, AStopBlockKeepsItsWholeCode) {
+    static std::vector<double> seen;
+    static NodeGenInfo* row = rowWith("plot", [](Node* node) {
+        seen.push_back(systemVariableNodes[SYS_LAST_PASS]->value.v.dbl);
+        return recordPass(node);
+    });
+    for (int code : {256, 130}) {
+        SCOPED_TRACE(code);
+        clearDiagram();
+        plainSettings(INTEG_EULER, 0.1, 1.0);
+        simSettings.autoRestart = 1;
+        seen.clear();
+        Node* source = makeConst(code);
+        wire(source, 1, make("stop"), 1);
+        Node* sink = makeNode(row, 0, 0, 1, 0);
+        wire(source, 1, sink, 1);
+        simGo();
+        EXPECT_EQ(simStopCode, code);
+        EXPECT_EQ(getRunCount(), 1);
+        EXPECT_EQ(seen, (std::vector<double>{0.0, double(code)}));
+        EXPECT_FALSE(isSimRunning());
+    }
+}
+
+// A ramp crosses 0 at t = 0.503, in the first half of the step from 0.50;
+// a stop block fed by a crossDetect asks for the stop at 0.51 under every
+// method, and the run ends on the display time after it.
+TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
+    for (int method = INTEG_EULER; method <= INTEG_BACKWARD_EULER; method++) {
+        SCOPED_TRACE(integrationMethodName(method));
+        clearDiagram();
+        plainSettings(method, 0.01, 1.0);
+        Node* ramp = make("ramp");
+        setBoth(ramp, 1, 0.503);
+        Node* cross = make("crossDetect");
+        wire(ramp, 1, cross, 1);
+        wire(cross, 1, make("stop"), 1);
+        Node* integ = make("integrator");
+        wire(makeConst(1), 1, integ, 1);
+        makeRecorder(integ);
+        simGo();
+        EXPECT_EQ(simStopCode, 1);
+        EXPECT_NEAR(simSettings.currentTime, 0.52, 1e-9); // the stop taken at the step after 0.51
+    }
+}
+
 // The second run of an Auto Restart sequence: with Retain State the
 // integrator goes on from where the first run left it, without it starts
 // again from its initial condition.
