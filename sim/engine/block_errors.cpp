@@ -6,7 +6,7 @@
 #include "sim/model/compounds.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/node_windows.h"
+#include "sim/model/node_windows.h"
 
 List sinkNodeList;
 Node* currentNode;

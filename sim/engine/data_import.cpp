@@ -17,14 +17,14 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/matfile.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/services.h"
+#include "sim/model/services.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
-#include "sim/shell/node_windows.h"
+#include "sim/model/node_windows.h"
 
 bool displayRefresh;
 bool displayRefreshRequest;

@@ -32,13 +32,13 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/numeric_cast.h"
+#include "sim/model/selection.h"
 #include "sim/model/tracing.h"
+#include "sim/model/tree_walk.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/selection.h"
-#include "sim/shell/tree_walk.h"
 #include "sim/userblock.h"
 
 #include <string_view>

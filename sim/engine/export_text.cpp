@@ -18,9 +18,9 @@
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/diagram_format.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/matfile.h"
 #include "sim/model/node.h"
-#include "sim/shell/diagram_state.h"
 
 #include <algorithm>
 #include <cstdio>

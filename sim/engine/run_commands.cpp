@@ -18,8 +18,8 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/tracing.h"
-#include "sim/shell/node_windows.h"
 
 constexpr int OPTIMIZE_EXTERNAL = 667; // the optimizer method served by the outside library
 

@@ -23,10 +23,10 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/realtime.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/node_windows.h"
 
 #include <algorithm>
 

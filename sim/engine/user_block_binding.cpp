@@ -17,11 +17,11 @@
 #include "sim/engine/events.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/diagram_state.h"
 #include "sim/shell/user_block_menu.h"
 #include "sim/userblock.h"
 

@@ -11,7 +11,7 @@
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/node_windows.h"
+#include "sim/model/node_windows.h"
 #include "sim/userblock.h"
 
 // Code of the panic that abandons a run whose user block cannot run.

@@ -9,13 +9,13 @@
 #include "sim/engine/events.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/linsys_calls.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/numeric_cast.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
 #include "sim/userblock.h"
 
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include "platform/paths.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
-#include "sim/shell/services.h"
 
 #include <cstdint>
 #include <cstdio>

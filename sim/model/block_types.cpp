@@ -19,9 +19,9 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
-#include "sim/shell/node_windows.h"
 
 #include <cstring>
 #include <strings.h>

@@ -13,6 +13,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
+#include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
@@ -22,12 +23,11 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/selection.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/compound_view.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/selection.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,9 +12,9 @@
 #include "sim/model/diagram_reader.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
-#include "sim/shell/services.h"
 
 #include <algorithm>
 #include <cstdint>

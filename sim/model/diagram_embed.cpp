@@ -12,12 +12,12 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
-#include "sim/shell/diagram_state.h"
 
 #include <climits>
 #include <cstdlib>

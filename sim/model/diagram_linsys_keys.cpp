@@ -15,8 +15,8 @@
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
-#include "sim/shell/services.h"
 
 #include <algorithm>
 

@@ -12,20 +12,20 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
+#include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
-#include "sim/shell/compound_view.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/services.h"
 
 #include <climits>
 #include <cstdio>

@@ -13,9 +13,9 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/services.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,17 +18,17 @@
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/password_dialog.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/password_dialog.h"
-#include "sim/shell/services.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,11 +11,11 @@
 #include "platform/file_replace.h"
 #include "platform/paths.h"
 
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
 
 #include <sys/stat.h>
 

@@ -17,17 +17,17 @@
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/diagram_format.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/services.h"
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
 #include "sim/model/wart.h"
 #include "sim/plots/number_format.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/services.h"
 
 #include <algorithm>
 #include <cstdio>

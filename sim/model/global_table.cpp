@@ -12,11 +12,11 @@
 
 #include "sim/engine/block_errors.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/diagram_state.h"
 
 #include <utility>
 

@@ -13,8 +13,8 @@
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/services.h"
 #include "sim/model/tracing.h"
-#include "sim/shell/services.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 
 #include "platform/msgbox.h"
 #include "sim/model/heap.h"
-#include "sim/shell/services.h"
-#include "sim/shell/startup.h"
+#include "sim/model/host.h"
+#include "sim/model/services.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -24,7 +24,7 @@ constexpr size_t MESSAGE_SIZE = 2048;
 
 // The diagram window owns every box; until it exists the boxes have no owner.
 HWND boxOwner() {
-    return getClientWindow();
+    return modelHost().boxOwner();
 }
 
 int formattedBox(UINT type, const char* format, va_list args) {

@@ -14,15 +14,15 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/strutil.h"
 #include "sim/model/tracing.h"
+#include "sim/model/tree_walk.h"
 #include "sim/model/wart.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/tree_walk.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,9 +4,9 @@
 // canvas moves it); nothing here paints.
 #include "sim/model/diagram_file.h"
 
+#include "sim/model/diagram_state.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/diagram_state.h"
 
 static int snapDown(int v, int cell) {
     if (cell <= 0) return v;

@@ -9,8 +9,8 @@
 #include "sim/model/streams.h"
 
 #include "sim/model/messages.h"
+#include "sim/model/services.h"
 #include "sim/model/strutil.h"
-#include "sim/shell/services.h"
 
 #include <cctype>
 #include <cmath>

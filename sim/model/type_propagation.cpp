@@ -21,13 +21,13 @@
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
+#include "sim/model/host.h"
 #include "sim/model/lists.h"
 #include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
-#include "sim/shell/wire_drawing.h"
 #include "sim/userblock.h"
 
 #include <unordered_set>
@@ -337,7 +337,7 @@ void setWartVectorFlag(Wart* wart, int kind) {
         spreadFrom(wart);
     else if (kind == 2 && wart->isInput)
         passOn(wart->owner);
-    repaintWart(wart);
+    modelHost().repaintWart(wart);
 }
 
 void propagateVectorType(Node* node) {
@@ -374,7 +374,7 @@ void setNodeMatrixOutput(Node* node) {
         if (out && !out->isVector) {
             makeVector(out);
             propagateVectorType(node);
-            repaintWart(out);
+            modelHost().repaintWart(out);
             spreadFrom(out);
         }
     }

@@ -13,12 +13,12 @@
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/heap.h"
+#include "sim/model/host.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/connector_window.h"
-#include "sim/shell/node_windows.h"
 #include "sim/userblock.h"
 
 #include <cstring>
@@ -217,7 +217,7 @@ static void unwire(Wart* wart) {
 
 void freeWart(Wart* wart) {
     if (!wart) return;
-    destroyWartWindow(wart); // its window points at the record
+    modelHost().destroyWartWindow(wart); // its window points at the record
     unwire(wart);
     releaseList(&wart->fedInputs);
     gfree(wart->label);

@@ -11,17 +11,16 @@
 
 #include "sim/engine/block_errors.h"
 #include "sim/model/cloning.h"
+#include "sim/model/compound_view.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/host.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
-#include "sim/shell/compound_view.h"
-#include "sim/shell/connector_window.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/wire_drawing.h"
 
 #include <cstring>
 
@@ -58,16 +57,16 @@ void unfeedAll(Wart* wart, bool revert) {
 }
 
 void eraseWart(Wart* wart) {
-    eraseWartLabel(wart);
+    modelHost().eraseWartLabel(wart);
     eraseNodeLabel(wart->owner, 0);
-    drawWartWires(wart, nullptr, 1);
+    modelHost().drawWartWires(wart, nullptr, 1);
 }
 
 // Places every connector with a window again; a moved output's wires are drawn anew.
 void placeWarts(const List& warts) {
     for (unsigned i = 0; i < warts.curSize; i++) {
         Wart* w = static_cast<Wart*>(warts.items[i]);
-        if (w->win && moveWart(w) && !w->isInput) drawWartWires(w, nullptr, 0);
+        if (w->win && modelHost().moveWart(w) && !w->isInput) modelHost().drawWartWires(w, nullptr, 0);
     }
 }
 
@@ -90,7 +89,7 @@ void removeFixedWarts(List* warts) {
         if (!w->fixedSide) continue;
         eraseWart(w);
         removeListMemberAt(warts, i + 1);
-        destroyWartWindow(w);
+        modelHost().destroyWartWindow(w);
         freeWart(w);
     }
     renumberPorts(warts);
@@ -100,7 +99,7 @@ Wart* addFixedWart(Node* node, bool isInput, int side) {
     Wart* w = makeWart(node, isInput);
     w->fixedSide = 1;
     w->side = static_cast<unsigned char>(side);
-    if (node->win) createWartWindowIn(w, node->win);
+    if (node->win) modelHost().createWartWindow(w, node->win);
     return w;
 }
 
@@ -145,9 +144,9 @@ int connectWarts(Wart* a, Wart* b) {
 int disconnectWart(Wart* wart) {
     if (!actsAsInput(wart) || !wart->source) return 0;
     Wart* source = wart->source;
-    drawWartWires(wart, nullptr, 1);
-    invalidateWin(getWireCanvas());
-    if (connectorLabelsShown()) drawWartLabel(wart, 0);
+    modelHost().drawWartWires(wart, nullptr, 1);
+    invalidateWin(modelHost().wireCanvas());
+    if (modelHost().connectorLabelsShown()) modelHost().drawWartLabel(wart, 0);
     Node* node = wart->owner;
     if (isVectorPassNode(node)) {
         setWartVectorType(wart, 1);
@@ -157,9 +156,9 @@ int disconnectWart(Wart* wart) {
     clearWartSource(wart);
     if (wart->win && source->win) {
         POINT start, end;
-        getWartAnchor(source, &start);
-        getWartAnchor(wart, &end);
-        beginWireDrag(source, start, end);
+        modelHost().getWartAnchor(source, &start);
+        modelHost().getWartAnchor(wart, &end);
+        modelHost().beginWireDrag(source, start, end);
     }
     removeListMember(&source->fedInputs, wart);
     Node* from = source->owner;
@@ -211,7 +210,7 @@ void removeWartAt(Node* node, int index, int isInput) {
     eraseWart(w);
     removeListMemberAt(warts, unsigned(index));
     if (!isInput) remakeSharedValue(node);
-    destroyWartWindow(w);
+    modelHost().destroyWartWindow(w);
     freeWart(w);
     renumberPorts(warts);
     placeWarts(node->inputs);
@@ -250,5 +249,5 @@ void toggleCompoundControlPorts(Node* node) {
     addFixedWart(node, true, WS_N);
     addFixedWart(node, false, WS_S);
     node->fixedSides = 1;
-    layoutNodeWarts(node);
+    modelHost().layoutNodeWarts(node);
 }

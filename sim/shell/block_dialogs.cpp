@@ -3,8 +3,8 @@
 #include "sim/shell/block_dialogs.h"
 
 #include "sim/model/node.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/tree_walk.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/tree_walk.h"
 
 #include <cstring>
 

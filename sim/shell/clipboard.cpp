@@ -8,11 +8,11 @@
 #include "sim/model/compounds.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/selection.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/shell/commands.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/selection.h"
 
 #include <algorithm>
 #include <climits>

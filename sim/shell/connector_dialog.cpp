@@ -7,9 +7,9 @@
 #include "platform/dialogs.h"
 #include "sim/export.h"
 #include "sim/model/connection_types.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/wart.h"
 #include "sim/shell/connector_window.h"
-#include "sim/shell/node_windows.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/plots/number_format.h"
 #include "sim/shell/commands.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
 #include "sim/shell/wire_drawing.h"
 
 #include <cmath>

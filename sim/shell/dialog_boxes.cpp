@@ -6,8 +6,8 @@
 
 #include "platform/window.h"
 #include "sim/engine/display_blocks.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/messages.h"
-#include "sim/shell/diagram_state.h"
 
 namespace {
 UINT_PTR timerId;

@@ -7,7 +7,7 @@
 #include "sim/model/compounds.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
-#include "sim/shell/tree_walk.h"
+#include "sim/model/tree_walk.h"
 
 void refreshCommandStates(int) {}
 

@@ -4,7 +4,7 @@
 #include "sim/shell/font.h"
 
 #include "sim/model/compounds.h"
-#include "sim/shell/diagram_state.h"
+#include "sim/model/diagram_state.h"
 
 void ensureDiagramFont() {}
 

@@ -4,7 +4,7 @@
 #include "sim/shell/help.h"
 
 #include "sim/model/messages.h"
-#include "sim/shell/services.h"
+#include "sim/model/services.h"
 
 #include <string>
 #include <unistd.h>

@@ -24,8 +24,10 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/connection_types.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
 #include "sim/shell/addons.h"
@@ -33,13 +35,12 @@
 #include "sim/shell/canvas.h"
 #include "sim/shell/colors.h"
 #include "sim/shell/commands.h"
-#include "sim/shell/diagram_state.h"
 #include "sim/shell/dialog_boxes.h"
 #include "sim/shell/edit_commands.h"
 #include "sim/shell/file_commands.h"
 #include "sim/shell/font.h"
 #include "sim/shell/frame.h"
-#include "sim/shell/node_windows.h"
+#include "sim/shell/hosting.h"
 #include "sim/shell/preferences.h"
 
 #include <cctype>
@@ -295,6 +296,7 @@ int runMessageLoop() {
 }
 
 void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
+    installShellHost();
     loadSimProfile();
     initSimSettings();
     resetConnectionTypes();

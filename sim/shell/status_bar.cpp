@@ -4,7 +4,7 @@
 #include "sim/shell/status_bar.h"
 
 #include "platform/window.h"
-#include "sim/shell/diagram_state.h"
+#include "sim/model/diagram_state.h"
 
 namespace {
 HWND statusBar;

@@ -15,13 +15,13 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/shell/connector_window.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
 
 #include <algorithm>
 #include <cstdlib>

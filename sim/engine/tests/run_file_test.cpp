@@ -10,9 +10,9 @@
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/names.h"
-#include "sim/shell/diagram_state.h"
 
 using namespace runtest;
 

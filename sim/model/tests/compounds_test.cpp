@@ -6,12 +6,12 @@
 #include "platform/dialog_test.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/sim_settings.h"
+#include "sim/model/compound_view.h"
 #include "sim/model/diagram_file.h"
-#include "sim/shell/compound_view.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/password_dialog.h"
-#include "sim/shell/tree_walk.h"
-#include "sim/shell/window_title.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/password_dialog.h"
+#include "sim/model/tree_walk.h"
+#include "sim/model/window_title.h"
 
 #include <cstring>
 

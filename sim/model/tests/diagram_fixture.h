@@ -10,15 +10,15 @@
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_format.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
 
 #include <gtest/gtest.h>
 

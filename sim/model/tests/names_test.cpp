@@ -3,8 +3,8 @@
 // search by name, the interpreter's lookup and the face texts.
 #include "tree_diagram.h"
 
+#include "sim/model/tree_walk.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/tree_walk.h"
 
 #include <cstring>
 

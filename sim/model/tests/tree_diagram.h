@@ -13,9 +13,9 @@
 #include "sim/model/lists.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/selection.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
-#include "sim/shell/selection.h"
 
 #include <gtest/gtest.h>
 

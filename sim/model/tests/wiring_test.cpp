@@ -5,9 +5,9 @@
 #include "tree_diagram.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/matrix.h"
 #include "sim/model/wiring.h"
-#include "sim/shell/diagram_state.h"
 
 #include <functional>
 

@@ -7,11 +7,11 @@
 #include "sim/model/compounds.h"
 #include "sim/model/global_table.h"
 #include "sim/model/node.h"
+#include "sim/model/selection.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/edit_commands.h"
-#include "sim/shell/selection.h"
 
 #include <gtest/gtest.h>
 

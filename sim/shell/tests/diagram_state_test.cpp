@@ -1,7 +1,7 @@
 // The diagram's name and directory: an untitled diagram has no directory,
 // so opening or saving never moves to one it does not have; a relative name
 // is a file of the current directory, and its directory is kept absolute.
-#include "sim/shell/diagram_state.h"
+#include "sim/model/diagram_state.h"
 
 #include <gtest/gtest.h>
 

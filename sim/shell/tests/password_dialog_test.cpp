@@ -7,17 +7,17 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
+#include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_format.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/node.h"
-#include "sim/shell/compound_view.h"
-#include "sim/shell/diagram_state.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/password_dialog.h"
+#include "sim/model/services.h"
 #include "sim/shell/file_commands.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/password_dialog.h"
-#include "sim/shell/services.h"
 
 #include <gtest/gtest.h>
 

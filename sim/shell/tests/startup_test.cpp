@@ -11,15 +11,15 @@
 #include "sim/model/block_types.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/settings.h"
 #include "sim/shell/app_init.h"
 #include "sim/shell/commands.h"
-#include "sim/shell/diagram_state.h"
 #include "sim/shell/file_commands.h"
 #include "sim/shell/frame.h"
-#include "sim/shell/node_windows.h"
 #include "sim/shell/startup.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-// The editor shell's side of a block: its window, its layout and its
-// repaint, the diagram-changed flag, the preferences the block model reads,
-// the clipboard's block counter and the DDE block list. No block window
-// exists before the shell's canvas does, so these keep what the model can
-// see (sizes, lists, flags) and paint nothing; the canvas code completes them.
+// A block's window, its layout and its repaint as the model asks for them
+// (the host draws them, see host.h), the diagram-changed flag, the
+// preferences the block model reads, the block-id counter and the DDE block
+// list. Without a host no block window exists, so these keep what the model
+// can see (sizes, lists, flags) and paint nothing.
 #pragma once
 
 #include "platform/types.h"

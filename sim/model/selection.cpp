@@ -1,8 +1,9 @@
 // Selection services. The walk up the enclosing compounds is bounded, so a
 // looping parent chain read from a crafted file still ends.
-#include "sim/shell/selection.h"
+#include "sim/model/selection.h"
 
 #include "sim/model/compounds.h"
+#include "sim/model/host.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
 
@@ -30,4 +31,6 @@ void toggleNodeSelection(Node* node) {
         removeFromSelection(node);
 }
 
-void updateEditMenu() {}
+void updateEditMenu() {
+    modelHost().updateEditMenu();
+}

@@ -1,5 +1,5 @@
 // The main frame's title text. The model builds it for the level shown;
-// until the frame window exists the text is only kept here.
+// the host shows it on its frame window (host.h).
 #pragma once
 
 void setFrameTitle(const char* text);

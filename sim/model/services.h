@@ -1,7 +1,6 @@
-// The few editor-shell services the diagram model needs before the shell
-// itself exists: the start-up directory, the shared scratch buffer, and
-// stand-ins for the control panel and the status bar, which do nothing
-// visible until those windows are built.
+// Services every part of the simulator shares: the start-up directory, the
+// shared scratch buffer, and the control panel and status bar of the host
+// (see host.h), which show nothing until a program installs them.
 #pragma once
 
 #include "sim/export.h"

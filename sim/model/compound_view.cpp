@@ -2,18 +2,19 @@
 // password prompt; a right answer unlocks the compound until the program
 // ends. A locked compound without a password asks nothing: there is
 // nothing to type.
-#include "sim/shell/compound_view.h"
+#include "sim/model/compound_view.h"
 
 #include "platform/msgbox.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/host.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/password_dialog.h"
+#include "sim/model/tree_walk.h"
 #include "sim/model/wart.h"
-#include "sim/shell/diagram_state.h"
-#include "sim/shell/node_windows.h"
-#include "sim/shell/password_dialog.h"
-#include "sim/shell/tree_walk.h"
 
 namespace {
 
@@ -40,11 +41,17 @@ void showViewNodes() {
     iterateGroupNodes(showLevelNode, nullptr);
 }
 
-void freezeNodeWindows() {}
+void freezeNodeWindows() {
+    modelHost().freezeNodeWindows();
+}
 
-void eraseNodeLabel(Node*, int) {}
+void eraseNodeLabel(Node* node, int flag) {
+    modelHost().eraseNodeLabel(node, flag);
+}
 
-void discardUndoState() {}
+void discardUndoState() {
+    modelHost().discardUndoState();
+}
 
 bool isCompoundLocked(const Node* node) {
     unsigned char flags = compoundFlags(node);

@@ -1,7 +1,7 @@
 // Tree walks and the variable name index. The index is an array of the
 // variable blocks sorted by name (heap memory), valid until the next rebuild
 // or clear; blocks deleted in between must not be looked up.
-#include "sim/shell/tree_walk.h"
+#include "sim/model/tree_walk.h"
 
 #include "sim/model/compounds.h"
 #include "sim/model/heap.h"

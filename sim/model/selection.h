@@ -1,7 +1,7 @@
-// The editor's selection as the shell sees it: a block counts as selected
-// when it or any compound enclosing it carries the selected flag. The list
-// itself belongs to the compound module (getSelection); the Edit menu that
-// follows it has no window yet.
+// The editor's selection: a block counts as selected when it or any compound
+// enclosing it carries the selected flag. The list itself belongs to the
+// compound module (getSelection); the Edit menu that follows it is the
+// host's.
 #pragma once
 
 struct Node;

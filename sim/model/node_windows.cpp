@@ -1,11 +1,10 @@
-// The shell's block services as far as they reach before the canvas exists.
-// A block's window handle stays null until the canvas creates windows, so
-// layout and repaint have nothing to move or paint; the lists, counters and
-// flags here are real and the canvas code keeps them.
-#include "sim/shell/node_windows.h"
+// The model's block services. The windows are the host's; the lists,
+// counters and flags here are the model's own.
+#include "sim/model/node_windows.h"
 
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
+#include "sim/model/host.h"
 #include "sim/model/node.h"
 
 bool diagramChanged;
@@ -15,17 +14,16 @@ List ddeNodeList;
 
 static int clipboardNodeId;
 
-// Stand-in resolution until the canvas measures its screen.
-constexpr int DEFAULT_SCREEN_DPI = 96;
-
 void layoutNode(Node* node) {
-    repaintNode(node);
+    modelHost().layoutNode(node);
 }
 
-void createNodeWindow(Node*) {}
+void createNodeWindow(Node* node) {
+    modelHost().createNodeWindow(node);
+}
 
 void destroyNodeWindow(Node* node) {
-    node->win = nullptr;
+    modelHost().destroyNodeWindow(node);
 }
 
 void releaseNodeWindow(Node* node) {
@@ -37,20 +35,24 @@ void releaseNodeWindow(Node* node) {
     if (node->win) destroyNodeWindow(node);
 }
 
-void showNode(Node*) {}
+void showNode(Node* node) {
+    modelHost().showNode(node);
+}
 
 void repaintNode(Node* node) {
     if (node->win) invalidateWin(node->win);
 }
 
-void invalidateWin(HWND) {}
+void invalidateWin(HWND win) {
+    modelHost().invalidateWindow(win);
+}
 
 int screenDpiX() {
-    return DEFAULT_SCREEN_DPI;
+    return modelHost().screenDpiX();
 }
 
 int screenDpiY() {
-    return DEFAULT_SCREEN_DPI;
+    return modelHost().screenDpiY();
 }
 
 int nextNodeId() {
@@ -74,4 +76,6 @@ void freeDdeNode(Node* node) {
     node->aux = nullptr;
 }
 
-void postCanvasCommand(int) {}
+void postCanvasCommand(int commandId) {
+    modelHost().postCanvasCommand(commandId);
+}

@@ -1,9 +1,8 @@
-// The editor-shell state that opening and saving a diagram read and write:
+// The document state that opening and saving a diagram read and write:
 // the diagram's file name and directory, the page margins and print options,
 // the diagram font and the grid cell it gives, the screen size, the canvas
 // scroll state, the diagram password and lock, and the file-kind and filter
-// lookups. Until the shell's windows and dialogs exist these hold the values
-// alone; nothing here draws.
+// lookups. These hold the values alone; nothing here draws.
 #pragma once
 
 #include "platform/types.h"

@@ -3,10 +3,10 @@
 // stands. The comparison is case-sensitive over at most ten characters:
 // the file keeps ten significant characters of a password and the edit's
 // eleventh and later ones are never read.
-#include "sim/shell/password_dialog.h"
+#include "sim/model/password_dialog.h"
 
-#include "sim/shell/services.h"
-#include "sim/shell/startup.h"
+#include "sim/model/host.h"
+#include "sim/model/services.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +65,7 @@ DRAVEL_EXPORT INT_PTR changePasswordDlg(HWND dialog, UINT message, WPARAM wParam
 int promptDiagramPassword(const char* expected) {
     std::snprintf(scratchBuffer, PASSWORD_TYPED_LENGTH + 1, "%s", expected);
     if (!findDialogTemplate(PASSWORD_TEMPLATE)) registerDialogTemplate(PASSWORD_TEMPLATE, passwordTemplate());
-    INT_PTR answer = DialogBoxParam(nullptr, PASSWORD_TEMPLATE, getFrameWindow(), changePasswordDlg, 1);
+    INT_PTR answer =
+        DialogBoxParam(nullptr, PASSWORD_TEMPLATE, modelHost().promptOwner(), changePasswordDlg, 1);
     return answer == IDOK || answer == IDNO ? int(answer) : IDCANCEL;
 }

@@ -1,10 +1,11 @@
 // Shell state of the open diagram. The font metrics are those of the fixed
 // default font of the headless display (8 by 16 pixels), so grid positions
 // in tests are exact; the screen is the headless 1024 by 768.
-#include "sim/shell/diagram_state.h"
+#include "sim/model/diagram_state.h"
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "sim/model/host.h"
 #include "sim/model/streams.h"
 
 #include <algorithm>
@@ -169,7 +170,9 @@ static bool pasting;
 void setDisplayMode(bool on) {
     displayMode = on;
 }
-void setHourglass(bool) {}
+void setHourglass(bool on) {
+    modelHost().setHourglass(on);
+}
 bool isPasting() {
     return pasting;
 }

@@ -1,4 +1,4 @@
-// The editor shell's walks over the diagram: every block of the table, a
+// The walks over the diagram: every block of the table, a
 // compound's tree, the blocks of the shown level, a block's connectors, and
 // the deletion of a list of blocks. Also the sorted index of the names of the
 // diagram's variable blocks, used to find a variable's partner while a file

@@ -1,7 +1,7 @@
-// The shell's side of the level being shown: the windows of its blocks,
-// flipping a block, a block's label on the canvas, the compound password
-// prompt and the undo state that leaving a level discards. No canvas exists
-// yet, so the window services keep the records right and paint nothing.
+// The level being shown: the windows of its blocks, flipping a block, a
+// block's label on the canvas, the compound password prompt and the undo
+// state that leaving a level discards. The windows, the label and the undo
+// state are the host's (host.h); the records here are kept right without one.
 #pragma once
 
 struct Node;

@@ -1,0 +1,7 @@
+// The shell hosts the model and the engine: it fills the tables of what they
+// need from the program (sim/model/host.h, sim/engine/engine_host.h) with its
+// windows, wires and frame. startUp does it first; a program or test that
+// uses the model and engine without starting the shell may call it itself.
+#pragma once
+
+void installShellHost();
