@@ -25,6 +25,7 @@
 #include "platform/window.h"
 #include "sim/engine/compiled_list.h"
 #include "sim/engine/display_blocks.h"
+#include "sim/engine/engine_host.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/implicit_solvers.h"
@@ -42,8 +43,6 @@
 #include "sim/model/numeric_cast.h"
 #include "sim/model/random.h"
 #include "sim/model/realtime.h"
-#include "sim/shell/app_init.h"
-#include "sim/shell/startup.h"
 
 #include <cmath>
 #include <cstdint>
@@ -128,7 +127,7 @@ bool pumpMessages() {
         }
         return false;
     }
-    if (controlPanelWindow && IsDialogMessage(controlPanelWindow, &msg)) return true;
+    if (HWND panel = engineHost().controlPanel(); panel && IsDialogMessage(panel, &msg)) return true;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
     return true;
@@ -361,7 +360,7 @@ static void takeSteps(double t0, StepRoutine step) {
 // ---- End of a run ----
 
 static void reportEnd() {
-    if (optimizeMode || !simSettings.notifySimEnd || controlPanelWindow) return;
+    if (optimizeMode || !simSettings.notifySimEnd || engineHost().controlPanel()) return;
     if (simStopCode)
         winMsg("Simulation stopped at time = %g", now());
     else
@@ -378,7 +377,7 @@ static void endRun() {
     realSeconds = clockSeconds() - runStartClock;
     runEntered = false;
     setSimRunning(false);
-    setRunMenuState(false);
+    engineHost().setRunMenuState(false);
     beep(0);
     int single = runState.singleStep;
     broadcastUserBlockParamEvent(EVT_SIM_END, single);
@@ -419,7 +418,7 @@ void runSimulation(double t0) {
     RunningGuard guard;
     setSimRunning(true);
     simStopCode = 0;
-    setRunMenuState(true);
+    engineHost().setRunMenuState(true);
     for (;;) {
         startRun(t0);
         takeSteps(t0, step);
@@ -453,7 +452,7 @@ void abortSimulation() {
     realSeconds = runEntered ? clockSeconds() - runStartClock : 0;
     runEntered = false;
     setSimRunning(false);
-    setRunMenuState(false);
+    engineHost().setRunMenuState(false);
     beep(0);
     simSettings.resumingCheckpoint = 0;
     winMsg("Simulation aborted at %g simulated seconds\n %d real seconds", now() - simSettings.rangeStart,

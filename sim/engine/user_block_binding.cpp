@@ -22,7 +22,7 @@
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
-#include "sim/shell/user_block_menu.h"
+#include "sim/model/user_block_menu.h"
 #include "sim/userblock.h"
 
 #include <cstring>

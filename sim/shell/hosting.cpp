@@ -1,16 +1,22 @@
 // What the shell lends the model: its connector windows and wires, the
 // frame that owns prompts and shows the title, and the diagram window that
-// owns boxes. The entries it has no window for yet keep the model's
-// headless defaults.
+// owns boxes; and the engine: its control panel and Run menu. The entries it
+// has no window for yet keep the headless defaults.
 #include "sim/shell/hosting.h"
 
 #include "platform/window.h"
+#include "sim/engine/engine_host.h"
 #include "sim/model/host.h"
+#include "sim/shell/app_init.h"
 #include "sim/shell/connector_window.h"
 #include "sim/shell/startup.h"
 #include "sim/shell/wire_drawing.h"
 
 namespace {
+
+HWND openControlPanel() {
+    return controlPanelWindow;
+}
 
 void showTitleOnFrame(const char* text) {
     if (frameWindow) SetWindowText(frameWindow, text);
@@ -36,4 +42,9 @@ void installShellHost() {
     host.promptOwner = getFrameWindow;
     host.showFrameTitle = showTitleOnFrame;
     setModelHost(host);
+
+    EngineHost engine{};
+    engine.controlPanel = openControlPanel;
+    engine.setRunMenuState = setRunMenuState;
+    setEngineHost(engine);
 }

@@ -27,9 +27,9 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/user_block_menu.h"
 #include "sim/model/wart.h"
 #include "sim/shell/file_commands.h"
-#include "sim/shell/user_block_menu.h"
 #include "sim/userblock.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // userNodeGenInfo, closing the rows with a zero row. Rows point at their
 // descriptions, which the library keeps for as long as it is loaded, that
 // is for the whole run: nothing is ever unregistered.
-#include "sim/shell/user_block_menu.h"
+#include "sim/model/user_block_menu.h"
 
 #include "sim/model/block_types.h"
 #include "sim/model/messages.h"

@@ -1,0 +1,17 @@
+// What the engine needs from the program that runs it: the control panel
+// (its keys are taken while a run polls messages, and with it open the end
+// of a run is not announced in a box) and the Run menu's state. The program
+// fills the table in at start-up (setEngineHost); an entry it leaves null
+// keeps the headless default: no panel, no menu. Display blocks are
+// refreshed through the model's repaintNode.
+#pragma once
+
+#include "platform/types.h"
+
+struct EngineHost {
+    HWND (*controlPanel)();                // the control panel window, or null
+    void (*setRunMenuState)(bool running); // greys Go and Step while running, Stop otherwise
+};
+
+void setEngineHost(const EngineHost& host);
+const EngineHost& engineHost();
