@@ -266,6 +266,10 @@ const DialogTemplate* findDialogTemplate(const char* name) {
     return it == templates.end() ? nullptr : &it->second;
 }
 
+void registerStandardControlClasses() {
+    registerDialogClasses();
+}
+
 void registerDialogClasses() {
     WNDCLASS wc{};
     if (!GetClassInfo(nullptr, DIALOG_CLASS_NAME, &wc)) {

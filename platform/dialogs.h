@@ -74,6 +74,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // tab stops. TRUE when the message was for the dialog and was dealt with.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
+// The standard control classes ("Static", "Edit", "Button", "ComboBox",
+// "ListBox") for windows made outside a dialog; again after a reset.
+void registerStandardControlClasses();
+
 // ---- Items ----
 BOOL SetDlgItemText(HWND dialog, int id, const char* text);
 UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);

@@ -88,6 +88,7 @@ constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int BS_HOLLOW = 1;
 constexpr int BS_HATCHED = 2;
+constexpr int BS_PATTERN = 3; // tiles a bitmap's pixels from the brush origin
 constexpr int HS_HORIZONTAL = 0;
 constexpr int HS_VERTICAL = 1;
 constexpr int HS_FDIAGONAL = 2; // \\\\ .
@@ -295,6 +296,8 @@ HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreateHatchBrush(int hatch, COLORREF colour);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// A brush of the bitmap's pixels, copied when it is made; null for no bitmap.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object); // the previous one; a region: the clip's kind
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP

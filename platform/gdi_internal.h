@@ -43,7 +43,7 @@ struct GdiObject {
     LOGPEN pen{};
     LOGBRUSH brush{};
     LOGFONT font{};
-    Surface bitmap;     // Bitmap
+    Surface bitmap;     // Bitmap, and the tile of a BS_PATTERN brush
     int bitsPixel = 32; // Bitmap: 1 for a memory DC's default
     bool dibSection = false;
     Region region; // Region, in its own coordinates
@@ -143,11 +143,12 @@ struct Mask {
 };
 // What a mask is painted with: a colour, or a brush's pattern.
 struct Paint {
-    uint32_t colour = 0;     // pixel
-    uint32_t back = 0;       // pixel of the gaps of a hatch
-    int hatch = -1;          // HS_*, or -1 for solid
-    bool backOpaque = false; // gaps painted with back
-    POINT brushOrg{};        // device point where the 8 x 8 pattern starts
+    uint32_t colour = 0;           // pixel
+    uint32_t back = 0;             // pixel of the gaps of a hatch
+    int hatch = -1;                // HS_*, or -1 for solid
+    bool backOpaque = false;       // gaps painted with back
+    POINT brushOrg{};              // device point where the 8 x 8 pattern starts
+    const Surface* tile = nullptr; // a pattern brush's pixels, tiled from brushOrg
     bool at(int x, int y, uint32_t& out) const;
 };
 Paint brushPaint(const DeviceContext& dc, const GdiObject* brush);

@@ -218,6 +218,20 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
     return o;
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    GdiObject* source = liveObject(bitmap);
+    if (!source || source->kind != ObjectKind::Bitmap || source->bitmap.width <= 0 ||
+        source->bitmap.height <= 0)
+        return nullptr;
+    GdiObject* o = newObject(ObjectKind::Brush);
+    o->brush = {BS_PATTERN, toColorRef(source->bitmap.at(0, 0)), 0};
+    o->bitmap.allocate(source->bitmap.width, source->bitmap.height, false, 0);
+    for (int y = 0; y < source->bitmap.height; ++y)
+        for (int x = 0; x < source->bitmap.width; ++x)
+            o->bitmap.at(x, y) = source->bitmap.at(x, y);
+    return o;
+}
+
 HGDIOBJ GetStockObject(int index) {
     static GdiObject* stock[DEFAULT_GUI_FONT + 1] = {
         stockBrush(BS_SOLID, RGB(255, 255, 255)),

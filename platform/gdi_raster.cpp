@@ -271,6 +271,11 @@ void Mask::remove(const Mask& other) {
 }
 
 bool Paint::at(int x, int y, uint32_t& out) const {
+    if (tile) {
+        int tx = (x - brushOrg.x) % tile->width, ty = (y - brushOrg.y) % tile->height;
+        out = tile->at(tx < 0 ? tx + tile->width : tx, ty < 0 ? ty + tile->height : ty);
+        return true;
+    }
     if (hatch < 0 || hatchBit(hatch, x - brushOrg.x, y - brushOrg.y)) {
         out = colour;
         return true;
@@ -284,7 +289,10 @@ Paint brushPaint(const DeviceContext& dc, const GdiObject* brush) {
     Paint p;
     if (!brush) return p;
     p.colour = toPixel(brush->brush.lbColor);
-    if (brush->brush.lbStyle == BS_HATCHED) {
+    if (brush->brush.lbStyle == BS_PATTERN && brush->bitmap.width > 0 && brush->bitmap.height > 0) {
+        p.tile = &brush->bitmap;
+        p.brushOrg = dc.s.brushOrg;
+    } else if (brush->brush.lbStyle == BS_HATCHED) {
         p.hatch = int(brush->brush.lbHatch);
         p.back = toPixel(dc.s.bkColor);
         p.backOpaque = dc.s.bkMode == OPAQUE;

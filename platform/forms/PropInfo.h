@@ -1,0 +1,26 @@
+// One published property: its name, its type kind and how to read and
+// write it on an object of its class. Enumerations (Boolean among them)
+// carry the names of their values in ordinal order.
+#pragma once
+
+#include "platform/forms/Variant.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TObject;
+
+enum class TTypeKind { tkInteger, tkFloat, tkEnumeration, tkString, tkClass, tkMethod };
+
+struct TPropInfo {
+    std::string Name;                   // as the class publishes it ("Caption")
+    TTypeKind Kind;                     // what GetPropValue gives and SetPropValue takes
+    std::string TypeName;               // "Integer", "Boolean", "TColor", "TAlign", ...
+    std::vector<std::string> EnumNames; // enumerations: the value names, ordinal order
+    // The value as integer (integer, enumeration), float or string; others null.
+    std::function<TVariant(const TObject*)> Get;
+    // Null for a read-only property.
+    std::function<void(TObject*, const TVariant&)> Set;
+    bool IsBoolean() const { return Kind == TTypeKind::tkEnumeration && TypeName == "Boolean"; }
+};

@@ -1,0 +1,49 @@
+#include "platform/forms/TypInfo.h"
+
+#include "platform/forms/Exception.h"
+#include "platform/forms/Object.h"
+
+namespace {
+
+const TPropInfo& required(const TObject* object, const std::string& name) {
+    const TPropInfo* p = object->ClassInfo().FindProperty(name);
+    if (!p) throw EPropertyError(object->ClassName() + " has no property \"" + name + "\"");
+    return *p;
+}
+
+} // namespace
+
+const TPropInfo* GetPropInfo(const TObject* object, const std::string& name) {
+    return object->ClassInfo().FindProperty(name);
+}
+
+bool IsPublishedProp(const TObject* object, const std::string& name) {
+    return GetPropInfo(object, name) != nullptr;
+}
+
+TTypeKind PropType(const TObject* object, const std::string& name) {
+    return required(object, name).Kind;
+}
+
+TVariant GetPropValue(const TObject* object, const std::string& name) {
+    const TPropInfo& p = required(object, name);
+    return p.Get ? p.Get(object) : TVariant::Null();
+}
+
+void SetPropValue(TObject* object, const std::string& name, const TVariant& value) {
+    const TPropInfo& p = required(object, name);
+    if (!p.Set)
+        throw EPropertyError("Property \"" + p.Name + "\" of " + object->ClassName() + " is read-only");
+    p.Set(object, value);
+}
+
+int GetOrdProp(const TObject* object, const std::string& name) {
+    const TPropInfo& p = required(object, name);
+    TVariant v = p.Get(object);
+    if (p.Kind == TTypeKind::tkEnumeration && v.VarType() == TVarType::varString) return enumOrdinalOf(p, v);
+    return int(v.AsInteger());
+}
+
+void SetOrdProp(TObject* object, const std::string& name, int value) {
+    SetPropValue(object, name, TVariant(value));
+}
