@@ -1,8 +1,9 @@
 // Reading and writing diagrams of 1,000, 10,000 and 100,000 blocks: a chain
 // of wired gain blocks, and the same count packed into compounds of ten
-// (one compound and nine members each). The counters report time per
-// block, which must stay flat. Clearing the diagram between reads is not
-// timed.
+// (one compound and nine members each). Opening a file of 2,000 and 20,000
+// variable blocks, each name written by one and read by another, binds every
+// variable to its partner by name. The counters report time per block,
+// which must stay flat. Clearing the diagram between reads is not timed.
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
@@ -10,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 static std::string chainText(int blocks) {
     std::string text = "Pc=" + std::to_string(blocks) + "\n";
@@ -36,6 +39,17 @@ static std::string compoundText(int blocks) {
     return text;
 }
 
+// Pairs of variables "v<k>": the reader of one pair feeds the writer of the next.
+static std::string variableText(int blocks) {
+    std::string text = "Pc=" + std::to_string(blocks) + "\n";
+    for (int i = 1; i <= blocks; i++)
+        text += "N." + std::to_string(i) + "=\"variable\"@" + std::to_string(i % 900) + "x10\nn=\"v" +
+                std::to_string((i - 1) / 2) + "\"\n";
+    for (int i = 3; i <= blocks; i += 2)
+        text += "I." + std::to_string(i) + ".i1=" + std::to_string(i - 1) + ".o1\n";
+    return text;
+}
+
 static void readText(const std::string& text) {
     fileOpen(text.c_str(), STREAM_STRING);
     readDiagramFile(nullptr, READ_FULL, nullptr, nullptr);
@@ -58,6 +72,22 @@ static void readBench(benchmark::State& state, std::string (*make)(int)) {
         readText(text);
     }
     clearDiagram();
+    perBlock(state);
+}
+
+// Opened from a file, as a person opens one: the variables bind on reading.
+static void openBench(benchmark::State& state, std::string (*make)(int)) {
+    makeTopCompound();
+    std::string path = "/tmp/bench_diagram_open_" + std::to_string(getpid()) + ".dxm";
+    std::ofstream(path) << make(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearDiagram();
+        state.ResumeTiming();
+        readDiagramFile(path.c_str(), READ_FULL, nullptr, nullptr);
+    }
+    clearDiagram();
+    unlink(path.c_str());
     perBlock(state);
 }
 
@@ -87,7 +117,12 @@ static void BM_WriteCompounds(benchmark::State& state) {
     writeBench(state, compoundText);
 }
 
+static void BM_OpenVariables(benchmark::State& state) {
+    openBench(state, variableText);
+}
+
 BENCHMARK(BM_ReadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenVariables)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

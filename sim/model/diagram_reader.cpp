@@ -29,6 +29,7 @@
 #include "sim/model/password_dialog.h"
 #include "sim/model/services.h"
 #include "sim/model/streams.h"
+#include "sim/model/variable_index.h"
 
 #include <algorithm>
 #include <cstring>
@@ -420,7 +421,21 @@ int parseDiagram(int mode, bool* hasEmbed) {
     }
 }
 
+// The index goes with the binding pass, also when a box of the pass is
+// answered with Abort: a later lookup must not meet deleted blocks.
+struct IndexedBinding {
+    IndexedBinding() = default;
+    IndexedBinding(const IndexedBinding&) = delete;
+    IndexedBinding& operator=(const IndexedBinding&) = delete;
+    ~IndexedBinding() { clearVariableIndex(); }
+};
+
+// Every read binds its variables, pasted ones too, through an index of the
+// whole diagram's: a walk of the table for each would make reading n
+// variables take n * n steps. The index lives until the pending writers of
+// a merge or paste have their names.
 static void bindNewVariables(int first) {
+    buildVariableIndex(0);
     for (int i = first; i < getCurrentNodeCount(); i++) {
         Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i)));
         if (node && isVariableKind(node->nodeType)) bindVariableNode(node);
@@ -495,11 +510,13 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
     if (mode == READ_FULL) resetCanvasScroll();
     setHourglass(false);
     diagramChanged = wasChanged;
-    bool fromMemory = isMemoryStreamOpen();
     if (name) fileClose();
-    if (!fromMemory) bindNewVariables(first);
-    setVariableBindingMode(false, 0);
-    if (mode == READ_MERGE) bindPendingVariables(unsigned(first), unsigned(getCurrentNodeCount()));
+    {
+        IndexedBinding binding;
+        bindNewVariables(first);
+        setVariableBindingMode(false, 0);
+        if (mode != READ_FULL) bindPendingVariables(unsigned(first), unsigned(getCurrentNodeCount()));
+    }
     Node* top = nullptr;
     if (out && !checkEmbeddedTop(first, embed, &top)) return 1;
     if (hasEmbed) loadEmbedBlocks(first);

@@ -22,10 +22,12 @@
 #include "sim/model/strutil.h"
 #include "sim/model/tracing.h"
 #include "sim/model/tree_walk.h"
+#include "sim/model/variable_index.h"
 #include "sim/model/wart.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 bool highPrecisionDisplay = false;
@@ -276,6 +278,14 @@ void bindVariableNode(Node* node) {
             iterateGroupNodes(tryCandidate, &search);
         return;
     }
+    // While a file is read the index holds every variable of the diagram in
+    // table order, so it offers the candidates the walk below would meet.
+    if (isVariableIndexBuilt() && node->name) {
+        forEachIndexedVariable(
+            node->name,
+            [](Node* candidate, void* data) { return bindTo(static_cast<Node*>(data), candidate); }, node);
+        return;
+    }
     for (unsigned i = 0; i < globalNodes.curSize && !search.done; i++)
         tryCandidate(static_cast<Node*>(globalNodes.items[i]), &search);
 }
@@ -296,27 +306,54 @@ void addPendingVariable(Node* node) {
     addListMember(&pendingVariables, node);
 }
 
+namespace {
+
+// The blocks read by one merge, and the pending writer whose name and value
+// those of its old name take.
+struct RenameRange {
+    Node* pending;
+    unsigned first, end; // table positions, end excluded
+};
+
+// A variable of the range holding the old name takes the pending block's
+// name and value; never ends the walk.
+bool renameInRange(Node* other, void* data) {
+    auto* range = static_cast<RenameRange*>(data);
+    Node* pending = range->pending;
+    unsigned position = unsigned(other->id - 1);
+    if (other == pending || other->nodeType != BK_VARIABLE || other->id <= 0 || position < range->first ||
+        position >= range->end || globalNodes.items[position] != other)
+        return false;
+    setNodeName(other, pending->name);
+    reindexVariable(other);
+    layoutNode(other);
+    if (recordOf(other) == recordOf(pending)) return false;
+    releaseSharedValue(other);
+    other->value.v.shared = recordOf(pending);
+    recordOf(pending)->refCount++;
+    return false;
+}
+
+} // namespace
+
 void bindPendingVariables(unsigned firstId, unsigned endId) {
     for (unsigned p = 0; p < pendingVariables.curSize; p++) {
         auto* pending = static_cast<Node*>(pendingVariables.items[p]);
         DRAVEL_ASSERT(pending->nodeType == BK_VARIABLE && pending->name, "UTIL");
         if (pending->nodeType != BK_VARIABLE || !pending->name) continue;
-        char oldName[MAX_SHOWN_NAME + 1];
-        std::snprintf(oldName, sizeof oldName, "%s", pending->name);
+        std::string oldName = pending->name;
         setNodeName(pending, makeUniqueVariableName(pending));
+        reindexVariable(pending);
         allocSharedValue(pending);
         unsigned end = endId < globalNodes.curSize ? endId : globalNodes.curSize;
+        RenameRange range{pending, firstId, end};
+        if (isVariableIndexBuilt()) {
+            forEachIndexedVariable(oldName.c_str(), renameInRange, &range);
+            continue;
+        }
         for (unsigned i = firstId; i < end; i++) {
             auto* other = static_cast<Node*>(globalNodes.items[i]);
-            if (other == pending || other->nodeType != BK_VARIABLE || !other->name ||
-                std::strcmp(other->name, oldName))
-                continue;
-            setNodeName(other, pending->name);
-            layoutNode(other);
-            if (recordOf(other) == recordOf(pending)) continue;
-            releaseSharedValue(other);
-            other->value.v.shared = recordOf(pending);
-            recordOf(pending)->refCount++;
+            if (other->name && oldName == other->name) renameInRange(other, &range);
         }
     }
     pendingVariables.curSize = 0;

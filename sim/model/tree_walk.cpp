@@ -1,6 +1,4 @@
-// Tree walks and the variable name index. The index is an array of the
-// variable blocks sorted by name (heap memory), valid until the next rebuild
-// or clear; blocks deleted in between must not be looked up.
+// Tree walks over the diagram.
 #include "sim/model/tree_walk.h"
 
 #include "sim/model/compounds.h"
@@ -13,12 +11,6 @@
 #include <cstring>
 
 namespace {
-
-List variableIndex;
-
-bool nameBefore(void* a, void* b) {
-    return std::strcmp(static_cast<Node*>(a)->name, static_cast<Node*>(b)->name) < 0;
-}
 
 void walkWarts(const List& warts, WartDataFn fn, void* data) {
     unsigned count = warts.curSize;
@@ -87,29 +79,4 @@ void discardNodeList(List** list) {
     releaseList(*list);
     gfree(*list);
     *list = nullptr;
-}
-
-void buildVariableIndex(int count) {
-    unsigned end = count > 0 && unsigned(count) < globalNodes.curSize ? unsigned(count) : globalNodes.curSize;
-    variableIndex.curSize = 0;
-    for (unsigned i = 0; i < end; i++) {
-        auto* node = static_cast<Node*>(globalNodes.items[i]);
-        if (node && isVariableKind(node->nodeType) && node->name) addListMember(&variableIndex, node);
-    }
-    if (variableIndex.curSize)
-        std::stable_sort(variableIndex.items, variableIndex.items + variableIndex.curSize, nameBefore);
-}
-
-Node* findIndexedVariable(const char* name) {
-    void** begin = variableIndex.items;
-    void** end = begin + (begin ? variableIndex.curSize : 0);
-    void** at = std::lower_bound(begin, end, name, [](void* node, const char* text) {
-        return std::strcmp(static_cast<Node*>(node)->name, text) < 0;
-    });
-    return at != end && std::strcmp(static_cast<Node*>(*at)->name, name) == 0 ? static_cast<Node*>(*at)
-                                                                              : nullptr;
-}
-
-void clearVariableIndex() {
-    releaseList(&variableIndex);
 }

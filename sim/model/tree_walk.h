@@ -1,8 +1,6 @@
 // The walks over the diagram: every block of the table, a
 // compound's tree, the blocks of the shown level, a block's connectors, and
-// the deletion of a list of blocks. Also the sorted index of the names of the
-// diagram's variable blocks, used to find a variable's partner while a file
-// is read and to test whether a name is in use.
+// the deletion of a list of blocks.
 #pragma once
 
 #include "sim/export.h"
@@ -27,9 +25,3 @@ void iterateNodeWarts(Node* node, WartDataFn fn, void* data); // inputs, outputs
 
 void deleteListNodes(List* list);  // from its end; the list is left empty
 void discardNodeList(List** list); // deletes the blocks, frees the list, clears the pointer
-
-// The variable name index over the first `count` blocks of the table (all of
-// them for 0 or less).
-void buildVariableIndex(int count);
-Node* findIndexedVariable(const char* name); // a variable holding that name, or null
-void clearVariableIndex();

@@ -372,6 +372,55 @@ TEST_F(DiagramTest, MergeOffsetsIdsAndKeepsSettings) {
     EXPECT_EQ(block(14)->param[1], 4);
 }
 
+// A file whose const writes "v" and whose second variable reads it.
+static const char* const WRITES_V = "N.1=\"const\"(3)@0x0\nN.2=\"variable\"@0x0\nn=\"v\"\n"
+                                    "N.3=\"variable\"@0x0\nn=\"v\"\nI.2.i1=1.o1\n";
+
+static SharedValue* valueOf(int id) {
+    return static_cast<Node*>(getListMember(&globalNodes, unsigned(id - 1)))->value.v.shared;
+}
+
+// Adding the same file twice gives each added writer a name of its own, so
+// every writer keeps its value and, saved and opened again, its wire.
+TEST_F(DiagramTest, EachAddedWriterOfANameGetsItsOwnName) {
+    std::string path = tempPath("writes_v.dxm");
+    { std::ofstream(path) << WRITES_V; }
+    ASSERT_EQ(readFile(path), 1);
+    ASSERT_EQ(readFile(path, READ_MERGE), 1);
+    ASSERT_EQ(readFile(path, READ_MERGE), 1);
+    ASSERT_EQ(count(), 9);
+    const char* names[] = {"v", "v@", "v@1"};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_STREQ(block(3 * k + 2)->name, names[k]);
+        EXPECT_STREQ(block(3 * k + 3)->name, names[k]);
+        EXPECT_EQ(valueOf(3 * k + 3), valueOf(3 * k + 2)) << names[k];
+        EXPECT_EQ(valueOf(3 * k + 2)->source, block(3 * k + 1)->outputs.items[0]) << names[k];
+    }
+    EXPECT_NE(valueOf(5), valueOf(8));
+    std::string saved = writeText();
+    clearDiagram();
+    ASSERT_EQ(readText(saved), 1);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts()[0];
+    for (int k = 0; k < 3; k++) {
+        const Wart* in = static_cast<Wart*>(block(3 * k + 2)->inputs.items[0]);
+        EXPECT_EQ(in->source, block(3 * k + 1)->outputs.items[0]) << names[k];
+        EXPECT_EQ(valueOf(3 * k + 3), valueOf(3 * k + 2)) << names[k];
+    }
+}
+
+// A pasted writer of a name the diagram writes is renamed as an added one
+// is, and its reader follows it.
+TEST_F(DiagramTest, APastedWriterOfANameGetsItsOwnName) {
+    ASSERT_EQ(readText(WRITES_V), 1);
+    ASSERT_EQ(readText(WRITES_V, READ_PASTE), 1);
+    EXPECT_STREQ(block(5)->name, "v@");
+    EXPECT_STREQ(block(6)->name, "v@");
+    EXPECT_EQ(valueOf(6), valueOf(5));
+    EXPECT_NE(valueOf(5), valueOf(2));
+    EXPECT_EQ(valueOf(2), valueOf(3));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(DiagramTest, PasteFromTheCurrentStreamOffsetsIds) {
     make("abs");
     ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\n", READ_PASTE), 1);

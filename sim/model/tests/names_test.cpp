@@ -4,6 +4,7 @@
 #include "tree_diagram.h"
 
 #include "sim/model/tree_walk.h"
+#include "sim/model/variable_index.h"
 #include "sim/model/wiring.h"
 
 #include <cstring>
