@@ -3,6 +3,7 @@
 // or prompt has an owner.
 #include "sim/model/host.h"
 
+#include "sim/model/block_geometry.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 
@@ -18,7 +19,9 @@ void noCommand(int) {}
 void forgetNodeWindow(Node* node) {
     node->win = nullptr;
 }
+// Without a window a block still has the size of the geometry rules.
 void layoutHeadless(Node* node) {
+    sizeNode(node);
     repaintNode(node);
 }
 void noLabel(Node*, int) {}

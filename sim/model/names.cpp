@@ -467,12 +467,16 @@ const char* formatDisplayValue(Node* node, double value) {
     if (digits > 40) digits = 40;
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     int width = int(std::strlen(text)) * getFontCharWidth();
-    if (!(simSettings.viewFlags & VIEW_DISPLAY_MODE)) width += 2 * getFontCharWidth();
+    if (!displayModeShown()) width += 2 * getFontCharWidth();
     if (width > node->rect.right - node->rect.left) {
         std::memset(text, '#', size_t(digits));
         text[digits] = '\0';
     }
     return text;
+}
+
+bool displayModeShown() {
+    return simSettings.viewFlags & VIEW_DISPLAY_MODE;
 }
 
 const char* getNumberFormat() {

@@ -65,7 +65,9 @@ int getNamedValuePtr(const char* name, void** out);
 // Face text and value texts (shared buffers, overwritten by the next call).
 const char* getNodeLabel(Node* node);
 const char* formatDisplayValue(Node* node, double value);
-const char* getNumberFormat();                 // "%.14g" with the high-precision option, else "%.6g"
+const char* getNumberFormat(); // "%.14g" with the high-precision option, else "%.6g"
+// The shown level is in display mode: blocks have no connector stubs.
+bool displayModeShown();
 extern bool highPrecisionDisplay;              // the Preferences option
 const char* getTimeString(const time_t* when); // ctime text without its newline; now for null
 const char* getCurrentTimeString();

@@ -521,3 +521,12 @@ void createWartWindow(Wart*) {}
 void showNodeWarts(Node*) {}
 
 void hideNodeWarts(Node*) {}
+
+void countWartsPerSide(const Node* node, int counts[4]) {
+    counts[0] = counts[1] = counts[2] = counts[3] = 0;
+    if (node->control) counts[node->control->side & 3]++;
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        counts[static_cast<Wart*>(node->inputs.items[i])->side & 3]++;
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        counts[static_cast<Wart*>(node->outputs.items[i])->side & 3]++;
+}

@@ -84,6 +84,9 @@ void clearWartSource(Wart* wart);     // the input loses its source
 // stays listed by the value's source; this takes it out of that list.
 void unlistFromSharedSource(Wart* wart);
 void revertWartVectorOnDisconnect(Wart* wart); // after the wire into it was removed
+// The block's connectors on each side (top, right, bottom, left), its
+// control input with them.
+void countWartsPerSide(const Node* node, int counts[4]);
 
 // Connector windows. Windows come with the diagram canvas; until it exists
 // a connector has none and these leave the record as it is.

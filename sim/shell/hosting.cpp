@@ -8,6 +8,7 @@
 #include "sim/engine/engine_host.h"
 #include "sim/model/host.h"
 #include "sim/shell/app_init.h"
+#include "sim/shell/block_windows.h"
 #include "sim/shell/connector_window.h"
 #include "sim/shell/startup.h"
 #include "sim/shell/wire_drawing.h"
@@ -26,6 +27,7 @@ void showTitleOnFrame(const char* text) {
 
 void installShellHost() {
     ModelHost host{};
+    host.layoutNode = layoutBlockWindow;
     host.createWartWindow = createWartWindowIn;
     host.destroyWartWindow = destroyWartWindow;
     host.layoutNodeWarts = layoutNodeWarts;

@@ -158,15 +158,6 @@ int oppositeSide(int side) {
     return opposite[side];
 }
 
-void countWartsPerSide(Node* node, int counts[4]) {
-    counts[0] = counts[1] = counts[2] = counts[3] = 0;
-    if (node->control) counts[node->control->side]++;
-    for (unsigned i = 0; i < node->inputs.curSize; i++)
-        counts[wartAt(node->inputs, i)->side]++;
-    for (unsigned i = 0; i < node->outputs.curSize; i++)
-        counts[wartAt(node->outputs, i)->side]++;
-}
-
 bool calcWartPosition(Wart* wart, int* x, int* y) {
     Node* node = wart->owner;
     int counts[4];

@@ -38,7 +38,6 @@ int oppositeSide(int side); // {2, 3, 0, 1}
 bool calcWartPosition(Wart* wart, int* x, int* y);
 int layoutNodeWarts(Node* node); // nonzero when a connector moved
 int moveWart(Wart* wart);        // nonzero when it moved
-void countWartsPerSide(Node* node, int counts[4]);
 void flipWart(Wart* wart, void* unused, int horizontal);
 
 // Wires.

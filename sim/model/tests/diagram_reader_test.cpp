@@ -421,6 +421,25 @@ TEST_F(DiagramTest, APastedWriterOfANameGetsItsOwnName) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// Blocks read without a window have the sizes of the geometry rules: a
+// display without a name line shows its value, a plot read as 0x0 takes
+// its own size, and both are saved so.
+TEST_F(DiagramTest, BlocksReadHeadlessHaveTheirSizes) {
+    ASSERT_EQ(readText("N.1=\"display\"(3.5)@10x10\nN.2=\"plot\"@200x20@0x0\nN.3=\"gain\"(1)@100x20\n"), 1);
+    struct Size {
+        int width, height;
+    } sizes[] = {{128, 16}, {192, 144}, {56, 16}};
+    for (int id = 1; id <= 3; id++) {
+        const NodeRect& r = block(id)->rect;
+        EXPECT_EQ(r.right - r.left, sizes[id - 1].width) << id;
+        EXPECT_EQ(r.bottom - r.top, sizes[id - 1].height) << id;
+    }
+    EXPECT_STREQ(block(1)->name, "3.5");
+    std::string text = writeText();
+    EXPECT_NE(text.find("N.1=\"display\"(3.5)@10x10\nn=\"3.5\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("N.2=\"plot\"@200x20@192x144\n"), std::string::npos) << text;
+}
+
 TEST_F(DiagramTest, PasteFromTheCurrentStreamOffsetsIds) {
     make("abs");
     ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\n", READ_PASTE), 1);
