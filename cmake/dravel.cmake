@@ -6,13 +6,16 @@ function(dravel_tests name)
     if(NOT DRAVEL_TESTS)
         return()
     endif()
-    # Fixtures sit beside the test sources, in their fixtures/ folder.
+    # Fixtures sit beside the test sources, in their fixtures/ folder. Tests
+    # find them and the tree's examples by these absolute paths, never by
+    # __FILE__, which a compiler cache with a base directory makes relative.
     list(GET T_SOURCES 0 first)
     get_filename_component(test_dir ${first} DIRECTORY)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         DRAVEL_FIXTURES="${test_dir}/fixtures"
+        DRAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         DRAVEL_BIN_DIR="${DRAVEL_OUT}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     include(GoogleTest)

@@ -368,9 +368,7 @@ TEST_F(ExecOrder, UserBlocksGetAtMost64InputsAndGiveBackAtMost200Outputs) {
 }
 
 TEST_F(ExecOrder, ALoopReadFromAFileIsReportedAtTheBlockWhereTheSortReentersIt) {
-    // The fixtures of this directory, found from this file's own path.
-    std::string here = __FILE__;
-    std::string path = here.substr(0, here.rfind('/')) + "/fixtures/order_loop.dxm";
+    std::string path = DRAVEL_FIXTURES "/order_loop.dxm";
     ASSERT_EQ(readDiagramFile(path.c_str(), READ_FULL, nullptr, nullptr), 1);
     ASSERT_EQ(getCurrentNodeCount(), 5);
     clearMessageBoxLog();

@@ -67,10 +67,9 @@ protected:
         return out;
     }
 
-    // Beside this header: the build's fixture directory is that of the subsystem.
+    // Beside this header: the fixture directory of the model's tests.
     static std::string fixturePath(const std::string& name) {
-        std::string here = __FILE__;
-        return here.substr(0, here.rfind('/')) + "/fixtures/" + name;
+        return DRAVEL_SOURCE_DIR "/sim/model/tests/fixtures/" + name;
     }
     static std::string fixture(const std::string& name) { return slurp(fixturePath(name)); }
 

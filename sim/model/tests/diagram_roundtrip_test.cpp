@@ -49,9 +49,7 @@ TEST_F(DiagramTest, SavedDiagramReopensTheSame) {
 // The shipped example opens without a box, with the kinds it is made of
 // wired as drawn, and saves as it is written.
 TEST_F(DiagramTest, OscillatorExampleReadsWithoutABox) {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/sim/model/tests/"));
-    std::string path = root + "/examples/oscillator.dxm";
+    std::string path = DRAVEL_SOURCE_DIR "/examples/oscillator.dxm";
     ASSERT_EQ(readFile(path), 1);
     EXPECT_TRUE(messageBoxLog().empty());
     ASSERT_EQ(count(), 4);

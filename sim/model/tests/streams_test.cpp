@@ -51,7 +51,7 @@ struct StreamsTest : ::testing::Test {
 
 // Beside this source, whatever directory the build defines for fixtures.
 std::string fixture(const char* name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(DRAVEL_FIXTURES) / name;
 }
 
 std::vector<int> readAll(int limit = 10000) {

@@ -28,7 +28,7 @@ namespace {
 
 const std::string PROGRAM = std::string(DRAVEL_BIN_DIR) + "/dravel32";
 const std::string EXAMPLE =
-    fs::weakly_canonical(fs::path(__FILE__).parent_path() / "../../../examples/oscillator.dxm").string();
+    fs::weakly_canonical(fs::path(DRAVEL_SOURCE_DIR) / "examples/oscillator.dxm").string();
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bundled example, found from this source file's place in the tree.
+// The bundled example of the tree.
 const std::string EXAMPLE =
-    fs::weakly_canonical(fs::path(__FILE__).parent_path() / "../../../examples/oscillator.dxm").string();
+    fs::weakly_canonical(fs::path(DRAVEL_SOURCE_DIR) / "examples/oscillator.dxm").string();
 
 class ShellTest : public ::testing::Test {
 protected:
