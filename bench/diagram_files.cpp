@@ -1,16 +1,19 @@
 // Reading and writing diagrams of 1,000, 10,000 and 100,000 blocks: a chain
 // of wired gain blocks, and the same count packed into compounds of ten
-// (one compound and nine members each). Opening a file of 2,000 and 20,000
+// (one compound and nine members each), and compounds nested 1,000 to
+// 100,000 deep. Opening a file of 2,000 and 20,000
 // variable blocks, each name written by one and read by another, binds every
 // variable to its partner by name. The counters report time per block,
 // which must stay flat. Clearing the diagram between reads is not timed.
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/global_table.h"
+#include "sim/model/heap.h"
 #include "sim/model/streams.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -47,6 +50,19 @@ static std::string variableText(int blocks) {
                 std::to_string((i - 1) / 2) + "\"\n";
     for (int i = 3; i <= blocks; i += 2)
         text += "I." + std::to_string(i) + ".i1=" + std::to_string(i - 1) + ".o1\n";
+    return text;
+}
+
+// Compounds nested as deep as the count, each holding the next and the
+// innermost a gain block; the group lines come outermost first, as the
+// writer gives them.
+static std::string nestedText(int levels) {
+    std::string text = "Pc=" + std::to_string(levels + 1) + "\n";
+    for (int i = 1; i <= levels; i++)
+        text += "N." + std::to_string(i) + (i == 1 ? "=\"Compound\"@0x0<C>\n" : "=\"Compound\"@0x0<CM>\n");
+    text += "N." + std::to_string(levels + 1) + "=\"gain\"(2)@0x0<M>\n";
+    for (int i = 1; i <= levels; i++)
+        text += "G." + std::to_string(i) + "=" + std::to_string(i + 1) + ",\n";
     return text;
 }
 
@@ -121,8 +137,55 @@ static void BM_OpenVariables(benchmark::State& state) {
     openBench(state, variableText);
 }
 
+// Heap taken per block by a read of a chain into an empty diagram: the bytes
+// in use and the arenas the heap had to take. Both must stay flat as the
+// count grows toward the block limit.
+static double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+static void BM_ReadChainMemory(benchmark::State& state) {
+    makeTopCompound();
+    clearDiagram();
+    std::string text = chainText(int(state.range(0)));
+    HeapUsage before{}, after{};
+    double residentBefore = 0, residentAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearDiagram();
+        before = heapUsage();
+        residentBefore = residentBytes();
+        state.ResumeTiming();
+        readText(text);
+        after = heapUsage();
+        residentAfter = residentBytes();
+    }
+    clearDiagram();
+    double blocks = double(state.range(0));
+    state.counters["in_use_per_block"] = double(after.bytesInUse - before.bytesInUse) / blocks;
+    state.counters["arenas"] = double(after.arenaCount);
+    state.counters["resident_per_block"] = (residentAfter - residentBefore) / blocks;
+    perBlock(state);
+}
+
+static void BM_ReadNestedCompounds(benchmark::State& state) {
+    readBench(state, nestedText);
+}
+
 BENCHMARK(BM_ReadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenVariables)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChainMemory)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(500000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ReadNestedCompounds)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

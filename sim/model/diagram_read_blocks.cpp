@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int MAX_FILE_PORTS = 127; // a port number is a signed byte
@@ -307,17 +308,24 @@ static Node* makeBlock(BlockLine& b) {
     return node;
 }
 
-void readBlockLine() {
+bool readBlockLine() {
     rd.blockLine = getLineNumber();
     int c = getC();
     bool oldForm = c == '=';
-    if (!oldForm && c != '.') return badInputChar(c);
-    if (unsigned(getCurrentNodeCount()) >= MAX_BLOCK_COUNT) {
+    if (!oldForm && c != '.') return badInputChar(c), true;
+    // The first block past the limit, or past the count a loaded file
+    // claims, refuses the file with one message: a file that holds more
+    // blocks than it says is not read on toward the limit.
+    bool pastClaim =
+        rd.blockCountRead && rd.blockCount > 0 && rd.mode == READ_FULL && rd.blocksRead >= rd.blockCount;
+    if (unsigned(getCurrentNodeCount()) >= MAX_BLOCK_COUNT || pastClaim) {
         blockCountMsg();
+        setHourglass(false);
         rd.current = nullptr;
         rd.base = nullptr;
-        return skipRestOfLine();
+        return false;
     }
+    rd.blocksRead++;
     BlockLine b{};
     rd.haveCounts = false;
     rd.paramCount = 0;
@@ -345,6 +353,7 @@ void readBlockLine() {
     if (node->nodeType == BK_COMPOUND) rd.lastCompound = node;
     setTypedBase(node);
     if (rd.blockCountRead) stepStatusProgress(int(b.id));
+    return true;
 }
 
 // A connector named by block, direction and port; null when there is none.
@@ -494,6 +503,49 @@ static bool isAncestor(Node* candidate, Node* compound) {
     return false;
 }
 
+// Ancestors found by the group lines of this parse: for a block, one of the
+// blocks above it. While a parse runs, a block only ever gains a parent when
+// it has none (a group line takes only blocks that are in no compound), so
+// a block once above another stays above it, and these hints stay true until
+// a line gives its members back. Following them, the top of a chain is found
+// in near-constant time however deep the nesting, where walking the parents
+// for each member made deep files quadratic.
+static std::unordered_map<Node*, Node*> ancestorHints;
+
+void forgetGroupAncestry() {
+    ancestorHints.clear();
+}
+
+static bool isRoot(const Node* node) {
+    return !node->parent || node->parent == getTopCompound();
+}
+
+// The block at the top of the node's chain below the top compound; null
+// when the chain loops.
+static Node* chainRoot(Node* node) {
+    std::vector<Node*> path;
+    Node* n = node;
+    for (size_t limit = parentWalkLimit(); !isRoot(n); limit--) {
+        if (limit == 0) return nullptr;
+        path.push_back(n);
+        auto hint = ancestorHints.find(n);
+        n = hint != ancestorHints.end() ? hint->second : n->parent;
+    }
+    for (Node* p : path)
+        ancestorHints[p] = n;
+    return n;
+}
+
+// A member that is in no compound yet is above the compound only when it is
+// the top of the compound's chain; any other member is refused in any case
+// and gets the plain walk, which says which way.
+static bool wouldLoop(Node* member, Node* compound) {
+    if (member == compound) return true;
+    if (!isRoot(member)) return isAncestor(member, compound);
+    Node* root = chainRoot(compound);
+    return !root || root == member;
+}
+
 // A member as it was before its group line took it, so that a line the
 // data ends inside can give it back: without a member list no block may
 // point at the compound.
@@ -505,7 +557,7 @@ struct TakenMember {
 
 static void addMember(Node* compound, long fileId, std::vector<TakenMember>& taken) {
     Node* member = nodeAt(fileId + rd.offset);
-    if (!member || isAncestor(member, compound)) {
+    if (!member || wouldLoop(member, compound)) {
         debMsg("Bad member id %d", int(fileId));
         setNodeErr(compound);
         return;
@@ -526,6 +578,7 @@ static void addMember(Node* compound, long fileId, std::vector<TakenMember>& tak
 }
 
 static void giveBackMembers(const std::vector<TakenMember>& taken) {
+    forgetGroupAncestry();
     for (const TakenMember& t : taken) {
         t.node->parent = t.parent;
         if (!t.inCurrentGroup) continue;

@@ -400,7 +400,10 @@ int parseDiagram(int mode, bool* hasEmbed) {
             }
             break;
         case 'N':
-            readBlockLine();
+            if (!readBlockLine()) {
+                setCurrentGroup(rd.savedGroup);
+                return 0;
+            }
             break;
         case 'G':
             readCompoundGroup(nullptr);
@@ -457,6 +460,7 @@ static void startReading(int mode) {
     rd.mode = mode;
     rd.offset = getCurrentNodeCount();
     rd.savedGroup = getCurrentGroup();
+    forgetGroupAncestry();
     beginConnectionTypeRead(mode == READ_FULL);
     if (mode != READ_FULL) return;
     forgetDeadCarried();

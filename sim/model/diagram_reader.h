@@ -30,6 +30,7 @@ struct ReaderState {
     int nIn, nOut;
     int blockCount; // from Pc
     bool blockCountRead;
+    int blocksRead;    // block lines of this parse
     bool connecting;   // the first I line started its progress bar
     bool hasEmbed;     // an E line was read
     List* savedGroup;  // current group at entry
@@ -43,7 +44,8 @@ bool expectChar(int wanted); // '=' or '.': otherwise the bad-character box and 
 void skipRestOfLine();       // to the line end; a quoted string inside may span lines
 bool isFullLoad();
 
-void readBlockLine();
+void forgetGroupAncestry(); // at the start of every parse
+bool readBlockLine();       // false: the block limit is reached and the file refused
 void readConnectionLine();
 void readWartLine();
 void readBlockKey(int c);      // per-block keys of every letter but N, G, I, f and P

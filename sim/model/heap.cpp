@@ -15,6 +15,8 @@
 //   4. Neighbouring free blocks are never merged.
 // An arena is one zeroed system allocation: a two-word arena header (the
 // first word keeps the allocation) followed by one block covering the rest.
+// A request larger than the standard arena gets an arena of its own, and
+// growing such a block in place of copying it grows its arena.
 #include "sim/model/heap.h"
 
 #include "platform/window.h"
@@ -174,6 +176,42 @@ void* allocateFirstFit(size_t size) {
     return handOut(chosen);
 }
 
+// A block that has an arena of its own (a request above the arena size):
+// the index of that arena, else -1.
+long ownArenaOf(Block* b) {
+    if (b->size <= ARENA_PAYLOAD) return -1;
+    const ArenaRange* arena = arenaOf(payloadOf(b));
+    if (!arena || arena->begin != reinterpret_cast<uintptr_t>(b) ||
+        arena->end != arena->begin + HEADER + b->size)
+        return -1;
+    return long(arena - arenas);
+}
+
+// Grows a block that has an arena of its own by growing that arena, so that
+// a list grown step by step (1024 entries at a time past its first 1024)
+// leaves no trail of old arrays behind: without merging, each of them would
+// stay free for good, too small for the next step, and the memory of a large
+// diagram would grow with the square of its block count.
+void* growOwnArena(Block* b, long index, size_t size) {
+    ArenaHeader* arena = reinterpret_cast<ArenaHeader*>(b) - 1;
+    size_t old = b->size;
+    void* moved = std::realloc(arena->allocation, size + ARENA_OVERHEAD);
+    if (!moved) outOfMemory(size + HEADER);
+    for (size_t i = size_t(index); i + 1 < usage.arenaCount; i++)
+        arenas[i] = arenas[i + 1];
+    usage.arenaCount--;
+    arena = static_cast<ArenaHeader*>(moved);
+    arena->allocation = moved;
+    arena->payload = size;
+    b = reinterpret_cast<Block*>(arena + 1);
+    b->size = size;
+    std::memset(static_cast<char*>(payloadOf(b)) + old, 0, size - old);
+    uintptr_t begin = reinterpret_cast<uintptr_t>(b);
+    recordArena(begin, begin + HEADER + size);
+    usage.bytesInUse += size - old;
+    return payloadOf(b);
+}
+
 bool isOnList(Block* list, const Block* b) {
     for (; list; list = list->next)
         if (list == b) return true;
@@ -218,6 +256,9 @@ void* grealloc(void* block, size_t size) {
     if (!block) return galloc(size);
     size_t old = headerOf(block)->size;
     if (old >= size) return block;
+    if (size <= MAX_REQUEST && headerOf(block)->next == IN_USE)
+        if (long index = ownArenaOf(headerOf(block)); index >= 0)
+            return growOwnArena(headerOf(block), index, (size + GRANULE - 1) & ~(GRANULE - 1));
     void* grown = galloc(size);
     std::memcpy(grown, block, old);
     gfree(block);

@@ -3,6 +3,8 @@
 // IDs, and the header keys' older and optional forms.
 #include "sim/model/tests/diagram_fixture.h"
 
+#include "sim/model/global_table.h"
+
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 
@@ -69,6 +71,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"N.1=\"abs\"(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,"
                 "30,31)@0x0\n",
                 "Too many params in block", 1, 1}));
+
+// A file that holds more blocks than it claims, or than the table holds, is
+// refused at the first block past the count, with one message, instead of
+// being read on (and reported line by line) toward the limit.
+TEST_F(DiagramTest, BlocksPastTheCountRefuseTheFileOnce) {
+    std::string claimsOne = "Pc=1\n";
+    for (int i = 1; i <= 1000; i++)
+        claimsOne += "N." + std::to_string(i) + "=\"abs\"@0x0\n";
+    std::string pastLimit;
+    pastLimit.reserve(size_t(MAX_BLOCK_COUNT + 1) * 24);
+    for (unsigned i = 1; i <= MAX_BLOCK_COUNT + 1; i++)
+        pastLimit += "N." + std::to_string(i) + "=\"abs\"@0x0\n";
+    for (const std::string* text : {&claimsOne, &pastLimit}) {
+        clearDiagram();
+        clearMessageBoxLog();
+        EXPECT_EQ(readText(*text), 0);
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{"Sorry, Dravel/Tamsel32  Version 2.0k block count exceeded."});
+    }
+    clearDiagram();
+}
+
+// Compounds nested deep, their group lines outermost or innermost first: a
+// line that would put the outermost compound inside the innermost one (or
+// in a compound of its own chain) is refused, whatever the order, and the
+// nesting read before stays whole.
+TEST_F(DiagramTest, DeepNestingRefusesALoopInAnyOrder) {
+    constexpr int levels = 2000;
+    for (bool outerFirst : {true, false}) {
+        clearDiagram();
+        clearMessageBoxLog();
+        std::string text;
+        for (int i = 1; i <= levels + 1; i++)
+            text += "N." + std::to_string(i) + "=\"Compound\"@0x0<C" + (i > 1 ? "M" : "") + ">\n";
+        for (int k = 1; k <= levels; k++) {
+            int i = outerFirst ? k : levels + 1 - k;
+            text += "G." + std::to_string(i) + "=" + std::to_string(i + 1) + ",\n";
+        }
+        text += "G." + std::to_string(levels + 1) + "=1,\n";
+        queueMessageBoxAnswers({IDIGNORE});
+        ASSERT_EQ(readText(text), 1);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Bad member id 1"}) << outerFirst;
+        EXPECT_TRUE(block(levels + 1)->errorMark);
+        EXPECT_EQ(block(levels + 1)->parent, block(levels));
+        EXPECT_EQ(block(1)->parent, getTopCompound());
+        int depth = 0;
+        for (Node* n = block(levels + 1); n != getTopCompound(); n = n->parent)
+            depth++;
+        EXPECT_EQ(depth, levels + 1);
+    }
+}
 
 // Data that ends inside a group line leaves the compound without a member
 // list, and so no block may point at it: the members read so far are given

@@ -114,6 +114,29 @@ TEST_F(HeapTest, ReallocNeverShrinksAndKeepsTheContents) {
     gfree(r);
 }
 
+// A block with an arena of its own grows with that arena: a list grown
+// 1024 entries at a time leaves no trail of old arrays, each of which would
+// otherwise stay free for good, too small for the next step.
+TEST_F(HeapTest, ALargeBlockGrowsWithItsOwnArena) {
+    size_t size = 5000000; // larger than any free block earlier tests left
+    char* p = static_cast<char*>(galloc(size));
+    std::memset(p, 0x5A, size);
+    HeapUsage before = heapUsage();
+    for (int step = 0; step < 200; step++) {
+        size_t grown = size + 8192;
+        p = static_cast<char*>(grealloc(p, grown));
+        ASSERT_EQ(gsize(p), grown);
+        ASSERT_EQ(static_cast<unsigned char>(p[size - 1]), 0x5Au);
+        ASSERT_TRUE(allZero(p + size, grown - size));
+        std::memset(p + size, 0x5A, grown - size);
+        size = grown;
+    }
+    EXPECT_EQ(heapUsage().arenaCount, before.arenaCount);
+    EXPECT_EQ(heapUsage().bytesInUse, before.bytesInUse + 200 * 8192);
+    EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);
+    gfree(p);
+}
+
 TEST_F(HeapTest, UsageCountsBlocksAndBytesInUse) {
     HeapUsage before = heapUsage();
     void* a = galloc(10);
