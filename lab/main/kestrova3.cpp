@@ -1,8 +1,11 @@
-#include <cstdio>
+// The lab front end: the application with its main form, then the
+// message loop until the main form is closed.
+#include "lab/MainForm.h"
+#include "platform/forms/Application.h"
 
-// The lab front end is not built yet; the program exists so that the
-// deliverable links.
 int main() {
-    std::fputs("kestrova3: the lab front end is not available in this build\n", stderr);
-    return 1;
+    TApplication application;
+    TMainForm* mainForm = nullptr;
+    application.CreateForm(mainForm);
+    return application.Run();
 }

@@ -218,6 +218,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->ParentColorChanged();
     control->ParentFontChanged();
     if (control->Align_ != TAlign::alNone) Realign();
+    ControlInserted(control);
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -233,6 +234,7 @@ void TWinControl::RemoveControl(TControl* control) {
     Controls_.erase(std::find(Controls_.begin(), Controls_.end(), control));
     control->Parent_ = nullptr;
     if (control->Align_ != TAlign::alNone && !Destroying()) Realign();
+    if (!Destroying()) ControlRemoved(control);
 }
 
 void TWinControl::SetChildOrder(TControl* control, bool top) {

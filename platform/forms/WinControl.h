@@ -91,6 +91,9 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& params);
+    // A child came or went (a page control keeps its pages by these).
+    virtual void ControlInserted(TControl*) {}
+    virtual void ControlRemoved(TControl*) {}
     virtual void CreateWnd();  // the window and then the children's
     virtual void DestroyWnd(); // keeps what the window held (text) first
     virtual void AlignControls(TRect& rect);

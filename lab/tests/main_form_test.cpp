@@ -1,0 +1,47 @@
+// The lab's main window: its layout as a person sees it (compared pixel
+// for pixel with a stored picture, headless), Quit ending the program with
+// status 0, and, under Xvfb, the real X window with its buttons, menus and
+// page.
+#include "lab/MainForm.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FormsTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FIXTURES = DRAVEL_FIXTURES;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetWindowSystem();
+        clearMessageBoxLog();
+        setTestClock(1000);
+        app = std::make_unique<TApplication>();
+        app->CreateForm(form);
+    }
+    void TearDown() override {
+        app.reset();
+        resetWindowSystem();
+    }
+    std::unique_ptr<TApplication> app;
+    TMainForm* form = nullptr;
+};
+
+TEST_F(MainFormTest, TheWindowLooksAsStored) {
+    form->Show();
+    PixelImage shown = FormImage(form);
+    std::string actual = (fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "kestrova3_main_form.png").string();
+    savePng(shown, actual);
+    PixelImage stored;
+    ASSERT_TRUE(readPng(FIXTURES + "/main_form.png", &stored)) << "see " << actual;
+    std::string difference;
+    EXPECT_TRUE(SameImage(shown, stored, &difference)) << difference << "; see " << actual;
+}
+
+} // namespace

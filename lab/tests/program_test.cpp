@@ -1,0 +1,192 @@
+// kestrova3 as a program: on a virtual display (when Xvfb and ImageMagick's
+// import are installed) its main window is a real X window titled
+// "Tovira Application Framework" whose screenshot is the stored picture
+// of the main form, pixel for pixel; a click on Quit ends it with status 0.
+// Headless, Quit ends the application's loop with 0 too.
+#include "lab/MainForm.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FormsTest.h"
+#include "platform/forms/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PROGRAM = std::string(DRAVEL_BIN_DIR) + "/kestrova3";
+const std::string FIXTURES = DRAVEL_FIXTURES;
+
+struct Child {
+    pid_t pid;
+    ~Child() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+Window shownWindow(Display* display) {
+    Window root, parent, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The part of the screenshot the window covers.
+PixelImage cut(const PixelImage& screen, int left, int top, int width, int height) {
+    PixelImage part;
+    part.width = width, part.height = height;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int sx = left + x, sy = top + y;
+            bool inside = sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height;
+            part.pixels.push_back(inside ? screen.at(sx, sy) & 0xFFFFFF : 0);
+        }
+    return part;
+}
+
+// Where the Quit button's middle lies in the window, from the same form made here.
+POINT quitButtonInWindow() {
+    resetWindowSystem();
+    TApplication app;
+    TMainForm* form = nullptr;
+    app.CreateForm(form);
+    form->Show();
+    TPoint middle = form->QuitButton->ClientToScreen(
+        Point(form->QuitButton->Width() / 2, form->QuitButton->Height() / 2));
+    POINT p{middle.x - form->Left(), middle.y - form->Top()};
+    return p;
+}
+
+TEST(ProgramTest, QuitEndsTheLoopWithZero) {
+    resetWindowSystem();
+    setTestClock(1000);
+    TApplication app;
+    TMainForm* form = nullptr;
+    app.CreateForm(form);
+    auto* later = new TTimer(form);
+    later->SetInterval(200);
+    later->SetOnTimer([](TObject*) { ClickPath("MainForm.ControlBar.QuitButton"); });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.Terminated());
+    resetWindowSystem();
+}
+
+TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+    POINT quit = quitButtonInWindow();
+    int display = 500 + getpid() % 400;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
+        display++;
+    std::string name = ":" + std::to_string(display);
+    Child xvfb{fork()};
+    if (xvfb.pid == 0) {
+        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && !fs::exists(socket); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+
+    fs::path dir = fs::temp_directory_path() / ("kestrova3_program_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string env = "env -u DRAVEL_TEST DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
+    Child program{fork()};
+    if (program.pid == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::unique_ptr<Display, DisplayCloser> connection;
+    for (int i = 0; i < 50 && !connection; i++) {
+        connection.reset(XOpenDisplay(name.c_str()));
+        if (!connection) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(connection) << "cannot open " << name;
+    Display* x = connection.get();
+    Window frame = 0;
+    for (int i = 0; i < 100 && !frame; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        frame = shownWindow(x);
+    }
+    ASSERT_NE(frame, 0u) << "no window was mapped";
+    char* title = nullptr;
+    ASSERT_TRUE(XFetchName(x, frame, &title) && title);
+    EXPECT_STREQ(title, "Tovira Application Framework");
+    XFree(title);
+
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, frame, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    PixelImage stored;
+    ASSERT_TRUE(readPng(FIXTURES + "/main_form.png", &stored));
+    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "kestrova3_xvfb.png";
+    std::string difference = "no screenshot";
+    bool same = false;
+    for (int i = 0; i < 50 && !same; i++) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(std::system(("DISPLAY=" + name + " import -window root '" + shot.string() + "'").c_str()),
+                  0);
+        PixelImage screen;
+        ASSERT_TRUE(readPng(shot.string(), &screen)) << shot;
+        same = SameImage(cut(screen, left, top, stored.width, stored.height), stored, &difference);
+    }
+    EXPECT_TRUE(same) << difference << " in " << shot;
+
+    // A click on Quit, as the display would deliver it.
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = x;
+        e.xbutton.window = frame;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.x = quit.x;
+        e.xbutton.y = quit.y;
+        e.xbutton.x_root = left + quit.x;
+        e.xbutton.y_root = top + quit.y;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        XSendEvent(x, frame, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int status = -1;
+    for (int i = 0; i < 100; i++) {
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
+            program.pid = 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(program.pid, 0) << "the program did not end after Quit";
+    if (program.pid == 0) {
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
