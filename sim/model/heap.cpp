@@ -17,6 +17,10 @@
 // first word keeps the allocation) followed by one block covering the rest.
 // A request larger than the standard arena gets an arena of its own, and
 // growing such a block in place of copying it grows its arena.
+// A checked build (DRAVEL_CHECKED_HEAP, with AddressSanitizer) gives every
+// block a zeroed system allocation of its own instead, so that the sanitizer
+// sees a write past a block or into a freed one where it happens; sizes,
+// headers and counts stay as above, and freeing a block twice stays harmless.
 #include "sim/model/heap.h"
 
 #include "platform/window.h"
@@ -27,6 +31,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef DRAVEL_CHECKED_HEAP
+#include <unordered_set>
+#endif
 
 namespace {
 
@@ -71,7 +78,7 @@ Block* headerOf(const void* p) {
 void* payloadOf(Block* b) {
     return reinterpret_cast<char*>(b) + HEADER;
 }
-Block** listFor(size_t size) {
+[[maybe_unused]] Block** listFor(size_t size) {
     return size < SMALL_LIMIT ? &classLists[size / GRANULE] : &firstFit;
 }
 
@@ -123,7 +130,7 @@ const ArenaRange* arenaOf(const void* p) {
 // The header of a block the heap handed out or holds free, or null for an
 // address that cannot be one: outside every arena, or inside one where what
 // would be its header claims more room than the arena has left.
-Block* ownBlock(const void* p) {
+[[maybe_unused]] Block* ownBlock(const void* p) {
     const ArenaRange* arena = arenaOf(p);
     if (!arena) return nullptr;
     Block* b = headerOf(p);
@@ -156,7 +163,7 @@ void* handOut(Block* b) {
 }
 
 // First fit over the general list; a new arena joins its tail when nothing fits.
-void* allocateFirstFit(size_t size) {
+[[maybe_unused]] void* allocateFirstFit(size_t size) {
     Block** link = &firstFit;
     while (*link && (*link)->size < size)
         link = &(*link)->next;
@@ -178,7 +185,7 @@ void* allocateFirstFit(size_t size) {
 
 // A block that has an arena of its own (a request above the arena size):
 // the index of that arena, else -1.
-long ownArenaOf(Block* b) {
+[[maybe_unused]] long ownArenaOf(Block* b) {
     if (b->size <= ARENA_PAYLOAD) return -1;
     const ArenaRange* arena = arenaOf(payloadOf(b));
     if (!arena || arena->begin != reinterpret_cast<uintptr_t>(b) ||
@@ -212,13 +219,54 @@ void* growOwnArena(Block* b, long index, size_t size) {
     return payloadOf(b);
 }
 
-bool isOnList(Block* list, const Block* b) {
+[[maybe_unused]] bool isOnList(Block* list, const Block* b) {
     for (; list; list = list->next)
         if (list == b) return true;
     return false;
 }
 
 } // namespace
+
+#ifdef DRAVEL_CHECKED_HEAP
+
+namespace {
+
+std::unordered_set<void*>& blocksIn(bool live) {
+    static auto* liveBlocks = new std::unordered_set<void*>;
+    static auto* freedBlocks = new std::unordered_set<void*>;
+    return live ? *liveBlocks : *freedBlocks;
+}
+
+} // namespace
+
+void* galloc(size_t size) {
+    DRAVEL_ASSERT(size, "UTIL");
+    if (size > MAX_REQUEST) outOfMemory(size > SIZE_MAX - HEADER ? SIZE_MAX : size + HEADER);
+    size = size ? (size + GRANULE - 1) & ~(GRANULE - 1) : GRANULE;
+    if (arenasLeft == 0) outOfMemory(size + HEADER);
+    Block* b = static_cast<Block*>(std::calloc(1, HEADER + size));
+    if (!b) outOfMemory(size + HEADER);
+    b->size = size;
+    void* payload = handOut(b);
+    blocksIn(true).insert(payload);
+    blocksIn(false).erase(payload);
+    return payload;
+}
+
+void gfree(void* block) {
+    if (!block) return;
+    if (!blocksIn(true).erase(block)) {
+        DRAVEL_ASSERT(blocksIn(false).count(block), "UTIL");
+        return;
+    }
+    Block* b = headerOf(block);
+    usage.bytesInUse -= b->size;
+    usage.blocksInUse--;
+    blocksIn(false).insert(block);
+    std::free(b);
+}
+
+#else
 
 void* galloc(size_t size) {
     DRAVEL_ASSERT(size, "UTIL");
@@ -251,6 +299,8 @@ void gfree(void* block) {
     *head = b;
     std::memset(block, 0, b->size);
 }
+
+#endif
 
 void* grealloc(void* block, size_t size) {
     if (!block) return galloc(size);
