@@ -447,17 +447,13 @@ static void acceptBulirsch(int i) {
     runState.inStepEvent = false;
 }
 
-// The step underflows when it no longer moves t, or when the error control
-// would take it below the minimum step size: a solution that grows faster
-// than the tolerance allows would otherwise creep on in ever smaller steps
-// and the run never end. A step cut to an event close to its start may be
-// smaller. The failed attempt leaves the integrators and blocks as the step
-// found them.
-static bool stepUnderflows(int outcome) {
-    double t = simSettings.currentTime;
-    double h = simSettings.stepSize;
-    return t + h == t || (outcome == BS_FAILED && h < simSettings.minStepSize);
-}
+// The step underflows when it no longer moves t. A step that shrinks on
+// towards that point still moves the run on, so there is no floor above it:
+// a discontinuity (a relay switching) asks for tiny steps across it and is
+// passed. The failed attempt leaves the integrators and blocks as the step
+// found them. The step that takes the stop request integrates once more and
+// underflows again; the box has said so once a run.
+static bool underflowReported;
 
 void bulirschStoerMethod() {
     sizeAdaptiveWork();
@@ -471,10 +467,12 @@ void bulirschStoerMethod() {
             return;
         }
         simSettings.stepSize /= 16;
-        if (stepUnderflows(outcome)) {
+        double t = simSettings.currentTime;
+        if (t + simSettings.stepSize == t) {
             restoreAdaptiveStates();
             forEachIntegrator(restoreStart);
-            winMsg("Bulirsh Stoer step size underflow");
+            if (!underflowReported) winMsg("Bulirsh Stoer step size underflow");
+            underflowReported = true;
             runState.stopRequest = 2;
             notifyOptimizerOfStop();
             return;
@@ -486,6 +484,7 @@ void bulirschStoerMethod() {
 
 void prepareIntegration() {
     sizeAdaptiveWork();
+    underflowReported = false;
     if (simSettings.integrationMethod != INTEG_BACKWARD_EULER) return;
     int n = int(integratorList.curSize);
     MatOriginScope origin(1);

@@ -23,8 +23,9 @@ void adaptiveRK5Method();   // 174: step doubling with Richardson extrapolation
 void bulirschStoerMethod(); // 175: modified midpoint with rational extrapolation
 void backwardEulerMethod(); // 176: one linearised implicit step
 
-// Run start: the adaptive work sized to the integrators, and under backward
-// Euler the state vector filled from their outputs and the Jacobian sized.
+// Every run start, a Continue's too: the adaptive work sized to the
+// integrators, and under backward Euler the state vector filled from their
+// outputs, the state lists taken again and the Jacobian sized.
 void prepareIntegration();
 
 // A limitedIntegrator at or past a bound is set to it: 1 upper (input 2),

@@ -86,9 +86,14 @@ void flashAndStep(Node* node) {
     simStep();
 }
 
+// A stopped run continues from any time before the range end, the range
+// start included (a Step on a fresh diagram stops there); an idle diagram
+// that was not stopped continues only from a time inside the range.
 bool canContinue() {
     double t = simSettings.currentTime;
-    return (simStopCode != 0 || !isSimRunning()) && t < simSettings.rangeEnd && t != simSettings.rangeStart;
+    if (!(t < simSettings.rangeEnd)) return false;
+    if (simStopCode != 0) return true;
+    return !isSimRunning() && t != simSettings.rangeStart;
 }
 
 void simContinue() {

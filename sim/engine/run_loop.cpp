@@ -36,6 +36,7 @@
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
+#include "sim/engine/unbuilt_kinds.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
@@ -56,6 +57,7 @@ struct Pacing {
     int64_t startCounter; // tick when the steps began
     int64_t startTick;    // the run's start tick (runStartTick) before it is cut to an int
     int64_t target;       // tick the current step waits for
+    double startTime;     // t when the steps began
 };
 
 static Pacing pacing;
@@ -198,6 +200,10 @@ static void startRun(double t0) {
     } else {
         broadcastUserBlockEvent(EVT_SIM_CONTINUE, 0);
         forEachNode(displayList, startNodeRun);
+        // Blocks may have been added or deleted since the stop: the
+        // integrator list was built again, and backward Euler's vectors and
+        // state lists follow it. The outputs are the states a stop kept.
+        prepareIntegration();
     }
     runStartClock -= realSeconds;
     pacing.on = simSettings.realTime && (!hardwarePaced || 1 / COUNTER_FREQUENCY < simSettings.displayStep);
@@ -216,6 +222,7 @@ static void startRun(double t0) {
     // realTime block subtracts it modulo 2^32. Pacing stays in 64 bits.
     runStartTick = int(uint32_t(pacing.startTick));
     pacing.target = pacing.startTick;
+    pacing.startTime = now();
 }
 
 // ---- One step ----
@@ -223,9 +230,14 @@ static void startRun(double t0) {
 // Busy wait for the step's tick, pumping; a stop ends the wait at once. A
 // step shorter than a tick has its target from t, counted from the run start
 // tick as simulated time from the range start, so that neither a range that
-// starts late nor a continued run waits for the time before it.
+// starts late nor a continued run waits for the time before it. An adaptive
+// method takes steps of its own length, many to a display step: each waits
+// for the simulated time it reached since the steps began.
 static void pace() {
-    if (pacing.ticksPerStep)
+    if (isAdaptive())
+        pacing.target =
+            saturatingToInt64((now() - pacing.startTime) * COUNTER_FREQUENCY + double(pacing.startCounter));
+    else if (pacing.ticksPerStep)
         pacing.target += pacing.ticksPerStep;
     else
         pacing.target =
@@ -419,6 +431,7 @@ void runSimulation(double t0) {
     setSimRunning(true);
     simStopCode = 0;
     engineHost().setRunMenuState(true);
+    reportUnavailableBlocks();
     for (;;) {
         startRun(t0);
         takeSteps(t0, step);

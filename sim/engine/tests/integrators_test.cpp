@@ -4,6 +4,7 @@
 // two-half-steps value, the adaptive methods meet their error setting, and
 // the stated single-step values, step-size proposals and limits hold.
 #include "run_test_diagram.h"
+#include "sim/model/compounds.h"
 
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
@@ -288,36 +289,93 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
     simSettings.rangeEnd = 2.0;
     Decay d = makeDecay();
     simGo();
-    // The step that takes the stop request integrates once more, so the
-    // underflow shows again; the stop names the last displayed time, the
-    // range start, never a time before the run began.
+    // The step that takes the stop request integrates once more and
+    // underflows again, without a second box; the stop names the last
+    // displayed time, the range start, never a time before the run began.
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
-                                                    "Bulirsh Stoer step size underflow",
                                                     "Simulation stopped at time = 1"}));
     EXPECT_EQ(simStopCode, 2);
     EXPECT_FALSE(isSimRunning());
     EXPECT_EQ(outputOf(d.integ), 1.0); // no failed attempt left its estimate behind
 }
 
+// relay(sin 3t) switches at every multiple of pi / 3: with a tolerance of
+// 1e-9 the steps across a switch are far below the minimum step size of
+// RK5, yet they move t, so the run goes on to its end without a box.
+TEST_F(Integrators, BulirschStoerPassesItsSwitchesWithTinySteps) {
+    plainSettings(INTEG_BULIRSH_STOER, 0.01, 4.0);
+    simSettings.maxTruncationError = 1e-9;
+    simSettings.notifySimEnd = 1;
+    Node* wave = make("sinusoid");
+    setBoth(wave, 2, 3.0);
+    Node* relay = make("relay");
+    wire(wave, 1, relay, 1);
+    Node* integ = make("integrator");
+    wire(relay, 1, integ, 1);
+    makeRecorder(integ);
+    simGo();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Simulation complete in 4 simulated seconds\n 0 real seconds"});
+    EXPECT_EQ(simStopCode, 0);
+    double pi = std::acos(-1.0);
+    EXPECT_NEAR(outputOf(integ), 4 * pi / 3 - 4, 1e-6); // +1, -1, +1 over pi / 3 each, then -1 from pi
+}
+
+// Blocks deleted and added between a Stop and Continue under backward Euler:
+// the state vector and state lists follow the integrators the Continue
+// finds, so the kept ones go on as an uninterrupted run does and the new
+// ones integrate from the step the Continue starts at.
+TEST_F(Integrators, BackwardEulerFollowsBlocksChangedBetweenStopAndContinue) {
+    plainSettings(INTEG_BACKWARD_EULER, 0.1, 1.0);
+    Decay d = makeDecay();
+    Node* gone = make("integrator");
+    wire(makeConst(3), 1, gone, 1);
+    static bool stopped;
+    stopped = false;
+    act = [] {
+        if (!stopped) stopSimulation(2);
+        stopped = true;
+    };
+    makeActingRamp();
+    simGo();
+    act = nullptr;
+    ASSERT_EQ(simStopCode, 2);
+    EXPECT_NEAR(simSettings.currentTime, 0.5, 1e-12);
+    deleteNode(gone, 1);
+    std::vector<Node*> added;
+    for (int i = 0; i < 3; i++) {
+        added.push_back(make("integrator"));
+        Node* rate = make("gain");
+        setBoth(rate, 1, 2.0);
+        wire(d.integ, 1, rate, 1);
+        wire(rate, 1, added.back(), 1);
+        makeRecorder(added.back());
+    }
+    simContinue();
+    EXPECT_EQ(simStopCode, 0);
+    EXPECT_NEAR(outputOf(d.integ), std::pow(1 / 1.1, 10), 1e-12); // x' = -x, ten implicit steps
+    double x = std::pow(1 / 1.1, 6), sum = 0; // the new ones: 2 x at the end of each of four steps
+    for (int k = 1; k <= 4; k++)
+        sum += 0.1 * 2 * x * std::pow(1 / 1.1, k);
+    for (Node* n : added)
+        EXPECT_NEAR(outputOf(n), sum, 1e-12);
+}
+
 // x' = 1000 x from 1 soon grows faster than an absolute error of 1e-5 lets
-// Bulirsh-Stoer follow: its steps would creep on, ever smaller, for hundreds
-// of thousands of passes. Once the error control asks for a step below the
-// minimum step size the step underflows and the run stops.
-TEST_F(Integrators, BulirschStoerUnderflowsBelowTheMinimumStepSize) {
+// Bulirsh-Stoer follow: its steps creep on, far below the minimum step size
+// (a floor of adaptive RK5 alone), until a step no longer moves t; there the
+// step underflows, once, and the run stops by itself.
+TEST_F(Integrators, BulirschStoerUnderflowsOnlyWhereItsStepNoLongerMovesTime) {
     plainSettings(INTEG_BULIRSH_STOER, 0.1, 1.0);
     simSettings.notifySimEnd = 1;
     Decay d = makeDecay();
     setBoth(d.gain, 1, 1000);
-    stepPasses = 0;
-    registerEventFunc(stopAfterManyPasses);
     simGo();
-    eventFuncList.curSize = 0;
-    EXPECT_LT(stepPasses, 1000);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Bulirsh Stoer step size underflow",
-                                                    "Bulirsh Stoer step size underflow",
                                                     "Simulation stopped at time = 0"}));
     EXPECT_EQ(simStopCode, 2);
     EXPECT_TRUE(std::isfinite(outputOf(d.integ)));
+    EXPECT_GT(outputOf(d.integ), 1e10); // followed far past where a step of 1e-6 was too long
 }
 
 // resetIntegrator: input 1 derivative, 2 reset, 3 reset value.

@@ -102,6 +102,26 @@ TEST_F(RunCommands, EachStepShowsOneDisplayStepAndEndsWithoutAMessage) {
     EXPECT_EQ(h, 0.1);
 }
 
+// A Step on a fresh diagram stops at the range start: Continue goes on from
+// there, one step on, with the state the Step left.
+TEST_F(RunCommands, ContinueAfterAStepOnAFreshDiagramGoesOn) {
+    simSettings.notifySimEnd = 1;
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    makeRecorder(integ);
+    EXPECT_FALSE(canContinue());
+    simStep();
+    EXPECT_EQ(simSettings.currentTime, 0.0);
+    EXPECT_TRUE(canContinue());
+    simContinue();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
+    ASSERT_EQ(trace.times.size(), 11u);
+    for (size_t k = 0; k < trace.times.size(); k++)
+        EXPECT_NEAR(trace.values[k], double(k) * 0.1, 1e-12) << k;
+    EXPECT_FALSE(canContinue());
+}
+
 TEST_F(RunCommands, ResetKeepsTheTimeOfACheckpointBeingResumed) {
     simSettings.resumingCheckpoint = 1;
     simSettings.currentTime = 0.4;

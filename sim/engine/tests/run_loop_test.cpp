@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/window.h"
 #include "sim/engine/events.h"
+#include "sim/engine/unbuilt_kinds.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/shell/commands.h"
@@ -208,6 +209,39 @@ TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
         EXPECT_EQ(simStopCode, 1);
         EXPECT_NEAR(simSettings.currentTime, 0.52, 1e-9); // the stop taken at the step after 0.51
     }
+}
+
+// Blocks of kinds not built yet are marked at every run start, and each run
+// says once for each such kind that it is not available; the rest of the
+// diagram runs as ever.
+TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
+    std::vector<Node*> unbuilt;
+    for (const char* kind : {"transferFunction", "transferFunction", "stateSpace", "histogram", "neuralNet",
+                             "DDE", "DDEreceive", "DDEsend"})
+        unbuilt.push_back(make(kind));
+    wire(makeConst(1), 1, unbuilt[0], 1);
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    makeRecorder(integ);
+    const std::vector<std::string> said = {"The transferFunction block is not available here",
+                                           "The stateSpace block is not available here",
+                                           "The histogram block is not available here",
+                                           "The neuralNet block is not available here",
+                                           "The DDE block is not available here",
+                                           "The DDEreceive block is not available here",
+                                           "The DDEsend block is not available here"};
+    for (int run = 0; run < 2; run++) {
+        clearMessageBoxLog();
+        simGo();
+        EXPECT_EQ(boxTexts(), said);
+        for (Node* n : unbuilt)
+            EXPECT_TRUE(n->errorMark) << n->nodeType;
+        EXPECT_FALSE(integ->errorMark);
+        EXPECT_NEAR(outputOf(integ), 1.0, 1e-12);
+        EXPECT_EQ(simStopCode, 0);
+    }
+    EXPECT_TRUE(isKindUnavailable(BK_TRANSFER_FUNCTION));
+    EXPECT_FALSE(isKindUnavailable(BK_GAIN));
 }
 
 // The second run of an Auto Restart sequence: with Retain State the
@@ -430,6 +464,26 @@ TEST_F(RunLoop, AShortPacedStepWaitsOnlyForTheSimulatedTimeOfTheRun) {
     DWORD took = pacedRunWithTicker("RunTicker", tickOnMessage);
     EXPECT_EQ(trace.times.size(), 101u);
     EXPECT_LT(took, 200u); // 10 ms simulated, about a tick per step pumped
+}
+
+// Adaptive RK5 takes several steps to a display step here; each waits for
+// the simulated time it reached, so half a second of simulated time takes
+// half a second of the clock, not a display step per step.
+TEST_F(RunLoop, APacedAdaptiveRunKeepsToSimulatedTime) {
+    static int steps;
+    steps = 0;
+    registerEventFunc([](int code, int, int) {
+        if (code == EVT_DISPLAY_STEP) steps++;
+    });
+    plainSettings(INTEG_ADAPTIVE_RK5, 0.01, 0.5);
+    simSettings.maxTruncationError = 1e-13;
+    Oscillator o = makeOscillator();
+    setBoth(o.x1, 1, 100.0);
+    DWORD took = pacedRunWithTicker("RunTicker", tickOnMessage);
+    eventFuncList.curSize = 0;
+    EXPECT_GT(steps, 200); // 50 display steps
+    EXPECT_GE(took, 490u);
+    EXPECT_LT(took, 700u);
 }
 
 // The millisecond counter past 2^31: a paced run still waits for its
