@@ -67,9 +67,16 @@ void initSimSettings() {
     simSettings = simSettingsTemplate;
 }
 
+// The diagram's top-level compound and the client window's state belong to
+// the program, not to a diagram: they stay.
 void newDiagramSimSettings() {
     if (simSettings.comment != simSettingsTemplate.comment) gfree(simSettings.comment);
+    Node* top = simSettings.topCompound;
+    uint8_t editor[2] = {simSettings.editorState[0], simSettings.editorState[1]};
     simSettings = simSettingsTemplate;
+    simSettings.topCompound = top;
+    simSettings.editorState[0] = editor[0];
+    simSettings.editorState[1] = editor[1];
     resetSimSettings();
 }
 

@@ -113,7 +113,10 @@ extern uint8_t optimizeMode;
 // At start-up, after the profile is read: the template from the profile,
 // then copied whole into simSettings.
 void initSimSettings();
-// A new diagram: the template copied again, then resetSimSettings.
+// A new diagram, and one about to be read: the template copied again (the
+// top-level compound and the editor state kept), then resetSimSettings, so
+// nothing of the previous diagram's settings (title, comment, checkpoint,
+// Auto Restart, seed) reaches the next one.
 void newDiagramSimSettings();
 // Before a diagram is read and when a new one is made: the run lists and
 // conversion blocks of the last preparation go, the profile's range, step

@@ -314,7 +314,9 @@ bool runFixedCommand(int id, LPARAM lParam) {
         addFileCommand(lParam);
         break;
     case CMD_SYSTEM_CONFIG:
-        closeProcess(startProcess({"control.exe"}, SW_SHOW));
+        // The printer and system settings belong to the desktop here; no
+        // program found on the search path is started in their name.
+        winMsg("Printer and system configuration is not available here");
         break;
     case CMD_NEW:
         newDiagram();

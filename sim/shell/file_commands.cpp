@@ -30,13 +30,15 @@ namespace {
 
 // The password and lock go with the diagram: whatever comes next, a new
 // diagram or another file, must not be saved locked by this one's password.
-// So do its connection types and the version its block names were read by.
+// So do its connection types, the version its block names were read by, and
+// its settings: what comes next starts from the new-diagram template, and a
+// file read into it sets only what its keys say.
 void clearCurrentDiagram() {
     clearDiagram();
     resetDiagramLock();
     resetConnectionTypes();
     resetDiagramTypeVersion();
-    resetSimSettings();
+    newDiagramSimSettings();
     simReset();
     setRunMenuState(false);
 }

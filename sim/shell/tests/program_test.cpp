@@ -213,6 +213,35 @@ TEST_F(ProgramTest, FailedLoadExportOrSaveEndsARunWithStatusOne) {
     EXPECT_EQ(readFile(dir / "saved.dxm"), checkpoint);
 }
 
+// Two diagrams named: the second is read into a new diagram, so nothing of
+// the first one's settings reaches it. Auto Restart of the first does not
+// restart the second for ever, and the first one's checkpoint, title and
+// comment are not saved into the second at the end of the run.
+TEST_F(ProgramTest, SettingsOfTheFirstDiagramDoNotReachTheSecond) {
+    const std::string header = "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=1\nPP=0.1\n";
+    std::ofstream(dir / "first.dxm") << header << "PS=0,0.5\nPA=1\nPOt=\"First\"\nPOc=\"Of the first\"\n"
+                                     << "N.1=\"const\"(1)@100x40\n";
+    const std::string second = header + "N.1=\"const\"(2)@100x40\nN.2=\"gain\"(3)@200x40\nI.2.i1=1.o1\n";
+    std::ofstream(dir / "second.dxm") << second;
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 20 " + PROGRAM + " -re '" +
+                     (dir / "first.dxm").string() + "' '" + (dir / "second.dxm").string() + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err), "");
+    EXPECT_EQ(readFile(dir / "second.dxm"), second);
+}
+
+// -o asks Go for the optimizer, which is not built: the run says so instead
+// of running a plain simulation as an optimization, and a -re run ends with
+// the status of a failure.
+TEST_F(ProgramTest, TheOptimizerIsSaidToBeNotAvailable) {
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 20 " + PROGRAM +
+                     " -o -re '" + EXAMPLE + "' 2>" + err);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(readFile(err), "Dravel: The optimizer is not available here\n");
+}
+
 // A diagram named by a path relative to the current directory finds the
 // user library beside it, and its blocks run with the run count of a Go:
 // the error-code block, copied beside the diagram, stores "$runCount" where

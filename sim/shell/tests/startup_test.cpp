@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -380,6 +381,26 @@ TEST_F(ShellTest, OnlyIdsWithoutARowAreReported) {
     for (const std::string& text : boxTexts())
         if (text.rfind("Command (", 0) == 0) reported.push_back(text);
     EXPECT_EQ(reported, expected);
+    DestroyWindow(frameWindow);
+    shutDown();
+}
+
+// Printer and system configuration belongs to the desktop: the command says
+// so and starts nothing, even with a "control.exe" on the search path.
+TEST_F(ShellTest, SystemConfigurationSaysItIsNotAvailableAndStartsNothing) {
+    fs::path program = dir / "control.exe";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << (dir / "started").string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    char line[] = "";
+    startUp(nullptr, line, SW_SHOWNORMAL);
+    clearMessageBoxLog();
+    SendMessage(frameWindow, WM_COMMAND, CMD_SYSTEM_CONFIG, 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Printer and system configuration is not available here"});
+    usleep(200000);
+    EXPECT_FALSE(fs::exists(dir / "started"));
     DestroyWindow(frameWindow);
     shutDown();
 }
