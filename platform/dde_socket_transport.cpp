@@ -141,6 +141,12 @@ bool fillAddress(sockaddr_un* address, const std::string& path) {
 
 class SocketTransport : public DdeTransport {
 public:
+    // A process that ends normally takes its endpoints with it; those of a
+    // process that crashed are found stale and removed by the next look-up.
+    ~SocketTransport() override {
+        for (const auto& [id, l] : listeners)
+            unlink(l.path.c_str());
+    }
     bool usable(std::string* why) override;
     const std::string& directory() const override { return dir; }
     void setEvents(Events e) override { events = std::move(e); }

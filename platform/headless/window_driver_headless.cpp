@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 
 namespace {
+
+constexpr std::chrono::microseconds POLL_INTERVAL{200};
 
 class HeadlessWindowDriver : public WindowDriver {
 public:
@@ -25,17 +28,22 @@ public:
 // Polls the watched descriptors for at most timeout milliseconds (-1: no
 // limit) and runs the callbacks of those that are ready; true when any was.
 bool pollDescriptors(int timeout) {
-    std::vector<DescriptorWatch> watches = watchedDescriptors();
-    std::vector<pollfd> fds;
-    for (const DescriptorWatch& w : watches)
+    // Polled on every message retrieval: the callbacks are copied only
+    // when something is ready, since one may change the watches.
+    static std::vector<pollfd> fds;
+    const std::vector<DescriptorWatch>& current = watchedDescriptors();
+    fds.clear();
+    for (const DescriptorWatch& w : current)
         fds.push_back({w.fd, short(POLLIN | (w.writable ? POLLOUT : 0)), 0});
     int n;
     do
         n = poll(fds.data(), fds.size(), timeout);
     while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
-    for (size_t i = 0; i < fds.size(); i++)
-        if (fds[i].revents) watches[i].ready();
+    std::vector<DescriptorWatch> watches = current;
+    std::vector<pollfd> ready = fds;
+    for (size_t i = 0; i < ready.size(); i++)
+        if (ready[i].revents) watches[i].ready();
     return true;
 }
 
@@ -43,7 +51,15 @@ bool HeadlessWindowDriver::waitForEvents(DWORD timeout) {
     bool unlimited = timeout == INFINITE_TIMEOUT;
     if (unlimited && watchedDescriptors().empty()) return false;
     if (timeout == 0) {
-        if (!watchedDescriptors().empty()) pollDescriptors(0);
+        // A loop that only peeks (a run between its steps) asks many
+        // thousand times a second; the descriptors are looked at every
+        // POLL_INTERVAL of that, which bounds the cost and the delay alike.
+        static std::chrono::steady_clock::time_point last;
+        auto now = std::chrono::steady_clock::now();
+        if (!watchedDescriptors().empty() && now - last >= POLL_INTERVAL) {
+            last = now;
+            pollDescriptors(0);
+        }
         return true;
     }
     if (isTestClockHeld()) {

@@ -305,6 +305,7 @@ TEST_F(Dde, PeerProcessConnectsExecutesRequestsAndPokes) {
                                          "request none",
                                          "poke R1C1 1\t2\r\n\\0 6",
                                          "disconnect"};
+    serveUntil([] { return log().back() == "disconnect"; });
     for (std::string& e : expected) {
         for (size_t at; (at = e.find("\\0")) != std::string::npos;)
             e.replace(at, 2, std::string(1, '\0'));

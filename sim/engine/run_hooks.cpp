@@ -18,6 +18,7 @@
 #include "sim/engine/state_blocks.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
@@ -180,6 +181,11 @@ void initNodeForSim(Node* node) {
         break;
     case BK_USER_FUNCTION:
         return startUserBlockRun(node);
+    case BK_DDE:
+    case BK_DDE_RECEIVE:
+    case BK_DDE_SEND:
+        startDdeNode(node);
+        break;
     default:
         break;
     }
@@ -217,6 +223,11 @@ void endNodeRun(Node* node) {
         return endUserBlockRun(node);
     case BK_EXPORT:
         writeExportFile(node);
+        return;
+    case BK_DDE:
+    case BK_DDE_RECEIVE:
+    case BK_DDE_SEND:
+        endDdeNodeRun(node);
         return;
     default:
         return;

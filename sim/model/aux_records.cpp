@@ -9,6 +9,7 @@
 #include "sim/engine/events.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
+#include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/linsys_calls.h"

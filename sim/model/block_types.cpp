@@ -14,6 +14,7 @@
 #include "sim/engine/source_blocks.h"
 #include "sim/engine/state_blocks.h"
 #include "sim/model/cloning.h"
+#include "sim/model/dde_hooks.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -35,7 +36,7 @@ int plot3DBlockFunc(Node*) {
 }
 
 // Stand-in evaluation for the rows whose evaluation functions belong to the
-// block library and the display and DDE services, which are not built yet.
+// block library and the display services, which are not built yet.
 // It does nothing; each row takes its real function as that code arrives.
 // The table needs a function there: a row without one is a popup title.
 static int pendingBlockFunc(Node*) {
@@ -194,9 +195,9 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /* 121 821 */ {"tanh", 1, 1, 0, nullptr, tanhBlockFunc, nullptr, 27, 174, 0},
     /* 122 822 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /* 123 823 */ {"DDE", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
-    /* 124 824 */ {"DDEreceive", 0, 1, 0, nullptr, pendingBlockFunc, nullptr, 78, 175, 0},
-    /* 125 825 */ {"DDEsend", 1, 0, 0, nullptr, pendingBlockFunc, nullptr, 79, 176, 0},
-    /* 126 826 */ {"DDE", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, 77, 177, 0},
+    /* 124 824 */ {"DDEreceive", 0, 1, 0, nullptr, ddeBlockFunc, nullptr, 78, 175, 0},
+    /* 125 825 */ {"DDEsend", 1, 0, 0, nullptr, ddeBlockFunc, nullptr, 79, 176, 0},
+    /* 126 826 */ {"DDE", 1, 1, 0, nullptr, ddeBlockFunc, nullptr, 77, 177, 0},
     /* 127 827 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, MARKER_BACK, 0, 0},
     /* 128 828 */ {"embed", 1, 1, 0, nullptr, nullBlockFunc, nullptr, 17, 178, 0},
     /* 129 829 */ {"userFunction", 1, 1, 0, nullptr, nullptr, nullptr, 75, 179, 0},

@@ -8,6 +8,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -145,6 +146,7 @@ static void readDdeKey(int k) {
         char text[DDE_TEXT_SIZE];
         readString(text, DDE_TEXT_SIZE - 1);
         if (dde) std::strcpy(texts[hit - letters], text);
+        if (dde && (k == 'd' || k == 'e')) layoutDdeNode(rd.current);
         return;
     }
     switch (k) {
@@ -170,6 +172,7 @@ static void readDdeKey(int k) {
     case 'f': {
         int v = readInt();
         if (dde) dde->outputDimension = std::clamp(v, 1, 3);
+        if (dde) layoutDdeNode(rd.current);
         return;
     }
     case 'y': {

@@ -10,8 +10,6 @@
 bool diagramChanged;
 bool soundOption;
 
-List ddeNodeList;
-
 static int clipboardNodeId;
 
 void layoutNode(Node* node) {
@@ -61,19 +59,6 @@ int nextNodeId() {
 
 void resetNodeIdCounter() {
     clipboardNodeId = 0;
-}
-
-void addDdeNode(Node* node) {
-    addListMember(&ddeNodeList, node);
-}
-
-void freeDdeNode(Node* node) {
-    removeListMember(&ddeNodeList, node);
-    DdeLink* link = static_cast<DdeLink*>(node->aux);
-    if (!link) return;
-    gfree(link->serverPath);
-    gfree(link);
-    node->aux = nullptr;
 }
 
 void postCanvasCommand(int commandId) {

@@ -33,10 +33,5 @@ int screenDpiY();
 int nextNodeId();
 void resetNodeIdCounter();
 
-// DDE blocks in creation order; every server lookup walks it from the front.
-extern List ddeNodeList;
-void addDdeNode(Node* node);
-void freeDdeNode(Node* node); // ends its conversation, leaves the list, frees its link
-
 // Posts a menu command to the diagram canvas.
 void postCanvasCommand(int commandId);

@@ -20,6 +20,7 @@
 #include "sim/engine/data_blocks.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
 #include "sim/model/host.h"
 #include "sim/model/lists.h"
@@ -240,6 +241,7 @@ void sizeByKind(Node* node, int* rows, int* columns) {
         if (!outputMatrix(node)) loadNodeDataFile(node, false);
         return sizeOf(outputMatrix(node), rows, columns);
     case BK_DDE_RECEIVE:
+        layoutDdeNode(node);
         return sizeOf(outputMatrix(node), rows, columns);
     case BK_SCALAR_TO_VEC:
         *rows = int(node->inputs.curSize);

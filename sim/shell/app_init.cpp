@@ -12,6 +12,7 @@
 #include "sim/model/block_types.h"
 #include "sim/model/settings.h"
 #include "sim/shell/commands.h"
+#include "sim/shell/dde.h"
 #include "sim/shell/startup.h"
 
 #include <cstdio>
@@ -77,9 +78,12 @@ void initApp(HWND frame) {
     // The "$" blocks carry the run count and the pass flags the run loop
     // writes; without them every run would read as run 0.
     makeSystemVariableNodes();
+    ddeInit();
 }
 
-void shutdownApp() {}
+void shutdownApp() {
+    ddeTerminate();
+}
 
 void setRunMenuState(bool running) {
     HMENU menu = GetMenu(frameWindow);

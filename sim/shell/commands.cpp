@@ -537,7 +537,32 @@ bool runFixedCommand(int id, LPARAM lParam) {
     return true;
 }
 
+// Commands that would start a second run inside the running one, or write
+// or print the diagram under it, wait for the run to end: while it runs
+// they are ignored, wherever they come from (menus, keys, DDE peers).
+bool ignoredWhileRunning(int id) {
+    switch (id) {
+    case CMD_SIM_STEP:
+    case CMD_SIM_GO:
+    case CMD_SIM_CONTINUE:
+    case CMD_CODEGEN:
+    case CMD_SAVE:
+    case CMD_PRINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void dispatchCommand(HWND window, int id, LPARAM lParam) {
+    if (isSimRunning() && ignoredWhileRunning(id)) return;
+    // Exit during a run stops it and comes back once the run has ended,
+    // since the frame refuses to close while a run is in progress.
+    if (isSimRunning() && id == CMD_EXIT) {
+        stopSimulation(2);
+        PostMessage(window, WM_COMMAND, CMD_EXIT, 0);
+        return;
+    }
     if (id >= CMD_RECENT_FILE && id < CMD_RECENT_FILE + RECENT_FILE_COUNT) {
         if (const char* path = recentFileCommand(id - CMD_RECENT_FILE)) openDiagramFile(path);
         return;

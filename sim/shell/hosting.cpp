@@ -23,6 +23,11 @@ void showTitleOnFrame(const char* text) {
     if (frameWindow) SetWindowText(frameWindow, text);
 }
 
+// Posted, so a command a DDE peer asked for runs after its answer went.
+void postToClientWindow(int commandId) {
+    if (clientWindow) PostMessage(clientWindow, WM_COMMAND, WPARAM(commandId), 0);
+}
+
 } // namespace
 
 void installShellHost() {
@@ -43,6 +48,7 @@ void installShellHost() {
     host.boxOwner = getClientWindow;
     host.promptOwner = getFrameWindow;
     host.showFrameTitle = showTitleOnFrame;
+    host.postCanvasCommand = postToClientWindow;
     setModelHost(host);
 
     EngineHost engine{};

@@ -15,6 +15,7 @@
 //         exec:<text>        the text with its NUL; "exec ok" or "exec fail 0x<code>"
 //         req:<item>         "req <text>" (escaped) or "req fail 0x<code>"
 //         poke:<item>=<text> "poke ok" or "poke fail 0x<code>" (\t \r \n in text are escapes)
+//         pokefmt:<format>:<item>=<text>  the same in a format named (CF_VB_LINK: 0xBF00)
 //         advise:<item>:<n>  starts a loop and prints "advdata <text>" for n arrivals
 //         wait:<ms>          serves messages for that long
 //       Without a conversation it prints "connect fail 0x<code>" and exits 2.
@@ -259,12 +260,19 @@ int client(int argc, char** argv) {
                 printFailure("req");
             }
             DdeFreeStringHandle(inst, item);
-        } else if (verb == "poke") {
+        } else if (verb == "poke" || verb == "pokefmt") {
+            UINT format = CF_TEXT;
+            if (verb == "pokefmt") {
+                size_t cut = rest.find(':');
+                std::string name = rest.substr(0, cut);
+                format = name == "CF_VB_LINK" ? 0xBF00 : RegisterClipboardFormat(name.c_str());
+                rest = rest.substr(cut + 1);
+            }
             size_t eq = rest.find('=');
             HSZ item = DdeCreateStringHandle(inst, rest.substr(0, eq).c_str(), CP_WINANSI);
             std::string text = unescape(eq == std::string::npos ? "" : rest.substr(eq + 1));
             if (DdeClientTransaction(reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1),
-                                     conv, item, CF_TEXT, XTYP_POKE, 5000, nullptr))
+                                     conv, item, format, XTYP_POKE, 5000, nullptr))
                 std::printf("poke ok\n");
             else
                 printFailure("poke");
