@@ -53,7 +53,7 @@
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/shell/dialog_boxes.h"
-#include "sim/shell/node_windows.h"
+#include "sim/model/node_windows.h"
 
 #include <algorithm>
 #include <chrono>

@@ -14,7 +14,7 @@
 #include "sim/model/matrix.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/dde.h"
-#include "sim/shell/diagram_state.h"
+#include "sim/model/diagram_state.h"
 #include "sim/shell/dialog_boxes.h"
 #include "sim/shell/edit_commands.h"
 #include "sim/shell/hosting.h"
