@@ -49,11 +49,11 @@
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/shell/dialog_boxes.h"
-#include "sim/model/node_windows.h"
 
 #include <algorithm>
 #include <chrono>
