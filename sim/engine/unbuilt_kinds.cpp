@@ -12,7 +12,10 @@
 #include <iterator>
 
 static const int unavailableKinds[] = {
-    BK_TRANSFER_FUNCTION, BK_STATE_SPACE, BK_HISTOGRAM, BK_NEURAL_NET, BK_DDE, BK_DDE_RECEIVE, BK_DDE_SEND,
+    BK_TRANSFER_FUNCTION,
+    BK_STATE_SPACE,
+    BK_HISTOGRAM,
+    BK_NEURAL_NET,
 };
 constexpr int UNAVAILABLE_COUNT = int(std::size(unavailableKinds));
 

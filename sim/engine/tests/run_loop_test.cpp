@@ -216,20 +216,15 @@ TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
 // diagram runs as ever.
 TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
     std::vector<Node*> unbuilt;
-    for (const char* kind : {"transferFunction", "transferFunction", "stateSpace", "histogram", "neuralNet",
-                             "DDE", "DDEreceive", "DDEsend"})
+    for (const char* kind : {"transferFunction", "transferFunction", "stateSpace", "histogram", "neuralNet"})
         unbuilt.push_back(make(kind));
     wire(makeConst(1), 1, unbuilt[0], 1);
     Node* integ = make("integrator");
     wire(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
-    const std::vector<std::string> said = {"The transferFunction block is not available here",
-                                           "The stateSpace block is not available here",
-                                           "The histogram block is not available here",
-                                           "The neuralNet block is not available here",
-                                           "The DDE block is not available here",
-                                           "The DDEreceive block is not available here",
-                                           "The DDEsend block is not available here"};
+    const std::vector<std::string> said = {
+        "The transferFunction block is not available here", "The stateSpace block is not available here",
+        "The histogram block is not available here", "The neuralNet block is not available here"};
     for (int run = 0; run < 2; run++) {
         clearMessageBoxLog();
         simGo();
@@ -242,6 +237,7 @@ TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
     }
     EXPECT_TRUE(isKindUnavailable(BK_TRANSFER_FUNCTION));
     EXPECT_FALSE(isKindUnavailable(BK_GAIN));
+    EXPECT_FALSE(isKindUnavailable(BK_DDE_RECEIVE));
 }
 
 // The second run of an Auto Restart sequence: with Retain State the
