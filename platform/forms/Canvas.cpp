@@ -50,8 +50,14 @@ void TCanvas::Require(bool pen, bool brush, bool font) {
     }
     if (brush) {
         SelectObject(Handle_, Brush_.Handle());
-        SetBkColor(Handle_, ColorToRGB(Brush_.Color()));
-        SetBkMode(Handle_, Brush_.Style() == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
+        if (Brush_.Style() == TBrushStyle::bsSolid) {
+            SetBkColor(Handle_, ColorToRGB(Brush_.Color()));
+            SetBkMode(Handle_, OPAQUE);
+        } else {
+            // Hatches draw their lines only; the gaps keep what is below.
+            SetBkColor(Handle_, ~ColorToRGB(Brush_.Color()) & 0xFFFFFF);
+            SetBkMode(Handle_, TRANSPARENT);
+        }
     }
     if (font) {
         SelectObject(Handle_, Font_.Handle());

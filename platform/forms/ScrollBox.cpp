@@ -18,6 +18,7 @@ TScrollBox::TScrollBox(TComponent* owner) : TCustomControl(owner) {
 
 void TScrollBox::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
+    HasBar_ = ContentHeight() - Position_ > Height_ - (BorderStyle_ == TFormBorderStyle::bsSingle ? 4 : 0);
     if (BorderStyle_ == TFormBorderStyle::bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
     if (HasBar_) params.Style |= WS_VSCROLL;
 }
@@ -37,10 +38,7 @@ int TScrollBox::ContentHeight() const {
 
 void TScrollBox::UpdateScrollBar() {
     if (!Handle_) return;
-    RECT r;
-    GetClientRect(Handle_, &r);
-    int visible = r.bottom - r.top + (HasBar_ ? 0 : 0);
-    bool need = ContentHeight() > visible;
+    bool need = ContentHeight() - Position_ > Height_ - (BorderStyle_ == TFormBorderStyle::bsSingle ? 4 : 0);
     if (need != HasBar_) {
         HasBar_ = need;
         RecreateWnd();

@@ -1,0 +1,152 @@
+#include "platform/forms/TreeView.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+constexpr int indent = 19;
+}
+
+const TClassInfo& TTreeView::StaticClassInfo() {
+    static const TClassInfo info("TTreeView", &TCustomControl::StaticClassInfo());
+    return info;
+}
+
+TTreeView::TTreeView(TComponent* owner) : TCustomControl(owner) {
+    Width_ = 121, Height_ = 97;
+    Color_ = clWindow;
+    TabStop_ = true;
+}
+
+TTreeView::~TTreeView() {
+    Clear();
+}
+
+void TTreeView::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text, void* data) {
+    auto* node = new TTreeNode(this, parent);
+    node->Text_ = text;
+    node->Data_ = data;
+    (parent ? parent->Children_ : Roots_).push_back(node);
+    Invalidate();
+    return node;
+}
+
+void TTreeView::Delete(TTreeNode* node) {
+    if (!node) return;
+    for (TTreeNode* n = Selected_; n; n = n->Parent_)
+        if (n == node) {
+            Selected_ = nullptr;
+            break;
+        }
+    auto& siblings = node->Parent_ ? node->Parent_->Children_ : Roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+    delete node;
+    Invalidate();
+}
+
+void TTreeView::Clear() {
+    Selected_ = nullptr;
+    for (TTreeNode* n : Roots_)
+        delete n;
+    Roots_.clear();
+    Invalidate();
+}
+
+int TTreeView::Count() const {
+    int count = 0;
+    std::function<void(const std::vector<TTreeNode*>&)> walk = [&](const std::vector<TTreeNode*>& nodes) {
+        for (TTreeNode* n : nodes) {
+            count++;
+            walk(n->Children_);
+        }
+    };
+    walk(Roots_);
+    return count;
+}
+
+void TTreeView::SetSelected(TTreeNode* node) {
+    if (node == Selected_) return;
+    Selected_ = node;
+    Invalidate();
+    if (OnChange) OnChange(this, node);
+}
+
+void TTreeView::FullExpand() {
+    std::function<void(const std::vector<TTreeNode*>&)> walk = [&](const std::vector<TTreeNode*>& nodes) {
+        for (TTreeNode* n : nodes) {
+            n->Expanded_ = true;
+            walk(n->Children_);
+        }
+    };
+    walk(Roots_);
+    Invalidate();
+}
+
+std::vector<TTreeNode*> TTreeView::VisibleNodes() const {
+    std::vector<TTreeNode*> rows;
+    std::function<void(const std::vector<TTreeNode*>&)> walk = [&](const std::vector<TTreeNode*>& nodes) {
+        for (TTreeNode* n : nodes) {
+            rows.push_back(n);
+            if (n->Expanded_) walk(n->Children_);
+        }
+    };
+    walk(Roots_);
+    return rows;
+}
+
+TTreeNode* TTreeView::NodeAt(int, int y) const {
+    std::vector<TTreeNode*> rows = VisibleNodes();
+    int index = y / RowHeight();
+    return y >= 0 && index < int(rows.size()) ? rows[size_t(index)] : nullptr;
+}
+
+void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button != TMouseButton::mbLeft) return;
+    TTreeNode* node = NodeAt(x, y);
+    if (!node) return;
+    int boxLeft = node->Level() * indent + 2;
+    if (node->HasChildren() && x >= boxLeft && x < boxLeft + 11)
+        node->SetExpanded(!node->Expanded());
+    else
+        SetSelected(node);
+}
+
+void TTreeView::Paint() {
+    TRect client = ClientRect();
+    Canvas_.FillRect(client);
+    std::vector<TTreeNode*> rows = VisibleNodes();
+    int h = RowHeight();
+    for (size_t i = 0; i < rows.size(); i++) {
+        TTreeNode* n = rows[i];
+        int top = int(i) * h, left = n->Level() * indent + 2;
+        if (n->HasChildren()) {
+            TRect box = Rect(left, top + 3, left + 9, top + 12);
+            Canvas_.Pen().SetColor(clBtnShadow);
+            Canvas_.Brush().SetColor(clWindow);
+            Canvas_.Rectangle(box);
+            Canvas_.Pen().SetColor(clWindowText);
+            Canvas_.MoveTo(left + 2, top + 7);
+            Canvas_.LineTo(left + 7, top + 7);
+            if (!n->Expanded()) {
+                Canvas_.MoveTo(left + 4, top + 5);
+                Canvas_.LineTo(left + 4, top + 10);
+            }
+        }
+        bool selected = n == Selected_;
+        std::string text = n->Text();
+        TRect label = Rect(left + 14, top, left + 18 + Canvas_.TextWidth(text), top + h);
+        Canvas_.Brush().SetColor(selected ? clHighlight : Color_);
+        Canvas_.FillRect(label);
+        Canvas_.Font().SetColor(selected ? clHighlightText : Font_.Color());
+        Canvas_.Brush().SetStyle(TBrushStyle::bsClear);
+        Canvas_.TextOut(left + 16, top + 1, text);
+        Canvas_.Font().SetColor(Font_.Color());
+        Canvas_.Brush().SetStyle(TBrushStyle::bsSolid);
+    }
+}

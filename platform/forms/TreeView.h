@@ -1,0 +1,45 @@
+// TTreeView: a tree of text nodes, one row each, indented by level, with a
+// box showing "+" or "-" before a node that has children. A press on the box
+// expands or collapses it; a press on the text selects the node (OnChange).
+#pragma once
+
+#include "platform/forms/CustomControl.h"
+#include "platform/forms/TreeNode.h"
+
+#include <functional>
+#include <vector>
+
+using TTVChangedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
+
+class TTreeView : public TCustomControl {
+public:
+    FORMS_CLASS
+    explicit TTreeView(TComponent* owner);
+    ~TTreeView() override;
+
+    // Nodes: a null parent adds a top node.
+    TTreeNode* AddChild(TTreeNode* parent, const std::string& text, void* data = nullptr);
+    void Delete(TTreeNode* node);
+    void Clear();
+    int Count() const; // every node
+    TTreeNode* TopItem(int index) const { return Roots_.at(size_t(index)); }
+    int TopCount() const { return int(Roots_.size()); }
+    TTreeNode* Selected() const { return Selected_; }
+    void SetSelected(TTreeNode* node);
+    void FullExpand();
+    std::vector<TTreeNode*> VisibleNodes() const; // in row order
+    TTreeNode* NodeAt(int x, int y) const;
+    int RowHeight() const { return 16; }
+
+    TTVChangedEvent OnChange;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+
+private:
+    friend class TTreeNode;
+    std::vector<TTreeNode*> Roots_;
+    TTreeNode* Selected_ = nullptr;
+};
