@@ -259,9 +259,9 @@ void await(Wait& w, DWORD timeout) {
     s.waits.push_back(&w);
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     while (!w.done && !w.died) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
-        ddeTransport().serve(int(std::min<long long>(left, 100)));
+        ddeTransport().serve(int(std::min<long long>((left + 999) / 1000, 100))); // whole ms, rounded up
     }
     s.waits.erase(std::find(s.waits.begin(), s.waits.end(), &w));
 }

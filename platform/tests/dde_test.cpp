@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -480,38 +481,57 @@ TEST_F(Dde, BigPokeArrivesWholeAndAPeerThatNeverReadsIsDropped) {
     close(fd);
 }
 
-// A server that dies in the middle of a transaction: the waiting client is
-// told at once.
+// A server that answers the connect and then either dies in the middle
+// of a transaction or never answers it: the waiting client is told at once,
+// or when its time is up.
+struct MuteServer {
+    pid_t pid = -1;
+    // A child serving the service `name` by hand; it ends after the first
+    // request when dies, else it sleeps until it is killed.
+    MuteServer(const std::string& dir, const char* name, bool dies) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            std::string path = dir + "/dravel-dde/" + name + "." + std::to_string(getpid());
+            int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            listen(listener, 1);
+            (void)!write(ready[1], "r", 1);
+            int fd = accept(listener, nullptr, nullptr);
+            char buffer[256];
+            (void)!read(fd, buffer, sizeof buffer); // the connect
+            std::string answer;
+            put32(answer, 24);
+            answer +=
+                std::string("\x08\0\0\0", 4) + std::string(buffer + 8, 4) + std::string("\0\x80\0\0", 4);
+            put32(answer, 0);
+            put32(answer, 0);
+            put32(answer, 0);
+            (void)!write(fd, answer.data(), answer.size());
+            (void)!read(fd, buffer, sizeof buffer); // the request, never answered
+            if (!dies) pause();
+            _exit(0);
+        }
+        char c;
+        (void)!read(ready[0], &c, 1);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~MuteServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
 TEST_F(Dde, ServerDyingMidTransactionGivesServerDied) {
     ASSERT_EQ(DdeInitialize(&inst, callback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        std::string path = std::string(runtime.path) + "/dravel-dde/dying." + std::to_string(getpid());
-        int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        (void)!write(ready[1], "r", 1);
-        int fd = accept(listener, nullptr, nullptr);
-        char buffer[256];
-        (void)!read(fd, buffer, sizeof buffer); // the connect
-        std::string answer;
-        put32(answer, 24 + 5);
-        answer += std::string("\x08\0\0\0", 4) + std::string(buffer + 8, 4) + std::string("\0\x80\0\0", 4);
-        put32(answer, 5);
-        answer += "dying";
-        put32(answer, 0);
-        put32(answer, 0);
-        (void)!write(fd, answer.data(), answer.size());
-        (void)!read(fd, buffer, sizeof buffer); // the request, never answered
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto server = std::make_unique<MuteServer>(runtime.path, "dying", true);
+    pid_t child = server->pid;
     HSZ service = DdeCreateStringHandle(inst, "dying", CP_WINANSI);
     HSZ item = DdeCreateStringHandle(inst, "x", CP_WINANSI);
     HCONV conv = DdeConnect(inst, service, nullptr, nullptr);
@@ -520,13 +540,34 @@ TEST_F(Dde, ServerDyingMidTransactionGivesServerDied) {
     EXPECT_EQ(DdeClientTransaction(nullptr, 0, conv, item, CF_TEXT, XTYP_REQUEST, 5000, nullptr), nullptr);
     EXPECT_EQ(DdeGetLastError(inst), DMLERR_SERVER_DIED);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    waitpid(child, nullptr, 0);
+    server.reset();
     // Its socket is stale now and goes at the next look-up.
     EXPECT_EQ(DdeConnect(inst, service, nullptr, nullptr), nullptr);
     EXPECT_EQ(DdeGetLastError(inst), DMLERR_NO_CONV_ESTABLISHED);
     EXPECT_FALSE(fileExists(runtime / "dravel-dde/dying." + std::to_string(child)));
-    close(ready[0]);
-    close(ready[1]);
+}
+
+TEST_F(Dde, AnUnansweredTransactionTimesOutWithItsCode) {
+    ASSERT_EQ(DdeInitialize(&inst, callback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
+    struct Case {
+        UINT type;
+        UINT code;
+    };
+    for (Case c : {Case{XTYP_REQUEST, DMLERR_DATAACKTIMEOUT}, Case{XTYP_POKE, DMLERR_POKEACKTIMEOUT},
+                   Case{XTYP_EXECUTE, DMLERR_EXECACKTIMEOUT}, Case{XTYP_ADVSTART, DMLERR_ADVACKTIMEOUT}}) {
+        MuteServer server(runtime.path, "mute", false);
+        HSZ service = DdeCreateStringHandle(inst, "mute", CP_WINANSI);
+        HSZ item = DdeCreateStringHandle(inst, "x", CP_WINANSI);
+        HCONV conv = DdeConnect(inst, service, nullptr, nullptr);
+        ASSERT_NE(conv, nullptr);
+        auto start = Clock::now();
+        EXPECT_EQ(DdeClientTransaction(reinterpret_cast<const BYTE*>("1"), 2, conv, item, CF_TEXT, c.type,
+                                       200, nullptr),
+                  nullptr);
+        EXPECT_EQ(DdeGetLastError(inst), c.code);
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+        DdeDisconnect(conv);
+    }
 }
 
 // A process of another user that reaches the socket (here a root child

@@ -389,6 +389,15 @@ TEST_F(DdeBlocks, AMissingServerIsStartedFromItsPathAndAnswers) {
     EXPECT_EQ(output(receiver, 1), 11);
     EXPECT_EQ(output(receiver, 2), 12);
     EXPECT_EQ(output(receiver, 3), 13);
+    // A second block of that server connects to the one running, and an item
+    // it does not serve is said once.
+    Node* other = block("DDEreceive", link.c_str(), "x", "bad");
+    queueMessageBoxAnswers({IDIGNORE});
+    ddeBlockFunc(other);
+    ddeBlockFunc(other);
+    EXPECT_EQ(processLog().size(), 1u);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"DDE Server " + link +
+                                                   " failed XTYP_REQUEST for item 'bad' with code 4009"});
     const char quit[] = "quit";
     DdeClientTransaction(reinterpret_cast<const BYTE*>(quit), sizeof quit,
                          static_cast<HCONV>(linkOf(receiver)->conversation), nullptr, 0, XTYP_EXECUTE, 2500,
