@@ -506,6 +506,9 @@ void buildExecutionOrder(bool running) {
         classifyNode(at(&sortRootList, i));
     iterateAllNodes0(addUnreachedAlwaysEvaluated);
 
+    // The kinds the wires imply, before the inputs are bound to the Signals
+    // whose types they set and the outputs are sized below.
+    deriveVectorKinds();
     clearAllMarks();
     iterateAllNodes0(clearAndBind);
     clearAllMarks();

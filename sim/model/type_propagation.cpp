@@ -20,6 +20,7 @@
 #include "sim/engine/data_blocks.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
 #include "sim/model/host.h"
@@ -31,6 +32,7 @@
 #include "sim/model/wart.h"
 #include "sim/userblock.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -269,7 +271,15 @@ void sizeByKind(Node* node, int* rows, int* columns) {
 
 } // namespace
 
+// sign and sqrt work element by element, but share their kind code with the
+// one-input functions that do not: their rows tell them apart.
+static bool isElementWiseFunction(const Node* node) {
+    const NodeGenInfo* row = node->nodeGenInfo;
+    return row && row->name && (!std::strcmp(row->name, "sign") || !std::strcmp(row->name, "sqrt"));
+}
+
 bool isVectorPassNode(const Node* node) {
+    if (isElementWiseFunction(node)) return true;
     switch (node->nodeType) {
     case BK_COMPOUND:
     case BK_WIRE_POSITIONER:
@@ -293,6 +303,7 @@ bool isVectorPassNode(const Node* node) {
 }
 
 bool acceptsMatrix(const Node* node) {
+    if (isElementWiseFunction(node)) return true;
     switch (node->nodeType) {
     case BK_IMPORT:
     case BK_EXPORT:
@@ -358,6 +369,28 @@ void propagateVectorType(Node* node) {
         setNodeMatrixOutput(node);
     else if (isVectorPassNode(node))
         makeScalarBlock(node);
+}
+
+// A vector reaches the block: an input marked as one, or fed by one.
+static bool fedByVector(Node* node) {
+    for (int port = 1; port <= int(node->inputs.curSize); port++) {
+        Wart* in = getInputWart(node, port);
+        if (in && in->isVector) return true;
+        Wart* source = getIndirectInputWart(node, port);
+        if (source && source->isVector) return true;
+    }
+    return false;
+}
+
+// A block that takes the kind spreads it on to what it feeds, so one pass
+// in any order reaches every block downstream of a vector; a block whose
+// output was already marked is met by the pass itself.
+void deriveVectorKinds() {
+    for (unsigned i = 0; i < globalNodes.curSize; i++) {
+        Node* node = static_cast<Node*>(globalNodes.items[i]);
+        if (node && (isVectorPassNode(node) || acceptsMatrix(node)) && fedByVector(node))
+            propagateVectorType(node);
+    }
 }
 
 void setNodeMatrixOutput(Node* node) {

@@ -34,6 +34,11 @@ void toggleCompoundControlPorts(Node* node); // the control-flow pair of a compo
 void setWartVectorFlag(Wart* wart, int kind); // 2 vector, else scalar; then the block follows
 void setWartVectorType(Wart* wart, int kind); // 0 untyped, 1 scalar, 2 vector; the connector alone
 void propagateVectorType(Node* node);
+// Every block that vectors reach along the wires takes the vector kind, as
+// connecting those wires one by one would have given it: a diagram read
+// from a file (with or without the connectors' vector marks), merged,
+// pasted or made in code gets the kinds its wires imply. Kinds only spread.
+void deriveVectorKinds();
 void setNodeMatrixOutput(Node* node);
 void calcMatrixOutputSize(Node* node, int report); // report: size 1 x 1 and say so when nothing tells
 void setNodeOutputType(Node* node, int matrix);

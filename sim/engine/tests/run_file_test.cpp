@@ -14,6 +14,9 @@
 #include "sim/model/global_table.h"
 #include "sim/model/names.h"
 
+#include <cstdio>
+#include <fstream>
+
 using namespace runtest;
 
 namespace {
@@ -147,4 +150,43 @@ TEST_F(RunFile, StopContinueAndResetThroughTheRunCommands) {
     EXPECT_EQ(shown(), whole);
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Simulation complete in 1 simulated seconds\n 0 real seconds"});
+}
+
+// Vectors from scalarToVec blocks through the element-wise kinds, read from
+// a file without vector marks, and from the same file with the marks a save
+// writes, and run: every element is worked on, the index block reads each
+// one, and vecToScalar splits the result, with no box.
+TEST(RunVectors, ElementWiseBlocksWorkOnEveryElement) {
+    const std::string plain = std::string(DRAVEL_FIXTURES) + "/run_vectors.dxm";
+    const std::string marked = ::testing::TempDir() + "dravel_run_vectors_marked.dxm";
+    {
+        std::ifstream in(plain);
+        std::ofstream out(marked);
+        out << in.rdbuf();
+        for (int id : {5, 14, 18, 24, 27, 30, 33, 36, 39, 42})
+            out << "f" << id << ".1.i=v\nf" << id << ".1.o=v\n";
+        out << "f6.1.i=v\nf19.1.i=v\n";
+    }
+    const double root6 = std::sqrt(6.0);
+    for (const std::string& file : {plain, marked}) {
+        SCOPED_TRACE(file);
+        resetWindowSystem();
+        makeTopCompound();
+        clearDiagram();
+        clearMessageBoxLog();
+        plainSettings();
+        ASSERT_EQ(readDiagramFile(file.c_str(), READ_FULL, nullptr, nullptr), 1);
+        simSettings.notifySimEnd = 0;
+        simGo();
+        std::vector<double> shown;
+        for (int id : {7, 8, 9, 17, 20, 21, 22, 26, 29, 32, 35, 38, 41, 44})
+            shown.push_back(getAuxParam(getNodeFromID(id), 1));
+        EXPECT_EQ(shown,
+                  (std::vector<double>{-2, -4, -5, -3, 3, 3, 3.5, -2.5, 15, -1, root6, 0.4, 2.4, 6.25}));
+        EXPECT_TRUE(messageBoxLog().empty());
+        clearPreparedRun();
+        clearDiagram();
+        resetWindowSystem();
+    }
+    std::remove(marked.c_str());
 }
