@@ -153,9 +153,22 @@ LRESULT recordingWindow(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 struct DdeBlocks : RunFixture {
     fs::path dir;
+    std::string savedRuntime, savedConfig;
     static inline int n = 0;
+    static std::string env(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    }
+    static void restore(const char* name, const std::string& value) {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
     void SetUp() override {
         RunFixture::SetUp();
+        savedRuntime = env("XDG_RUNTIME_DIR");
+        savedConfig = env("XDG_CONFIG_HOME");
         dir = fs::path("/tmp") / ("dde" + std::to_string(getpid()) + "_" + std::to_string(++n));
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
@@ -176,6 +189,8 @@ struct DdeBlocks : RunFixture {
         clientWindow = nullptr;
         RunFixture::TearDown();
         fs::remove_all(dir);
+        restore("XDG_RUNTIME_DIR", savedRuntime);
+        restore("XDG_CONFIG_HOME", savedConfig);
     }
     // The commands the server posted to the client window, handled or not.
     std::vector<int> postedCommands() {
@@ -454,6 +469,29 @@ TEST_F(DdeBlocks, TheDispatcherIgnoresRunAndFileCommandsDuringARun) {
     EXPECT_EQ(runState.stopRequest, 2);
     EXPECT_EQ(postedCommands(), std::vector<int>{CMD_EXIT});
     setSimRunning(false);
+}
+
+// A socket directory others may enter refuses DDE altogether; one whose
+// path leaves no room for a socket name refuses only the name service, and
+// the blocks may still connect as clients.
+TEST_F(DdeBlocks, AnUnusableDirectoryOrServiceIsSaidAtStart) {
+    ddeTerminate();
+    fs::path open = dir / "open";
+    fs::create_directories(open / "dravel-dde");
+    fs::permissions(open / "dravel-dde", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", open.c_str(), 1);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_FALSE(ddeInit());
+    EXPECT_FALSE(isDdeAvailable());
+    fs::path deep = dir / std::string(100, 'd');
+    fs::create_directories(deep);
+    setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    queueMessageBoxAnswers({IDIGNORE});
+    EXPECT_TRUE(ddeInit());
+    EXPECT_TRUE(isDdeAvailable());
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't access DDE subsystem",
+                                                    "Unable to register Dravel with DDE Name Service"}));
 }
 
 // ---- Whole programs ----
