@@ -259,7 +259,9 @@ void exchangeOutput(Sheet& top, int slot, const std::string& name, Src value) {
 }
 
 void controlLinkBlock(Sheet& top) {
-    Node* dde = top.block("DDE");
+    // A sender that does not poke only serves: the simulator's server then
+    // accepts the lab's conversations on the topic.
+    Node* dde = top.block("DDEsend");
     auto* link = static_cast<DdeLink*>(dde->aux);
     std::snprintf(link->link, sizeof link->link, "Dravel|ControlLink");
 }

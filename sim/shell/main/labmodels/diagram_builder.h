@@ -81,7 +81,7 @@ public:
 Src exchangeInput(Sheet& top, int slot, const std::string& name, double lower, double upper);
 void exchangeOutput(Sheet& top, int slot, const std::string& name, Src value);
 
-// A DDE block naming the topic the lab's run commands use.
+// A DDE block naming the topic the lab's run commands use ("ControlLink").
 void controlLinkBlock(Sheet& top);
 
 // A fresh, empty diagram with the lab models' run settings and a title.

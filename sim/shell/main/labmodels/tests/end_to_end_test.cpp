@@ -3,7 +3,8 @@
 // exchange library as the lab does and ticking every 100 ms: the model's
 // time runs with the wall clock, the bypass opened with the mechanical pump
 // on brings the chamber pressure down within 3 s, and PassToDravel says 1
-// until the model has read the values handed over, then 0.
+// until the model has read the values handed over, then 0. The run commands
+// the lab sends over DDE stop, continue and end the simulator.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,6 +65,32 @@ struct Lab {
     }
 };
 
+// One command over a conversation of its own, as the lab sends each one.
+std::string command(const std::string& text) {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> words = {DDE_PEER, "client", "Dravel", "ControlLink", "exec:" + text};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, size_t(n));
+    close(out[0]);
+    if (started == 0) waitpid(pid, nullptr, 0);
+    return answer;
+}
+
 using EndToEnd = ModelRun;
 
 } // namespace
@@ -115,6 +142,26 @@ TEST_F(EndToEnd, TheLabDrivesTheVacuumModelInARealSimulator) {
     EXPECT_TRUE(std::all_of(firstZero, results.end(), [](int32_t r) { return r == 0; }));
     EXPECT_EQ(lab.out[5], 1.0); // output 4: the mechanical pump runs
     EXPECT_TRUE(sim.running());
-    sim.stop();
+
+    // The lab's run commands reach the model on the topic its DDE block names.
+    EXPECT_EQ(command("Simulate.Stop"), "exec ok\n");
+    for (int i = 0; i < 5; i++)
+        lab.tick();
+    double stoppedAt = lab.out[31];
+    for (int i = 0; i < 5; i++)
+        lab.tick();
+    EXPECT_EQ(lab.fromResult, 1); // nothing fresh while stopped
+    EXPECT_EQ(lab.out[31], stoppedAt);
+    EXPECT_EQ(command("Simulate.Continue"), "exec ok\n");
+    for (int i = 0; i < 10; i++)
+        lab.tick();
+    EXPECT_EQ(lab.fromResult, 0);
+    EXPECT_GT(lab.out[31], stoppedAt + 0.5);
+    EXPECT_EQ(command("File.Exit"), "exec ok\n");
+    int status = -1;
+    for (int i = 0; i < 100 && sim.pid && waitpid(sim.pid, &status, WNOHANG) == 0; i++)
+        sleepMs(50);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    sim.pid = 0;
     fs::remove_all(runtime);
 }
