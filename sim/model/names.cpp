@@ -12,6 +12,7 @@
 #include "sim/engine/block_errors.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_state.h"
@@ -24,7 +25,10 @@
 #include "sim/model/tree_walk.h"
 #include "sim/model/variable_index.h"
 #include "sim/model/wart.h"
+#include "sim/userblock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +41,8 @@ namespace {
 constexpr size_t MIN_NAME_BYTES = 65;
 constexpr size_t LABEL_BUFFER_SIZE = 600;
 constexpr size_t MAX_SHOWN_NAME = 512;
+constexpr size_t DISPLAY_TEXT_SIZE = 400;
+constexpr int DISPLAY_MAX_DECIMALS = 340; // below the smallest double's first digit
 
 unsigned searchPosition = 0;
 bool findVariablesOnly = false;
@@ -132,7 +138,38 @@ const char* shownName(const Node* node) {
     return labelBuffer;
 }
 
-const char* userFunctionLabel(const Node* node) {
+// The picture a user block's library names for its face goes into the
+// block's first bitmap slot, loaded again only when the name changes; no
+// name takes the pictures away.
+void takeLibraryPicture(Node* node, const char* file) {
+    if (!file || !file[0]) {
+        freeNodeBitmaps(node);
+        return;
+    }
+    StateBitmap* slot = &allocNodeBitmaps(node, node->nodeType)[0];
+    if (slot->bitmap && std::strcmp(slot->fileName, file) == 0) return;
+    gfree(slot->bitmap);
+    std::snprintf(slot->fileName, sizeof slot->fileName, "%s", file);
+    slot->bitmap = loadBitmapFile(file);
+}
+
+// A user block's library is asked for its face text and picture each time
+// the face is asked for, with the block's parameters: it may draw them from
+// the parameters. An empty text means none.
+const char* libraryFace(Node* node) {
+    auto* aux = static_cast<UserBlockAux*>(node->aux);
+    auto event = aux ? reinterpret_cast<UserBlockEventFunc>(aux->eventFunction) : nullptr;
+    if (!event) return nullptr;
+    auto text = reinterpret_cast<const char*>(event(nullptr, EVT_GET_LABEL, 0, node->param));
+    std::string face = text ? text : "";
+    takeLibraryPicture(node, reinterpret_cast<const char*>(event(nullptr, EVT_GET_BITMAP, 0, node->param)));
+    if (face.empty()) return nullptr;
+    std::snprintf(labelBuffer, sizeof labelBuffer, "%s", face.c_str());
+    return labelBuffer;
+}
+
+const char* userFunctionLabel(Node* node) {
+    if (const char* face = libraryFace(node)) return face;
     auto* aux = static_cast<UserBlockAux*>(node->aux);
     if (aux && aux->label && aux->label[0]) return aux->label;
     if (node->userDll && node->nodeGenInfo && node->nodeGenInfo->name) return node->nodeGenInfo->name;
@@ -459,13 +496,27 @@ const char* getNodeLabel(Node* node) {
     }
 }
 
+// A display that leaves no room for exponential notation shows its value
+// in positional notation, with as many significant digits as it shows
+// otherwise; one that does may show an exponent.
+static void formatValue(char* text, size_t size, int digits, bool exponent, double value) {
+    if (exponent || !std::isfinite(value) || value == 0.0) {
+        std::snprintf(text, size, "%.*g", digits, value);
+        return;
+    }
+    int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    int decimals = std::clamp(digits - 1 - magnitude, 0, DISPLAY_MAX_DECIMALS);
+    std::snprintf(text, size, "%.*f", decimals, value);
+}
+
 const char* formatDisplayValue(Node* node, double value) {
-    static char text[64];
+    // Room for the largest double in positional notation.
+    static char text[DISPLAY_TEXT_SIZE];
     auto* rec = static_cast<DisplayRecord*>(node->aux);
     int digits = rec && rec->digitsSet ? rec->digits : (highPrecisionDisplay ? 14 : 6);
     if (digits < 1) digits = 1;
     if (digits > 40) digits = 40;
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    formatValue(text, sizeof text, digits, !rec || rec->allowExponent, value);
     int width = int(std::strlen(text)) * getFontCharWidth();
     if (!displayModeShown()) width += 2 * getFontCharWidth();
     if (width > node->rect.right - node->rect.left) {

@@ -169,7 +169,7 @@ static bool ownsBitmaps(int kind) {
     }
 }
 
-static void freeBitmaps(Node* node) {
+void freeNodeBitmaps(Node* node) {
     if (!node->bitmaps) return;
     if (ownsBitmaps(node->nodeType)) {
         int count = static_cast<int>(gsize(node->bitmaps) / sizeof(StateBitmap));
@@ -204,7 +204,7 @@ void freeNode(Node* node) {
     freeAuxRecord(node);
     gfree(node->param);
     node->param = nullptr;
-    freeBitmaps(node);
+    freeNodeBitmaps(node);
     // A matrix output the wiring rules sized is the block's own.
     if (!node->sharedValue && node->value.type == T_MAT_DOUBLE) gfree(node->value.v.mat);
     if (node->sharedValue) {

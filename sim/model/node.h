@@ -236,6 +236,7 @@ DRAVEL_EXPORT void freeNode(Node* node); // out of globalNodes and the selection
 StateBitmap* allocNodeBitmaps(Node* node, int kind);
 int nodeBitmapCount(int kind); // 3 light, 16 animate and button, else 1
 bool hasStateBitmap(const Node* node);
+void freeNodeBitmaps(Node* node); // the slots and the pictures the block owns
 
 int getNodeParamCount(const Node* node);
 int countLeftWarts(const Node* node); // inputs, or outputs when flipped

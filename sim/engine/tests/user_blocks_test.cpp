@@ -62,6 +62,8 @@ struct Userlib {
     void* handle = dlopen(userlibPath.c_str(), RTLD_NOW);
     const char* (*journal)() = reinterpret_cast<const char* (*)()>(dlsym(handle, "userlibJournal"));
     void (*reset)(intptr_t) = reinterpret_cast<void (*)(intptr_t)>(dlsym(handle, "userlibReset"));
+    void (*setFace)(const char*, const char*) =
+        reinterpret_cast<void (*)(const char*, const char*)>(dlsym(handle, "userlibSetFace"));
 };
 Userlib& userlib() {
     static Userlib lib;
@@ -196,8 +198,14 @@ TEST_F(UserBlocks, DiagramBindsEveryHookAndRuns) {
     // The values of the block line replace what "PI" set.
     EXPECT_EQ(gain->param[0], 4.0);
     EXPECT_EQ(gain->param[1], 1.0);
-    // Bound while the diagram was read, then told the diagram is loaded.
-    std::vector<std::string> bound = {"GainPA 0 0 0", "GainPI", "GainEvent 3037 0 " + pointerText(gain),
+    // Bound while the diagram was read, asked for its face as it is laid
+    // out with its name, then told the diagram is loaded.
+    std::string params = pointerText(gain->param);
+    std::vector<std::string> bound = {"GainPA 0 0 0",
+                                      "GainPI",
+                                      "GainEvent 3037 0 " + pointerText(gain),
+                                      "GainEvent 3025 0 " + params,
+                                      "GainEvent 3040 0 " + params,
                                       "GainEvent 3033 0 " + pointerText(gain)};
     EXPECT_EQ(journal(), bound);
 
@@ -320,9 +328,17 @@ TEST_F(UserBlocks, EventsToOneBlock) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sendBlockEvent(gain, EVT_GET_CONNECTOR_LABEL, -1)), "out");
     EXPECT_EQ(callBlockEventFn(gain, EVT_ADD_CONNECTOR, 2, reinterpret_cast<void*>(1)), 1);
     EXPECT_EQ(callBlockEventFn(gain, EVT_ADD_CONNECTOR, 3, reinterpret_cast<void*>(1)), 0);
-    std::vector<std::string> sent = {
-        "GainEvent 3024 0 " + pointerText(gain), "GainEvent 3025 0 " + pointerText(gain),
-        "GainEvent 3041 -1 " + pointerText(gain), "GainEvent 3035 2 0x1", "GainEvent 3035 3 0x1"};
+    // Each label event lays the block out again, which asks for its face.
+    std::string params = pointerText(gain->param);
+    std::vector<std::string> sent = {"GainEvent 3024 0 " + pointerText(gain),
+                                     "GainEvent 3025 0 " + pointerText(gain),
+                                     "GainEvent 3025 0 " + params,
+                                     "GainEvent 3040 0 " + params,
+                                     "GainEvent 3041 -1 " + pointerText(gain),
+                                     "GainEvent 3025 0 " + params,
+                                     "GainEvent 3040 0 " + params,
+                                     "GainEvent 3035 2 0x1",
+                                     "GainEvent 3035 3 0x1"};
     EXPECT_EQ(journal(), sent);
     EXPECT_TRUE(hasBlockEventFn(gain));
     EXPECT_FALSE(hasBlockEventFn(plain));
@@ -330,6 +346,37 @@ TEST_F(UserBlocks, EventsToOneBlock) {
     EXPECT_EQ(callBlockEventFn(plain, EVT_ADD_CONNECTOR, 1, nullptr), 0);
     EXPECT_STREQ(getDllParamPrompts(gain), "Gain;Offset");
     EXPECT_EQ(getDllParamPrompts(plain), nullptr);
+}
+
+// The face shows what the library names for it, asked with the block's
+// parameters: a text in place of the block's name and a picture in its
+// first bitmap slot, which sizes the block; no picture named takes it away.
+TEST_F(UserBlocks, TheLibraryNamesTheFaceTextAndPicture) {
+    userlib().setFace("Tank 3", "");
+    Node* faced = makeUserBlock("dravel_test_userlib.Faced");
+    userlib().reset(0);
+    EXPECT_STREQ(getNodeLabel(faced), "Tank 3");
+    std::string params = pointerText(faced->param);
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"FacedEvent 3025 " + params, "FacedEvent 3040 " + params}));
+    EXPECT_EQ(faced->bitmaps, nullptr);
+    layoutNode(faced);
+    EXPECT_EQ(faced->rect.right - faced->rect.left, 32 + 6 * 8 + 16);
+
+    std::string picture = fixtures + "/face_16x8.bmp";
+    userlib().setFace("", picture.c_str());
+    EXPECT_STREQ(getNodeLabel(faced), "dravel_test_userlib.Faced") << "an empty text is none";
+    ASSERT_NE(faced->bitmaps, nullptr);
+    EXPECT_NE(faced->bitmaps[0].bitmap, nullptr);
+    EXPECT_EQ(std::string(faced->bitmaps[0].fileName), picture);
+    layoutNode(faced);
+    EXPECT_EQ(faced->rect.right - faced->rect.left, 16 + 32);
+    EXPECT_EQ(faced->rect.bottom - faced->rect.top, 8);
+
+    userlib().setFace("", "");
+    getNodeLabel(faced);
+    EXPECT_EQ(faced->bitmaps, nullptr);
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(UserBlocks, BroadcastsReachListedBlocksThatAreNotSkipped) {
@@ -596,7 +643,10 @@ TEST_F(UserBlocks, RegisteredRowsAndTheirLibraries) {
     userlib().reset(0);
     Node* made = makeNode(&userNodeGenInfo[at], 0, 0, -1, -1);
     EXPECT_STREQ(made->name, "rowlib.Gain");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"GainPI", "GainEvent 3037 0 " + pointerText(made)}));
+    std::string params = pointerText(made->param);
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"GainPI", "GainEvent 3037 0 " + pointerText(made),
+                                        "GainEvent 3025 0 " + params, "GainEvent 3040 0 " + params}));
     EXPECT_EQ(made->param[0], 2.0);
     EXPECT_EQ(made->param[1], 0.5);
     EXPECT_NE(aux(made)->function, nullptr);

@@ -216,6 +216,32 @@ TEST_F(Names, ANarrowDisplayShowsHashes) {
     EXPECT_STREQ(formatDisplayValue(display, 123456.75), "123457");
 }
 
+// Without room for exponential notation a display shows its value in
+// positional notation, to as many significant digits as it shows.
+TEST_F(Names, ADisplayShowsItsValueInItsFormatStyle) {
+    Node* display = make("display");
+    display->rect.right = display->rect.left + 10000;
+    auto* rec = static_cast<DisplayRecord*>(display->aux);
+    struct Case {
+        int allowExponent;
+        double value;
+        const char* text;
+    } cases[] = {
+        {1, 1234567.0, "1.23457e+06"},
+        {0, 1234567.0, "1234567"},
+        {1, 0.000123456, "0.000123456"},
+        {0, 1.23456e-7, "0.000000123456"},
+        {0, -2.5, "-2.50000"},
+        {0, 0.0, "0"},
+        {1, 1e21, "1e+21"},
+        {0, 1e21, "1000000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        rec->allowExponent = c.allowExponent;
+        EXPECT_STREQ(formatDisplayValue(display, c.value), c.text) << c.value << " " << c.allowExponent;
+    }
+}
+
 // A writer's input connector taken off takes the shared value's writer with
 // it: readers no longer read through it, and nothing points at the former
 // source once that block goes.

@@ -10,6 +10,8 @@
 //   Named     a parameter block of one double and a 16-byte text, whose
 //             layout it gives for the diagram writer; out1 = in1
 //   Short     "PA" claims five parameters but sizes the block for one
+//   Faced     answers the face-text and picture events with what the test
+//             last gave userlibSetFace
 // The library's dxmEvent journals every broadcast event it receives.
 #include "sim/model/node.h"
 #include "sim/userblock.h"
@@ -21,7 +23,8 @@
 namespace {
 
 std::string journal;
-intptr_t initAnswer; // what Gain answers to the block-init event
+intptr_t initAnswer;               // what Gain answers to the block-init event
+std::string faceText, facePicture; // what Faced answers
 
 void note(const char* format, ...) {
     char line[160];
@@ -157,4 +160,33 @@ USERBLOCK_EXPORT void Short(double* param, double*, double* outSig) {
 USERBLOCK_EXPORT int ShortPA(int16_t* info) {
     info[0] = 5;
     return sizeof(double);
+}
+
+// ---- Faced: a face text and a picture of the test's choice ----
+
+USERBLOCK_EXPORT void userlibSetFace(const char* text, const char* picture) {
+    faceText = text;
+    facePicture = picture;
+}
+
+USERBLOCK_EXPORT void Faced(double*, double* inSig, double* outSig) {
+    outSig[0] = inSig[0];
+}
+
+USERBLOCK_EXPORT int FacedPA(int16_t* info) {
+    info[0] = 1;
+    return sizeof(double);
+}
+
+USERBLOCK_EXPORT intptr_t FacedEvent(HWND, int code, int, void* pointer) {
+    switch (code) {
+    case EVT_GET_LABEL:
+        note("FacedEvent %d %p", code, pointer);
+        return reinterpret_cast<intptr_t>(faceText.c_str());
+    case EVT_GET_BITMAP:
+        note("FacedEvent %d %p", code, pointer);
+        return reinterpret_cast<intptr_t>(facePicture.c_str());
+    default:
+        return 0;
+    }
 }
