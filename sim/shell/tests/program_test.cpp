@@ -26,7 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PROGRAM = std::string(DRAVEL_BIN_DIR) + "/dravel32";
+// A text as one word of a shell command line.
+std::string shellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The program as the shell commands below name it: the checkout's path may
+// hold blanks.
+const std::string PROGRAM = shellWord(std::string(DRAVEL_BIN_DIR) + "/dravel32");
 const std::string EXAMPLE =
     fs::weakly_canonical(fs::path(DRAVEL_SOURCE_DIR) / "examples/oscillator.dxm").string();
 
