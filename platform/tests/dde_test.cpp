@@ -389,6 +389,12 @@ TEST_F(Dde, OwnServerAnswersAWaitingClientAndPostAdviseCallsEveryLoop) {
     EXPECT_TRUE(DdePostAdvise(inst, topic, item));
     EXPECT_EQ(std::vector<std::string>(log().begin() + long(before), log().end()),
               (std::vector<std::string>{"advreq value", "advreq value"}));
+    // Kinds of transaction the layer does not carry are refused at once.
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, a, item, CF_TEXT, XTYP_WILDCONNECT, 2500, nullptr), nullptr);
+    EXPECT_EQ(DdeGetLastError(inst), DMLERR_INVALIDPARAMETER);
+    EXPECT_EQ(DdeClientTransaction(nullptr, 0, a, item, CF_TEXT, XTYP_REQUEST, TIMEOUT_ASYNC, nullptr),
+              nullptr);
+    EXPECT_EQ(DdeGetLastError(inst), DMLERR_INVALIDPARAMETER);
     CONVINFO info{};
     info.cb = sizeof info;
     ASSERT_TRUE(DdeQueryConvInfo(a, QID_SYNC, &info));
