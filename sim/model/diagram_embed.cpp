@@ -3,7 +3,8 @@
 // while it is already open higher up: the cycle check compares canonical
 // paths (so no spelling of a path recurses) against the shown diagram and
 // every enclosing embed block, and nesting deeper than a fixed limit is
-// refused the same way.
+// refused too, each limit said once per load. Within one load every file is
+// read from disk once, however often it is embedded.
 #include "sim/model/diagram_file.h"
 
 #include "platform/paths.h"
@@ -19,17 +20,21 @@
 #include "sim/model/node.h"
 #include "sim/model/wart.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 constexpr int MAX_EMBED_DEPTH = 16;
 
 // The file a name opens, found as the stream layer finds it (any case of
 // each component), with links and dot components resolved.
-static std::string canonical(const char* name) {
+static std::string resolveCanonical(const char* name) {
     std::string path = mapSeparators(name);
     char resolved[PATH_MAX];
     if (!path.empty() && path[0] != '/' && getDiagramDir()[0]) {
@@ -40,16 +45,87 @@ static std::string canonical(const char* name) {
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-static bool isCycle(Node* embed, const std::string& file) {
-    if (canonical(getDiagramName()) == file) return true;
+namespace {
+
+// What one load of embedded diagrams keeps: each file's text as first read
+// (a file embedded many times over is read from disk once), and which
+// limit messages it has shown.
+struct EmbedLoad {
+    int scopes = 0;
+    std::unordered_map<std::string, std::string> texts;
+    std::unordered_set<std::string> unreadable;
+    std::unordered_map<std::string, std::string> canonical; // name as written -> file
+    bool cycleShown = false;
+    bool depthShown = false;
+};
+EmbedLoad load;
+int diskReads = 0;
+
+enum class EmbedLimit { none, cycle, depth };
+
+// The text of the file, '\r' dropped and cut at a NUL as the file stream
+// reads it; null when it cannot be read (the caller reads it the usual way
+// then, for the usual messages).
+const std::string* embeddedText(const std::string& file) {
+    if (auto it = load.texts.find(file); it != load.texts.end()) return &it->second;
+    if (load.unreadable.count(file)) return nullptr;
+    diskReads++;
+    int fd = openToRead(file.c_str());
+    if (fd < 0) {
+        load.unreadable.insert(file);
+        return nullptr;
+    }
+    std::string text;
+    char chunk[8192];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        for (ssize_t i = 0; i < n; i++)
+            if (chunk[i] != '\r') text += chunk[i];
+    }
+    ::close(fd);
+    if (n < 0) {
+        load.unreadable.insert(file);
+        return nullptr;
+    }
+    text.resize(std::strlen(text.c_str()));
+    return &load.texts.emplace(file, std::move(text)).first->second;
+}
+
+} // namespace
+
+// The canonical file of a name, looked up once per load: the check of each
+// of many references walks every enclosing embed block.
+static std::string canonical(const char* name) {
+    if (load.scopes == 0) return resolveCanonical(name);
+    auto [at, added] = load.canonical.try_emplace(name);
+    if (added) at->second = resolveCanonical(name);
+    return at->second;
+}
+
+EmbedLoadScope::EmbedLoadScope() {
+    load.scopes++;
+}
+
+EmbedLoadScope::~EmbedLoadScope() {
+    if (--load.scopes == 0) load = EmbedLoad{};
+}
+
+int embeddedFileReads() {
+    return diskReads;
+}
+
+static EmbedLimit limitHit(Node* embed, const std::string& file) {
+    if (canonical(getDiagramName()) == file) return EmbedLimit::cycle;
     int depth = 0;
     size_t limit = parentWalkLimit();
     for (Node* p = embed->parent; p && limit--; p = p->parent) {
         if (p->nodeType != BK_EMBED || !p->aux) continue;
-        if (++depth >= MAX_EMBED_DEPTH) return true;
-        if (canonical(static_cast<EmbedRecord*>(p->aux)->fileName) == file) return true;
+        if (canonical(static_cast<EmbedRecord*>(p->aux)->fileName) == file) return EmbedLimit::cycle;
+        if (++depth >= MAX_EMBED_DEPTH) return EmbedLimit::depth;
     }
-    return false;
+    return EmbedLimit::none;
 }
 
 static void joinEmbed(Node* embed, Node* top) {
@@ -77,20 +153,38 @@ static void joinEmbed(Node* embed, Node* top) {
 int loadEmbeddedDiagram(Node* embed) {
     auto* e = embed && embed->nodeType == BK_EMBED ? static_cast<EmbedRecord*>(embed->aux) : nullptr;
     if (!e) return 0;
+    EmbedLoadScope scope;
     const char* message = nullptr;
+    bool* shown = nullptr;
     Node* top = nullptr;
     // The file read is the one the cycle check looked at: a relative name is
     // found beside the diagram before the current directory.
     std::string file = e->fileName[0] ? canonical(e->fileName) : std::string();
-    if (file.empty() || isCycle(embed, file))
+    EmbedLimit limit = file.empty() ? EmbedLimit::cycle : limitHit(embed, file);
+    if (limit == EmbedLimit::cycle) {
+        // A block without a file says so each time; a real cycle once.
         message = "Cycle detected in embedded blocks: cannot open file %s";
-    else if (!readDiagramFile(file.c_str(), READ_MERGE, embed, &top))
-        message = "Error reading file %s";
-    else if (!top || !compoundRecord(top))
-        message = "File %s must contain a single compound at the top level";
+        if (!file.empty()) shown = &load.cycleShown;
+    } else if (limit == EmbedLimit::depth) {
+        message = "Embedded blocks nested more than %d deep: cannot open file %s";
+        shown = &load.depthShown;
+    } else {
+        const std::string* text = embeddedText(file);
+        int read = text ? readDiagramText(file.c_str(), text->c_str(), READ_MERGE, embed, &top)
+                        : readDiagramFile(file.c_str(), READ_MERGE, embed, &top);
+        if (!read)
+            message = "Error reading file %s";
+        else if (!top || !compoundRecord(top))
+            message = "File %s must contain a single compound at the top level";
+    }
     if (message) {
         setNodeErr(embed);
-        winMsg(message, e->fileName);
+        // A limit is said once per load, however many references meet it.
+        if (shown == &load.depthShown && !*shown)
+            winMsg(message, MAX_EMBED_DEPTH, e->fileName);
+        else if (!shown || !*shown)
+            winMsg(message, e->fileName);
+        if (shown) *shown = true;
         return 0;
     }
     joinEmbed(embed, top);

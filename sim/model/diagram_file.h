@@ -24,6 +24,9 @@ enum DiagramReadMode : int {
 // Reads the named file (null: the current stream) in a mode; 1 on success.
 // With out, *out receives the single top compound read for an embed block.
 int readDiagramFile(const char* name, int mode, Node* embed, Node** out);
+// As readDiagramFile, for the named file's text already read (line ends
+// without '\r'): an embedded file referenced again within one load.
+int readDiagramText(const char* name, const char* text, int mode, Node* embed, Node** out);
 int parseDiagram(int mode, bool* hasEmbed); // 0 when a line made the load fail
 int readParamList(double* buffer);          // values of "(...)" into 30 8-byte slots
 void* readTypedFields(int letter, void* cursor, void* base, int count, bool store);
@@ -34,6 +37,15 @@ DRAVEL_EXPORT void initDllNode(Node* node, int haveCounts, int nIn, int nOut, in
 void setDllBlockWartTypes(Node* node);
 int readDiagramTitle(const char* name, char* buffer, int size); // 1 when a title was found
 int loadEmbeddedDiagram(Node* embed);
+// One load of embedded diagrams, however deep: while a scope is open each
+// embedded file is read from disk once, and a limit message shows once.
+struct EmbedLoadScope {
+    EmbedLoadScope();
+    ~EmbedLoadScope();
+    EmbedLoadScope(const EmbedLoadScope&) = delete;
+    EmbedLoadScope& operator=(const EmbedLoadScope&) = delete;
+};
+int embeddedFileReads(); // files read from disk for embed blocks since the program started
 int checkEmbeddedTop(int firstId, Node* embed, Node** top);
 int countNumberList(const char* text);
 void parseNumberList(const char* text, DList* vector);

@@ -438,6 +438,15 @@ struct IndexedBinding {
 // variables take n * n steps. The index lives until the pending writers of
 // a merge or paste have their names.
 static void bindNewVariables(int first) {
+    // A read that added no variable has nothing to bind (nor pending
+    // writers): the index is not built for it, so that the many small reads
+    // of embedded files do not each index the whole diagram.
+    bool any = false;
+    for (int i = first; i < getCurrentNodeCount() && !any; i++) {
+        Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i)));
+        any = node && isVariableKind(node->nodeType);
+    }
+    if (!any) return;
     buildVariableIndex(0);
     for (int i = first; i < getCurrentNodeCount(); i++) {
         Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i)));
@@ -448,6 +457,7 @@ static void bindNewVariables(int first) {
 // The blocks an embedded file adds come after this file's own and load
 // their own embed blocks, so only the blocks this file made are visited.
 static void loadEmbedBlocks(int first) {
+    EmbedLoadScope scope;
     int last = getCurrentNodeCount();
     for (int i = first; i < last; i++) {
         Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i)));
@@ -531,6 +541,11 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
 
 int readDiagramFile(const char* name, int mode, Node* embed, Node** out) {
     if (name && !fileOpen(name, TEXT_MODE)) return 0;
+    return parseCurrentStream(name, mode, embed, out);
+}
+
+int readDiagramText(const char* name, const char* text, int mode, Node* embed, Node** out) {
+    if (!fileOpen(text, STREAM_STRING)) return 0;
     return parseCurrentStream(name, mode, embed, out);
 }
 

@@ -624,6 +624,61 @@ TEST_F(DiagramTest, NestedEmbedNamingItsFileInAnotherCaseIsACycle) {
     EXPECT_TRUE(block(3)->errorMark);
 }
 
+// Embedded files each naming the next: a chain deeper than the limit says it
+// is too deep (not a cycle), once; a fan that embeds every file twice reads
+// each file from disk once; a file embedding itself twice says so once.
+TEST_F(DiagramTest, EmbeddedFilesAreReadOnceAndALimitIsSaidOnce) {
+    std::string dir = tempPath("embed_fan");
+    ASSERT_TRUE(mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST);
+    auto file = [&](const std::string& name, int embeds, const std::string& next) {
+        std::string text = "N.1=\"Compound\"@0x0<C>\n";
+        std::string members;
+        for (int i = 0; i < embeds; i++) {
+            text += "N." + std::to_string(i + 2) + "=\"embed\"@0x0<M>\nEn=\"" + next + "\"\n";
+            members += std::to_string(i + 2) + ",";
+        }
+        text += "N." + std::to_string(embeds + 2) + "=\"gain\"(2)@0x0<M>\n";
+        members += std::to_string(embeds + 2) + ",";
+        std::ofstream(dir + "/" + name) << text << "G.1=" << members << "\n";
+    };
+    std::string outer = dir + "/outer.dxm";
+    std::ofstream(outer) << "N.1=\"embed\"@0x0\nEn=\"c0.dxm\"\n";
+    setDiagramName(outer.c_str());
+
+    for (int k = 0; k < 18; k++)
+        file("c" + std::to_string(k) + ".dxm", 1, "c" + std::to_string(k + 1) + ".dxm");
+    file("c18.dxm", 0, "");
+    ASSERT_EQ(readFile(outer), 1);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Embedded blocks nested more than 16 deep: cannot open file "
+                                       "c16.dxm"});
+
+    for (int k = 0; k < 5; k++)
+        file("c" + std::to_string(k) + ".dxm", 2, "c" + std::to_string(k + 1) + ".dxm");
+    file("c5.dxm", 0, "");
+    clearDiagram();
+    clearMessageBoxLog();
+    int before = embeddedFileReads();
+    ASSERT_EQ(readFile(outer), 1);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts().front();
+    EXPECT_EQ(embeddedFileReads() - before, 6);
+    int embeds = 0;
+    for (int id = 1; id <= count(); id++)
+        embeds += block(id)->nodeType == BK_EMBED && !block(id)->errorMark;
+    EXPECT_EQ(embeds, 1 + 2 + 4 + 8 + 16 + 32);
+
+    file("c0.dxm", 2, "c0.dxm");
+    clearDiagram();
+    clearMessageBoxLog();
+    ASSERT_EQ(readFile(outer), 1);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Cycle detected in embedded blocks: cannot open file c0.dxm"});
+    int marked = 0;
+    for (int id = 1; id <= count(); id++)
+        marked += block(id)->nodeType == BK_EMBED && block(id)->errorMark;
+    EXPECT_EQ(marked, 3); // the two refused and the one holding them
+}
+
 // Positions and sizes far outside any screen are bounded, so the block's
 // edges and the extents the writer takes from them stay exact.
 TEST_F(DiagramTest, HugePositionsAreBounded) {
