@@ -178,19 +178,56 @@ TEST_F(Cluster, WaferMovesThroughOpenGatesAndAMoveThroughAClosedOneIsRefusedOnce
     EXPECT_EQ(out(WAFER), 2);
 }
 
+// The wafer travels outside -> LL -> CWH -> CVD through gates opened one by
+// one; heated there under silane, it grows at the deposition law's rate.
 TEST_F(Cluster, SiliconGrowsOnTheWaferInTheCvdChamber) {
     load("clustertool.dxm");
+    struct Leg {
+        int gate, move, wafer;
+    };
+    const Leg legs[] = {{OUTSIDE_LL, 1, 2}, {LL_CWH, 4, 4}, {CWH_CVD, 16, 8}};
+    size_t leg = 0;
+    double growing = -1, thickness0 = 0, rateSum = 0;
+    int rates = 0;
+    std::vector<std::string> misses;
     run([&](double t) {
-        set(POWER, 1000);
-        set(SILANE_FLOW, 100);
-        set(THROTTLE, 200);
-        request(SILANE_VALVE, VALVE_OPEN);
-        return t < 60;
+        if (leg < std::size(legs)) {
+            const Leg& l = legs[leg];
+            if (!bit(out(STATES), l.gate)) {
+                request(l.gate, GATE_OPEN);
+                return true;
+            }
+            set(MOVE, l.move);
+            if (out(WAFER) == l.wafer) leg++;
+            return t < 60;
+        }
+        if (growing < 0) {
+            request(CWH_CVD, GATE_CLOSE);
+            request(SILANE_VALVE, VALVE_OPEN);
+            request(7, GATE_OPEN); // the CVD pump gate
+            set(POWER, 1500);
+            set(SILANE_FLOW, 100);
+            set(THROTTLE, 200);
+            growing = t;
+            return true;
+        }
+        if (t - growing < 100) return true;
+        double kelvin = out(TEMPERATURE) + KELVIN;
+        double q = 100 * SCCM;
+        double p = out(CVD_P) * q / (q + OUTGASSING);
+        double law = K0 * std::exp(-EA / (K_BOLTZMANN * kelvin)) * p / (1 + K_ADSORPTION * p);
+        if (std::fabs(out(10) - law) > 1e-6 * law) misses.push_back("rate at t = " + std::to_string(t));
+        if (rates == 0) thickness0 = out(11);
+        rateSum += out(10);
+        rates++;
+        return t - growing < 110;
     });
-    EXPECT_EQ(out(10), 0.0); // no wafer there: nothing grows
-    EXPECT_EQ(out(11), 0.0);
-    EXPECT_GT(out(TEMPERATURE), 250);
-    EXPECT_TRUE(bit(out(STATES), SILANE_VALVE));
-    EXPECT_GT(out(CVD_P), 0);
-    (void)CWH_CVD;
+    ASSERT_EQ(leg, std::size(legs));
+    EXPECT_EQ(out(WAFER), 8);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+    EXPECT_GT(out(10), 0.0);
+    // The thickness grows by the rate's integral (the rectangle rule of the samples).
+    double grown = out(11) - thickness0;
+    EXPECT_NEAR(grown, (rateSum - out(10)) * STEP, 0.01 * grown);
+    EXPECT_EQ(out(ERROR_NUMBER), 0); // every gate opened between equal pressures
 }

@@ -110,9 +110,13 @@ protected:
         ASSERT_TRUE(lab.bind()) << dlerror();
         Values zeros{};
         lab.passTo(zeros.data()); // what an earlier test handed over is gone
-        simSettings.realTime = 0; // pacing off
+        prepare();
+    }
+
+    // Pacing off, and this tick after the library's own display-step work.
+    void prepare() {
+        simSettings.realTime = 0;
         simSettings.notifySimEnd = 0;
-        // This tick comes after the library's own display-step work.
         removeListMember(&eventFuncList, reinterpret_cast<void*>(&tick));
         registerEventFunc(tick);
     }
