@@ -346,6 +346,19 @@ void paintMask(DeviceContext& dc, const Mask& mask, const Paint& paint, int rop2
     for (const RECT& c : t.clip) {
         RECT part;
         if (!IntersectRect(&part, &c, &box)) continue;
+        if (paint.hatch < 0 && !paint.tile && rop2 == R2_COPYPEN) {
+            // A solid colour copied: the common case of every fill, row by row.
+            int maskWidth = mask.box.right - mask.box.left;
+            for (int y = part.top; y < part.bottom; ++y) {
+                const uint8_t* bits = &mask.bits[size_t(y - t.origin.y - mask.box.top) * size_t(maskWidth) +
+                                                 size_t(part.left - t.origin.x - mask.box.left)];
+                uint32_t* row = &t.surface->at(part.left, y);
+                for (int x = 0; x < part.right - part.left; ++x)
+                    if (bits[x]) row[x] = paint.colour;
+            }
+            reportDamage(t, part);
+            continue;
+        }
         for (int y = part.top; y < part.bottom; ++y)
             for (int x = part.left; x < part.right; ++x) {
                 int dx = x - t.origin.x, dy = y - t.origin.y;

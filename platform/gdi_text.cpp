@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -174,10 +175,59 @@ void defaultFont(LOGFONT& out, int stock) {
     std::strncpy(out.lfFaceName, face, LF_FACESIZE - 1);
 }
 
+namespace {
+
+// Laying out text through Pango costs far more than the pixels it gives, and
+// forms draw the same captions again at every repaint; so the measures and
+// the masks of recent texts are kept, by font and text. Both caches are
+// emptied whole when they grow past their bound.
+constexpr size_t textCacheLimit = 2048;
+
+std::string textKey(const LOGFONT& f, const char* text, int length) {
+    char head[96];
+    int n = std::snprintf(head, sizeof head, "%d/%d/%d/%d/%d/%d%d%d/%d/%d/", int(f.lfHeight), int(f.lfWidth),
+                          int(f.lfEscapement), int(f.lfOrientation), int(f.lfWeight), f.lfItalic,
+                          f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfPitchAndFamily);
+    std::string key(head, size_t(std::max(0, n)));
+    key.append(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE));
+    key += '\n';
+    key.append(text, size_t(std::max(0, length)));
+    return key;
+}
+
+std::unordered_map<std::string, TextRun>& measureCache() {
+    static std::unordered_map<std::string, TextRun> cache;
+    return cache;
+}
+
+struct TextMasks {
+    Mask glyphs{RECT{}}; // the boxes are relative to the text's reference point
+    Mask box{RECT{}};
+};
+
+std::unordered_map<std::string, TextMasks>& maskCache() {
+    static std::unordered_map<std::string, TextMasks> cache;
+    return cache;
+}
+
+Mask shifted(const Mask& m, int dx, int dy) {
+    Mask out = m;
+    OffsetRect(&out.box, dx, dy);
+    return out;
+}
+
+} // namespace
+
 TextRun measureText(const LOGFONT& f, const char* text, int length) {
+    std::string key = textKey(f, text, length);
+    auto& cache = measureCache();
+    if (auto at = cache.find(key); at != cache.end()) return at->second;
     Laid t = lay(f, text, length);
     g_object_unref(t.layout);
-    return {t.width, t.height, t.ascent};
+    TextRun run{t.width, t.height, t.ascent};
+    if (cache.size() >= textCacheLimit) cache.clear();
+    cache.emplace(std::move(key), run);
+    return run;
 }
 
 TEXTMETRIC fontMetrics(const LOGFONT& f) {
@@ -211,6 +261,14 @@ TEXTMETRIC fontMetrics(const LOGFONT& f) {
 }
 
 void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, Mask& glyphs, Mask& box) {
+    // The cell's place around the point follows the alignment too.
+    std::string key = std::to_string(dc.s.textAlign) + "|" + textKey(dc.s.font->font, text, length);
+    auto& cache = maskCache();
+    if (auto at = cache.find(key); at != cache.end()) {
+        glyphs = shifted(at->second.glyphs, p.x, p.y);
+        box = shifted(at->second.box, p.x, p.y);
+        return;
+    }
     Laid t = lay(dc.s.font->font, text, length);
     // The box of the turned cell, in device pixels.
     int reach = dc.s.font->font.lfEscapement % 3600 == 0 ? std::max(t.width, t.height) + 2
@@ -238,6 +296,8 @@ void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, M
         cairo_surface_destroy(surface);
     }
     g_object_unref(t.layout);
+    if (cache.size() >= textCacheLimit) cache.clear();
+    cache.emplace(std::move(key), TextMasks{shifted(glyphs, -p.x, -p.y), shifted(box, -p.x, -p.y)});
 }
 
 void cairoText(cairo_t* cr, const DeviceContext& dc, POINT p, const char* text, int length) {
