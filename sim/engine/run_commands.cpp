@@ -103,6 +103,9 @@ void simContinue() {
     }
     runState.singleStep = 0;
     simStopCode = 0;
+    // A stop asked for again by the step that took the last one belongs to
+    // the run that stopped; left pending, it would end this one at once.
+    runState.stopRequest = 0;
     simSettings.currentTime += simSettings.stepSize;
     buildExecutionOrder(true);
     runSimulation(simSettings.currentTime);

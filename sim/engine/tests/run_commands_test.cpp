@@ -122,6 +122,22 @@ TEST_F(RunCommands, ContinueAfterAStepOnAFreshDiagramGoesOn) {
     EXPECT_FALSE(canContinue());
 }
 
+// Under the trapezoidal method the block that asks for a stop at t = 0.5
+// is evaluated there twice, inside the step from 0.4 and by the step at 0.5
+// that takes the stop: the second request does not end the Continue.
+TEST_F(RunCommands, AStopAskedForAgainByTheStoppingStepDoesNotEndTheContinue) {
+    plainSettings(INTEG_TRAPEZOIDAL, 0.1, 1.0);
+    act = [] { stopSimulation(2); };
+    Node* integ = makeActingRamp();
+    simGo();
+    act = nullptr;
+    EXPECT_EQ(simStopCode, 2);
+    EXPECT_NEAR(simSettings.currentTime, 0.5, 1e-12);
+    simContinue();
+    EXPECT_EQ(simStopCode, 0);
+    EXPECT_NEAR(outputOf(integ), 1.0, 1e-12);
+}
+
 TEST_F(RunCommands, ResetKeepsTheTimeOfACheckpointBeingResumed) {
     simSettings.resumingCheckpoint = 1;
     simSettings.currentTime = 0.4;
