@@ -391,6 +391,6 @@ TEST_F(DataKeys, CommentOfTheDiagramHeadsTheExportedFile) {
     EXPECT_EQ(d.interval, 0.5);
     ASSERT_EQ(d.pointCount, 1);
     EXPECT_EQ(d.columns[0].samples.items[0], 1.0);
-    freeNode(in);
+    deleteNode(in, 1); // it is in the diagram: freeNode alone would leave it listed
     std::remove(file.c_str());
 }
