@@ -20,8 +20,11 @@ ExchangeSection privateSection;
 ExchangeSection* section = &privateSection;
 SharedSection shared;
 
-// How long a reader or writer waits for a set another process holds.
-constexpr int64_t HOLD_LIMIT_NS = 50'000'000;
+// How long a reader waits for a set another process is writing, and how long
+// a writer waits before it takes a set over: far longer than any writer
+// needs, even one the system keeps waiting, so only a dead one is taken over.
+constexpr int64_t READ_LIMIT_NS = 50'000'000;
+constexpr int64_t TAKE_OVER_NS = 1'000'000'000;
 
 void writeFresh(void* memory) {
     auto* s = static_cast<ExchangeSection*>(memory);
@@ -52,10 +55,10 @@ int64_t nowNs() {
 }
 
 // Waits a little; false once the limit since start has passed.
-bool backOff(int64_t start, int& tries) {
+bool backOff(int64_t start, int& tries, int64_t limit) {
     if (++tries < 64) return true;
     sched_yield();
-    return nowNs() - start < HOLD_LIMIT_NS;
+    return nowNs() - start < limit;
 }
 
 uint64_t bitsOf(double v) {
@@ -92,21 +95,41 @@ void storeWord(uint64_t& w, uint64_t value) {
     word(w).store(value, std::memory_order_release);
 }
 
-bool writeSet(ExchangeSet& set, const double* values) {
+void writeSet(ExchangeSet& set, const double* values) {
     std::atomic_ref<uint64_t> sequence = word(set.sequence);
     int64_t start = nowNs();
     int tries = 0;
     uint64_t s = sequence.load(std::memory_order_relaxed);
-    // Writers of one set take turns: the one that makes the counter odd writes.
-    while ((s & 1) || !sequence.compare_exchange_weak(s, s + 1, std::memory_order_acquire)) {
-        if (!backOff(start, tries)) return false;
+    uint64_t held = s; // the odd counter being waited for since start
+    uint64_t writing;  // the odd counter while this writer writes
+    // Writers of one set take turns: the one that makes the counter odd
+    // writes. A counter that stays at one odd value for longer than any
+    // writer needs belongs to a writer that died while writing: the set is
+    // taken over, so that it does not stay unreadable.
+    for (;;) {
+        if (!(s & 1)) {
+            if (sequence.compare_exchange_weak(s, s + 1, std::memory_order_acquire)) {
+                writing = s + 1;
+                break;
+            }
+            continue;
+        }
+        if (s != held) {
+            held = s;
+            start = nowNs();
+            tries = 0;
+        }
+        if (!backOff(start, tries, TAKE_OVER_NS) &&
+            sequence.compare_exchange_strong(s, s + 2, std::memory_order_acquire)) {
+            writing = s + 2;
+            break;
+        }
         s = sequence.load(std::memory_order_relaxed);
     }
     std::atomic_thread_fence(std::memory_order_release);
     for (int i = 0; i < EXCHANGE_BUFFER_SIZE; i++)
         word(set.values[i]).store(bitsOf(values[i]), std::memory_order_relaxed);
-    sequence.store(s + 2, std::memory_order_release);
-    return true;
+    sequence.store(writing + 1, std::memory_order_release);
 }
 
 bool readSet(const ExchangeSet& set, double* values, uint64_t* sequenceOut) {
@@ -126,6 +149,6 @@ bool readSet(const ExchangeSet& set, double* values, uint64_t* sequenceOut) {
                 return true;
             }
         }
-        if (!backOff(start, tries)) return false;
+        if (!backOff(start, tries, READ_LIMIT_NS)) return false;
     }
 }

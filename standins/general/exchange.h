@@ -39,9 +39,10 @@ extern const char exchangeStamp[];
 // then do not meet, and each is told so once on standard error).
 ExchangeSection* exchangeSection();
 
-// Writes a whole set; false when another writer held the set for longer than
-// a writer ever needs (one that died while writing), which leaves it as it was.
-bool writeSet(ExchangeSet& set, const double* values);
+// Writes a whole set, after any other writer of it; a set left half written
+// by a writer that died is taken over once it has stayed so for longer than
+// a writer ever needs.
+void writeSet(ExchangeSet& set, const double* values);
 // Copies a whole set into values and gives its sequence; false, with values
 // untouched, when no whole copy could be had in that time.
 bool readSet(const ExchangeSet& set, double* values, uint64_t* sequence);

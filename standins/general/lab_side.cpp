@@ -26,8 +26,9 @@ USERBLOCK_EXPORT int32_t PassToDravel(double* buffer) {
     ExchangeSection* s = exchangeSection();
     double current[EXCHANGE_BUFFER_SIZE];
     uint64_t sequence = 0;
-    if (!readSet(s->inputs, current, &sequence)) return 1;
-    if (sequence == 0 || memcmp(current, buffer, sizeof current) != 0) {
+    // A set that cannot be read whole is rewritten (taken over) like a new one.
+    if (!readSet(s->inputs, current, &sequence) || sequence == 0 ||
+        memcmp(current, buffer, sizeof current) != 0) {
         writeSet(s->inputs, buffer);
         return 1;
     }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "standins/general/exchange.h"
 #include "standins/general/tests/exchange_driver.h"
 
 extern char** environ;
@@ -359,6 +360,34 @@ TEST_F(General, ReplacesASectionOpenToOthers) {
     EXPECT_EQ(lib.in(0.0), 0.0); // nothing of the planted contents
     EXPECT_EQ(finish(startPeer({"pass", "9"})), 0);
     EXPECT_EQ(stepAndRead(2.0), 9.0);
+}
+
+// A writer that died while writing leaves its set's counter odd: readers
+// give up on it in bounded time, keeping what they had, and the next writer
+// takes the set over, so the exchange goes on.
+TEST_F(General, ASetLeftHalfWrittenIsTakenOver) {
+    load();
+    lib.runStart();
+    EXPECT_EQ(passTo(filled(1.0)), 1);
+    EXPECT_EQ(stepAndRead(0.0), 1.0);
+    int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    uint64_t odd = 1001;
+    for (size_t at : {offsetof(ExchangeSection, inputs), offsetof(ExchangeSection, outputs)})
+        ASSERT_EQ(pwrite(fd, &odd, sizeof odd, off_t(at)), ssize_t(sizeof odd));
+    close(fd);
+
+    Buffer got = filled(-1.0);
+    EXPECT_EQ(lib.passFrom(got.data()), 1); // no whole set to be had
+    EXPECT_EQ(got, filled(-1.0));
+    EXPECT_EQ(stepAndRead(0.0), 1.0);  // the model keeps the set it had
+    EXPECT_EQ(passTo(filled(2.0)), 1); // taken over and written
+    EXPECT_EQ(stepAndRead(0.0), 2.0);
+    EXPECT_EQ(passTo(filled(2.0)), 0);
+    lib.out(0.0, 3.0);
+    lib.displayStep();
+    EXPECT_EQ(lib.passFrom(got.data()), 0);
+    EXPECT_EQ(got[1], 3.0);
 }
 
 // Sets written in one process while another reads are never torn: every set
