@@ -11,6 +11,7 @@
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
 #include "sim/engine/data_blocks.h"
+#include "sim/engine/linear_system.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/sim_settings.h"
@@ -186,6 +187,9 @@ void initNodeForSim(Node* node) {
     case BK_DDE_SEND:
         startDdeNode(node);
         break;
+    case BK_TRANSFER_FUNCTION:
+    case BK_STATE_SPACE:
+        return startLinearSystemRun(node);
     default:
         break;
     }

@@ -30,6 +30,7 @@
 #include "sim/engine/exec_order.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/integrators.h"
+#include "sim/engine/linear_system.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
@@ -361,6 +362,7 @@ static void takeSteps(double t0, StepRoutine step) {
                 resetIntegrators(clampLimitedIntegrator);
         }
         advanceTime(adaptive);
+        forEachNode(linearSystemList, finishLinearSystemStep);
         if (pacing.on) pace();
         if (simSettings.firstPass) {
             simSettings.firstPass = 0;
@@ -432,8 +434,14 @@ void runSimulation(double t0) {
     simStopCode = 0;
     engineHost().setRunMenuState(true);
     reportUnavailableBlocks();
+    runState.startRefused = 0;
     for (;;) {
         startRun(t0);
+        if (runState.startRefused) {
+            runState.startRefused = 0;
+            simStopCode = 2;
+            break;
+        }
         takeSteps(t0, step);
         simSettings.stepSize = simSettings.displayStep;
         // A stopped run names its last displayed time, so that Continue and

@@ -42,3 +42,7 @@ void setRunCount(double count) {
     runState.runCount = count;
     setSystemValue(SYS_RUN_COUNT, count);
 }
+
+void refuseRunStart() {
+    runState.startRefused = 1;
+}

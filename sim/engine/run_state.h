@@ -36,12 +36,16 @@ struct RunState {
     bool pendingCrossing;     // an event beyond the next display time was offered
     double crossingTime;      // its time
     bool postCrossing;        // the next adaptive step starts at the display step
+    uint8_t startRefused;     // a block found at the run start that the run cannot go on
 };
 extern RunState runState;
 
 bool isSimRunning();
 void setSimRunning(bool running);
 void abortSimulation(); // ends a running simulation at once (panic, fatal errors)
+// A block's run hook found a model that cannot run: the run ends after its
+// start, before any step, as stopped.
+void refuseRunStart();
 
 // The analysis mode of the linear-system blocks: set by getStateDerivList,
 // cleared by the run loop before the first step of every run.

@@ -12,8 +12,6 @@
 #include <iterator>
 
 static const int unavailableKinds[] = {
-    BK_TRANSFER_FUNCTION,
-    BK_STATE_SPACE,
     BK_HISTOGRAM,
     BK_NEURAL_NET,
 };

@@ -470,7 +470,7 @@ enum LinearSystemFlags2 : unsigned char {
 };
 
 struct LinearSystemAux {
-    int32_t firstWord;
+    int32_t modelFault;   // 1 while the last set-up or load left a model that cannot run
     unsigned char flags;  // LinearSystemFlags
     unsigned char flags2; // LinearSystemFlags2
     double gain;          // 1.0 when created

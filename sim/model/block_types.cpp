@@ -17,6 +17,7 @@
 #include "sim/model/dde_hooks.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
+#include "sim/model/linear_system_hooks.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -115,8 +116,8 @@ NodeGenInfo nodeGenInfoTable[BUILTIN_ROW_COUNT] = {
     /*  42 742 */ {"resetIntegrator", 3, 1, 3, stateParams, integratorFunc, nullptr, 11, 88, 0},
     /*  43 743 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  44 744 */ {"Linear System", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
-    /*  45 745 */ {"stateSpace", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, 83, 89, 0},
-    /*  46 746 */ {"transferFunction", 1, 1, 0, nullptr, pendingBlockFunc, nullptr, 82, 90, 0},
+    /*  45 745 */ {"stateSpace", 1, 1, 0, nullptr, linearSystemRowFunc, nullptr, 83, 89, 0},
+    /*  46 746 */ {"transferFunction", 1, 1, 0, nullptr, linearSystemRowFunc, nullptr, 82, 90, 0},
     /*  47 747 */ {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  48 748 */ {"Nonlinear", 0, 0, 0, nullptr, nullptr, nullptr, BK_COMPOUND, 0, 0},
     /*  49 749 */ {"case", 4, 1, 0, nullptr, caseBlockFunc, nullptr, 84, 91, 0},

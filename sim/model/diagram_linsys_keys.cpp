@@ -13,6 +13,7 @@
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_reader.h"
 #include "sim/model/heap.h"
+#include "sim/model/linear_system_hooks.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
 #include "sim/model/services.h"
@@ -93,7 +94,9 @@ void readLinearSystemKey(Node* node, int k) {
     auto* s = static_cast<LinearSystemAux*>(node->aux);
     if (k == 'm') {
         s->flags |= TF_FROM_FILE;
-        return skipToLineEnd();
+        skipToLineEnd();
+        if (linearSystemHooks().loadStateSpaceMat) linearSystemHooks().loadStateSpaceMat(node);
+        return;
     }
     if (!expectChar('=')) return;
     switch (k) {
@@ -109,7 +112,9 @@ void readLinearSystemKey(Node* node, int k) {
         break;
     case 'd':
         readNumberList(&s->denominator.count, &s->denominator.coefficients);
-        break;
+        skipToLineEnd();
+        if (linearSystemHooks().setupTransferFunction) linearSystemHooks().setupTransferFunction(node);
+        return;
     case 'c':
         readNumberList(&s->checkpointState.count, &s->checkpointState.values);
         break;

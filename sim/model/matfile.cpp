@@ -208,14 +208,16 @@ static bool nonFiniteWord(double* value) {
     return true;
 }
 
-MATRIX* readMatText(diagramStream* fd, MATRIX* m) {
+MATRIX* readMatText(diagramStream* fd, MATRIX* m, bool* found) {
     MatOriginScope zeroBased(1);
     m = matReDecl(m, 1, 1);
+    if (found) *found = false;
     int token;
     do {
         token = readMatToken(fd);
         if (token == MAT_TOKEN_END) return m;
     } while (token != MAT_TOKEN_NUMBER && token != '[');
+    if (found) *found = true;
     double value;
     if (token == MAT_TOKEN_NUMBER) {
         if (fileReadDouble(fd, &value)) m->el[0] = value;

@@ -21,6 +21,8 @@ bool readMatMatrix(MATRIX** m);
 // after the first write of a run. False when nothing could be written.
 struct Node;
 bool writeExportMatFile(Node* block);
+// Matrices as level-4 doubles, each under its name, into a new file.
+bool writeMatMatrices(const char* path, const char* const* names, MATRIX* const* matrices, int count);
 
 // Tokens of a .m text.
 enum {
@@ -34,7 +36,8 @@ int readMatToken(diagramStream* fd); // a token above or the code of any other c
 void fskipLine(diagramStream* fd);   // through the next line end
 // The next literal ("[1 2; 3 4]" or a bare number) into m, regrown as needed,
 // counted from its first row and column whatever the index origin; short rows
-// are padded with zeros. Returns the matrix, which may have moved.
-MATRIX* readMatText(diagramStream* fd, MATRIX* m);
+// are padded with zeros. Returns the matrix, which may have moved; *found,
+// when given, tells whether a literal was there before the end of the input.
+MATRIX* readMatText(diagramStream* fd, MATRIX* m, bool* found = nullptr);
 
 void reversePolynomial(Polynomial* p);

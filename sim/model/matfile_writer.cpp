@@ -159,3 +159,19 @@ bool writeExportMatFile(Node* block) {
     if (ok) data->exportState = first + rows;
     return ok;
 }
+
+bool writeMatMatrices(const char* path, const char* const* names, MATRIX* const* matrices, int count) {
+    std::vector<unsigned char> out;
+    for (int k = 0; k < count; k++) {
+        const MATRIX* m = matrices[k];
+        const int columns = m->dim2 ? m->dim2 : (m->dim1 ? 1 : 0);
+        std::vector<unsigned char> header = matrixHeader(m->dim1, size_t(columns), names[k]);
+        out.insert(out.end(), header.begin(), header.end());
+        for (long i = 0; i < long(m->dim1) * columns; i++)
+            putDouble(out, m->el[i]);
+    }
+    FILE* file = std::fopen(resolvePath(path).c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && ok;
+}

@@ -16,10 +16,12 @@
 #include "platform/process.h"
 #include "platform/window.h"
 #include "sim/engine/events.h"
+#include "sim/engine/linear_system.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
 #include "sim/engine/user_blocks.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compound_view.h"
@@ -174,7 +176,7 @@ void pickSetup(void* t, int, POINT) {
     changeNodeParams(pickedNode(t), 1);
 }
 void pickAnalysis(void* t, int, POINT) {
-    pickAnalysisBlock(pickedNode(t));
+    selectAnalyzeBlock(pickedNode(t));
 }
 void pickReferencePoint(void* t, int, POINT) {
     callSelLinRefPoint(t);
@@ -523,7 +525,10 @@ bool runFixedCommand(int id, LPARAM lParam) {
         startPick(pickAnalysis);
         break;
     case CMD_PLACE_XFER_BLOCK:
-        if (Node* node = makeTransferFunctionNode(reinterpret_cast<void*>(lParam))) startPlacing(node);
+        if (Node* node = makeTransferFunctionNode(reinterpret_cast<void*>(lParam)))
+            startPlacing(node);
+        else if (analyzeTargetNode && analyzeTargetNode->win)
+            layoutNode(analyzeTargetNode);
         break;
     case CMD_CLEAR_ERRORS:
         clearErrorMarks();

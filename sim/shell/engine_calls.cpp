@@ -4,8 +4,7 @@
 // plain simulation off as an optimization (a -re run then ends, with the
 // status of a failure, where the optimizer would have ended it); there is
 // no optimizer library to unload and no code generator, the real-time
-// library has no units to configure, no analysis target exists to pick, no
-// compensator block is made, and a compound keeps its ports.
+// library has no units to configure, and a compound keeps its ports.
 #include "sim/shell/engine_calls.h"
 
 #include "platform/window.h"
@@ -29,11 +28,5 @@ STANDIN void unloadOptimizerDll() {}
 STANDIN void codeGenCommand() {}
 
 STANDIN void rtConfigDialog() {}
-
-STANDIN void pickAnalysisBlock(Node*) {}
-
-STANDIN Node* makeTransferFunctionNode(void*) {
-    return nullptr;
-}
 
 STANDIN void toggleCompoundControlPorts(Node*) {}

@@ -216,15 +216,14 @@ TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
 // diagram runs as ever.
 TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
     std::vector<Node*> unbuilt;
-    for (const char* kind : {"transferFunction", "transferFunction", "stateSpace", "histogram", "neuralNet"})
+    for (const char* kind : {"histogram", "histogram", "neuralNet"})
         unbuilt.push_back(make(kind));
     wire(makeConst(1), 1, unbuilt[0], 1);
     Node* integ = make("integrator");
     wire(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
-    const std::vector<std::string> said = {
-        "The transferFunction block is not available here", "The stateSpace block is not available here",
-        "The histogram block is not available here", "The neuralNet block is not available here"};
+    const std::vector<std::string> said = {"The histogram block is not available here",
+                                           "The neuralNet block is not available here"};
     for (int run = 0; run < 2; run++) {
         clearMessageBoxLog();
         simGo();
@@ -235,7 +234,9 @@ TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
         EXPECT_NEAR(outputOf(integ), 1.0, 1e-12);
         EXPECT_EQ(simStopCode, 0);
     }
-    EXPECT_TRUE(isKindUnavailable(BK_TRANSFER_FUNCTION));
+    EXPECT_TRUE(isKindUnavailable(BK_HISTOGRAM));
+    EXPECT_FALSE(isKindUnavailable(BK_TRANSFER_FUNCTION));
+    EXPECT_FALSE(isKindUnavailable(BK_STATE_SPACE));
     EXPECT_FALSE(isKindUnavailable(BK_GAIN));
     EXPECT_FALSE(isKindUnavailable(BK_DDE_RECEIVE));
 }

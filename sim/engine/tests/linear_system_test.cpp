@@ -1,0 +1,707 @@
+// Transfer-function and state-space blocks: their canonical forms, real runs
+// under every integration method against closed forms and against the
+// outside reference of fixtures/mimo_reference.txt, discrete sampling, the
+// ABCD files in both forms with their padding and their bad inputs, the
+// analysis target, the add-on's block, and the reader's set-up.
+#include "run_test_diagram.h"
+
+#include "sim/engine/linear_system.h"
+#include "sim/engine/polynomials.h"
+#include "sim/engine/run_hooks.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/diagram_file.h"
+#include "sim/model/global_table.h"
+#include "sim/model/heap.h"
+#include "sim/model/linsys_calls.h"
+#include "sim/model/matfile.h"
+#include "sim/model/names.h"
+#include "sim/model/streams.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace runtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string fixtures = DRAVEL_FIXTURES;
+const int METHODS[] = {INTEG_EULER,        INTEG_TRAPEZOIDAL,   INTEG_RK2,           INTEG_RK4,
+                       INTEG_ADAPTIVE_RK5, INTEG_BULIRSH_STOER, INTEG_BACKWARD_EULER};
+
+LinearSystemAux* rec(Node* node) {
+    return static_cast<LinearSystemAux*>(node->aux);
+}
+
+void setList(int* count, double** values, const std::vector<double>& v) {
+    gfree(*values);
+    *values = nullptr;
+    *count = int(v.size());
+    if (v.empty()) return;
+    *values = static_cast<double*>(galloc(v.size() * sizeof(double)));
+    std::copy(v.begin(), v.end(), *values);
+}
+
+Node* makeTf(double gain, const std::vector<double>& num, const std::vector<double>& den) {
+    Node* tf = make("transferFunction");
+    rec(tf)->gain = gain;
+    setList(&rec(tf)->numerator.count, &rec(tf)->numerator.coefficients, num);
+    setList(&rec(tf)->denominator.count, &rec(tf)->denominator.coefficients, den);
+    setupTransferFunction(tf);
+    return tf;
+}
+
+std::vector<double> elements(const MATRIX* m) {
+    if (!m) return {};
+    return std::vector<double>(m->el, m->el + matElementCount(m));
+}
+
+// The first output of a linear-system block, as a consumer reads it.
+double firstOutput(Node* node) {
+    return signalToDouble(sharedValueSlot(node, 1));
+}
+
+// A constant on every input and a recorder on output 1; gives the recorder.
+Node* drive(Node* block, const std::vector<double>& inputs) {
+    for (size_t k = 0; k < inputs.size(); k++)
+        wire(makeConst(inputs[k]), 1, block, int(k) + 1);
+    return makeRecorder(block);
+}
+
+struct LinearSystems : RunFixture {
+    fs::path temp;
+    void SetUp() override {
+        RunFixture::SetUp();
+        temp = fs::path(::testing::TempDir()) / ("linear_system_" + std::to_string(getpid()));
+        fs::create_directories(temp);
+    }
+    void TearDown() override {
+        if (analyzeTargetNode) selectAnalyzeBlock(nullptr);
+        RunFixture::TearDown();
+        fs::remove_all(temp);
+    }
+    std::string writeText(const std::string& name, const std::string& text) {
+        std::string path = (temp / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    Node* stateSpaceFrom(const std::string& path) {
+        Node* ss = make("stateSpace");
+        setNodeName(ss, path.c_str());
+        loadStateSpaceMat(ss);
+        return ss;
+    }
+};
+
+} // namespace
+
+// ---- Canonical forms ----
+
+struct CanonicalCase {
+    double gain;
+    std::vector<double> num, den;
+    std::vector<double> a, b, c, d; // column by column
+};
+
+void PrintTo(const CanonicalCase& c, std::ostream* os) {
+    *os << "den of " << c.den.size();
+}
+
+struct CanonicalForms : LinearSystems, ::testing::WithParamInterface<CanonicalCase> {};
+
+TEST_P(CanonicalForms, RealiseGainTimesNumeratorOverDenominator) {
+    const CanonicalCase& c = GetParam();
+    Node* tf = makeTf(c.gain, c.num, c.den);
+    EXPECT_EQ(elements(rec(tf)->matA), c.a);
+    EXPECT_EQ(elements(rec(tf)->matB), c.b);
+    EXPECT_EQ(elements(rec(tf)->matC), c.c);
+    EXPECT_EQ(elements(rec(tf)->matD), c.d);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanonicalForms,
+    ::testing::Values(CanonicalCase{2, {1}, {1, 1}, {-1}, {2}, {1}, {0}},
+                      CanonicalCase{1, {2, 2}, {1, 2}, {-2}, {2}, {-1}, {2}},
+                      // 1 / (s^2 + 3 s + 2): the companion matrix, column by column.
+                      CanonicalCase{1, {1}, {1, 3, 2}, {0, -2, 1, -3}, {0, 1}, {1, 0}, {0}},
+                      // (s + 4) / (2 s^2 + 6 s + 4): normalised, c = 1/2.
+                      CanonicalCase{3, {1, 4}, {2, 6, 4}, {0, -2, 1, -3}, {0, 1.5}, {4, 1}, {0}},
+                      // Leading zeros carry no order.
+                      CanonicalCase{2, {0, 1}, {0, 1, 1}, {-1}, {2}, {1}, {0}}));
+
+TEST_F(LinearSystems, OneCoefficientDenominatorIsAGainOnItsInput) {
+    Node* tf = makeTf(3, {7}, {5});
+    EXPECT_EQ(rec(tf)->matA, nullptr);
+    drive(tf, {2});
+    simGo();
+    ASSERT_EQ(trace.values.size(), 11u);
+    for (double v : trace.values)
+        EXPECT_EQ(v, 6.0);
+}
+
+TEST_F(LinearSystems, ZeroGainIsReportedAndTheBlockRuns) {
+    queueMessageBoxAnswers({IDIGNORE});
+    Node* tf = makeTf(0, {1}, {1, 1});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Zero gain in transfer function"});
+    EXPECT_TRUE(tf->errorMark);
+    EXPECT_EQ(elements(rec(tf)->matB), std::vector<double>{0});
+    clearMessageBoxLog();
+    queueMessageBoxAnswers({IDIGNORE});
+    Node* zeros = makeTf(1, {0, 0}, {1, 1});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Zero gain in transfer function"});
+    drive(tf, {1});
+    drive(zeros, {1});
+    simGo();
+    EXPECT_EQ(trace.values.size(), 22u);
+    for (double v : trace.values)
+        EXPECT_EQ(v, 0.0);
+}
+
+struct BadPolynomial {
+    double gain;
+    std::vector<double> num, den;
+    const char* message;
+};
+
+void PrintTo(const BadPolynomial& c, std::ostream* os) {
+    *os << c.message;
+}
+
+struct BadPolynomials : LinearSystems, ::testing::WithParamInterface<BadPolynomial> {};
+
+TEST_P(BadPolynomials, MarkTheBlockAndRefuseTheRun) {
+    const BadPolynomial& c = GetParam();
+    queueMessageBoxAnswers({IDIGNORE});
+    Node* tf = makeTf(c.gain, c.num, c.den);
+    EXPECT_TRUE(tf->errorMark);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string("transferFunction-1: ") + c.message});
+    drive(tf, {1});
+    simGo();
+    EXPECT_TRUE(trace.values.empty()) << "the run did not start";
+    EXPECT_EQ(simStopCode, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPolynomials,
+    ::testing::Values(
+        BadPolynomial{1, {1}, {0, 0}, "Zero denominator in transfer function"},
+        BadPolynomial{1, {1, 2, 3}, {1, 1}, "Numerator may not contain more terms than denominator"},
+        BadPolynomial{1, {1}, {1, NAN}, "Non-finite coefficient in transfer function"},
+        BadPolynomial{INFINITY, {1}, {1, 1}, "Non-finite coefficient in transfer function"},
+        BadPolynomial{1, {1}, std::vector<double>(202, 1.0), "Order 201 beyond 200 in transfer function"}));
+
+// ---- Runs: the exact zero-order hold ----
+
+struct ClosedForm {
+    std::vector<double> num, den;
+    double gain;
+    double (*y)(double t); // step response
+};
+
+const ClosedForm firstOrder{{1}, {1, 1}, 2, [](double t) { return 2 * (1 - std::exp(-t)); }};
+const ClosedForm secondOrder{
+    {1}, {1, 3, 2}, 1, [](double t) { return 0.5 - std::exp(-t) + 0.5 * std::exp(-2 * t); }};
+// 2 (s + 1) / (s + 2): feedthrough 2, and 1 - e^(-2t) below it.
+const ClosedForm feedthrough{{2, 2}, {1, 2}, 1, [](double t) { return 1 + std::exp(-2 * t); }};
+
+struct HoldCase {
+    const ClosedForm* form;
+    int method;
+    double step;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) {
+    *os << (c.form == &firstOrder    ? "first"
+            : c.form == &secondOrder ? "second"
+                                     : "feedthrough")
+        << " order, method " << c.method << ", step " << c.step;
+}
+
+struct ExactHold : LinearSystems, ::testing::WithParamInterface<HoldCase> {};
+
+// An integrator beside the block gives the method its work; the block's
+// samples are its own.
+TEST_P(ExactHold, StepResponseIsTheClosedFormAtEverySample) {
+    const HoldCase& c = GetParam();
+    plainSettings(c.method, c.step, 20 * c.step);
+    Node* tf = makeTf(c.form->gain, c.form->num, c.form->den);
+    Node* sink = drive(tf, {1});
+    Node* integ = make("integrator");
+    wire(makeConst(1), 1, integ, 1);
+    Node* ramp = makeRecorder(integ);
+    simGo();
+    const std::vector<double>& shown = trace.bySink[sink];
+    ASSERT_EQ(shown.size(), 21u);
+    for (size_t k = 0; k < shown.size(); k++) {
+        double t = double(k) * c.step;
+        EXPECT_NEAR(shown[k], c.form->y(t), 1e-12) << "t = " << t;
+        EXPECT_NEAR(trace.bySink[ramp][k], t, 1e-9) << "the methods advanced by whole steps";
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+std::vector<HoldCase> holdCases() {
+    std::vector<HoldCase> cases;
+    for (const ClosedForm* form : {&firstOrder, &secondOrder, &feedthrough})
+        for (int method : METHODS)
+            for (double step : {0.01, 0.1, 0.37, 1.0})
+                cases.push_back({form, method, step});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ExactHold, ::testing::ValuesIn(holdCases()));
+
+// The first output is the initial state's: x(0) = 1 with no input decays as e^(-t).
+TEST_F(LinearSystems, InitialStateIsShownAtTheRangeStart) {
+    Node* tf = makeTf(1, {1}, {1, 1});
+    setList(&rec(tf)->initialState.count, &rec(tf)->initialState.values, {1.0});
+    drive(tf, {0});
+    simGo();
+    ASSERT_EQ(trace.values.size(), 11u);
+    for (size_t k = 0; k < trace.values.size(); k++)
+        EXPECT_NEAR(trace.values[k], std::exp(-trace.times[k]), 1e-12) << trace.times[k];
+}
+
+TEST_F(LinearSystems, DiscreteBlockChangesOnlyAtItsSamples) {
+    plainSettings(INTEG_EULER, 0.01, 0.5);
+    Node* tf = makeTf(1, {0.5}, {1, -0.5});
+    rec(tf)->flags |= TF_DISCRETE;
+    rec(tf)->samplePeriod = 0.1;
+    drive(tf, {1});
+    simGo();
+    ASSERT_EQ(trace.values.size(), 51u);
+    // x(k + 1) = 0.5 x(k) + 0.5 u(k): 0, 0.5, 0.75, ... from the sample times on.
+    double held = 0.0;
+    for (size_t k = 0; k < trace.values.size(); k++) {
+        if (k % 10 == 0 && k > 0) held = 0.5 * held + 0.5;
+        EXPECT_EQ(trace.values[k], held) << "step " << k;
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(LinearSystems, DiscreteSampleBelowTheStepIsReported) {
+    Node* tf = makeTf(1, {0.5}, {1, -0.5});
+    rec(tf)->flags |= TF_DISCRETE;
+    rec(tf)->samplePeriod = 0.05;
+    drive(tf, {1});
+    queueMessageBoxAnswers({IDIGNORE});
+    simGo();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Time step too big for discrete transfer function"});
+    EXPECT_EQ(trace.values.size(), 11u);
+}
+
+// The tapped delay runs the companion structure itself: for a discrete
+// strictly proper block it is the same recurrence.
+TEST_F(LinearSystems, TappedDelayDiscreteMatchesTheStateForm) {
+    plainSettings(INTEG_EULER, 0.1, 1.0);
+    Node* plain = makeTf(1, {1}, {1, -0.5, 0.06});
+    Node* tapped = makeTf(1, {1}, {1, -0.5, 0.06});
+    for (Node* tf : {plain, tapped}) {
+        rec(tf)->flags |= TF_DISCRETE;
+        rec(tf)->samplePeriod = 0.1;
+    }
+    rec(tapped)->flags2 |= TF_TAPPED_DELAY;
+    Node* a = makeRecorder(plain);
+    Node* b = makeRecorder(tapped);
+    wire(makeConst(1), 1, plain, 1);
+    wire(makeConst(1), 1, tapped, 1);
+    simGo();
+    ASSERT_EQ(trace.bySink[a].size(), 11u);
+    EXPECT_EQ(trace.bySink[a], trace.bySink[b]);
+    EXPECT_NE(trace.bySink[a].back(), 0.0);
+}
+
+// ---- State-space files ----
+
+struct MimoReference {
+    std::vector<double> t, u1, u2, y1, y2;
+};
+
+MimoReference readReference() {
+    MimoReference r;
+    std::ifstream in(fixtures + "/mimo_reference.txt");
+    double t, u1, u2, y1, y2;
+    while (in >> t >> u1 >> u2 >> y1 >> y2) {
+        r.t.push_back(t);
+        r.u1.push_back(u1);
+        r.u2.push_back(u2);
+        r.y1.push_back(y1);
+        r.y2.push_back(y2);
+    }
+    return r;
+}
+
+// Both step responses of a MIMO block read from path, against the reference.
+void expectMimoReference(LinearSystems& f, const std::string& path, int method) {
+    MimoReference ref = readReference();
+    ASSERT_EQ(ref.t.size(), 42u);
+    for (size_t half = 0; half < 2; half++) {
+        clearDiagram();
+        trace = Trace{};
+        plainSettings(method, 0.1, 2.0);
+        Node* ss = f.stateSpaceFrom(path);
+        ASSERT_EQ(ss->inputs.curSize, 2u);
+        ASSERT_EQ(ss->outputs.curSize, 2u);
+        wire(makeConst(ref.u1[half * 21]), 1, ss, 1);
+        wire(makeConst(ref.u2[half * 21]), 1, ss, 2);
+        Node* r1 = makeRecorder(ss);
+        Node* r2 = makeNode(r1->nodeGenInfo, 0, 0, 1, 0);
+        wire(ss, 2, r2, 1);
+        simGo();
+        ASSERT_EQ(trace.bySink[r1].size(), 21u);
+        ASSERT_EQ(trace.bySink[r2].size(), 21u);
+        for (size_t k = 0; k < 21; k++) {
+            EXPECT_NEAR(trace.bySink[r1][k], ref.y1[half * 21 + k], 1e-10) << path << " t = " << ref.t[k];
+            EXPECT_NEAR(trace.bySink[r2][k], ref.y2[half * 21 + k], 1e-10) << path << " t = " << ref.t[k];
+        }
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(LinearSystems, MimoTextFileRunsAsTheReferenceUnderEveryMethod) {
+    for (int method : METHODS)
+        expectMimoReference(*this, fixtures + "/mimo_abcd.m", method);
+}
+
+TEST_F(LinearSystems, MimoMatFileWrittenByOurWriterRunsTheSame) {
+    Node* fromText = stateSpaceFrom(fixtures + "/mimo_abcd.m");
+    const LinearSystemAux* s = rec(fromText);
+    const char* names[] = {"a", "b", "c", "d"};
+    MATRIX* ms[] = {s->matA, s->matB, s->matC, s->matD};
+    std::string path = (temp / "mimo.mat").string();
+    ASSERT_TRUE(writeMatMatrices(path.c_str(), names, ms, 4));
+    clearDiagram();
+    expectMimoReference(*this, path, INTEG_RK4);
+}
+
+struct PadCase {
+    const char* text;
+    std::vector<std::string> messages;
+    std::vector<double> a; // column by column after padding
+    int inputs, outputs;
+};
+
+void PrintTo(const PadCase& c, std::ostream* os) {
+    *os << c.messages[0];
+}
+
+struct Padding : LinearSystems, ::testing::WithParamInterface<PadCase> {};
+
+TEST_P(Padding, GrowsTheModelToConsistentSizes) {
+    const PadCase& c = GetParam();
+    queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
+    Node* ss = stateSpaceFrom(writeText("pad.m", c.text));
+    EXPECT_EQ(boxTexts(), c.messages);
+    EXPECT_EQ(elements(rec(ss)->matA), c.a);
+    EXPECT_EQ(int(ss->inputs.curSize), c.inputs);
+    EXPECT_EQ(int(ss->outputs.curSize), c.outputs);
+    EXPECT_FALSE(ss->errorMark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Padding,
+    ::testing::Values(PadCase{"[1 2 3; 4 5 6]\n[1 0; 0 1; 1 1]\n[1 0 0; 0 1 0]\n[0 0; 0 0]\n",
+                              {"Non square A matrix, padded to 3x3"},
+                              {1, 4, 0, 2, 5, 0, 3, 6, 0},
+                              2,
+                              2},
+                      PadCase{"[-1 0; 0 -2]\n[1 0]\n[1 1; 0 1]\n[0 0; 0 0]\n",
+                              {"B matrix, padded to 2x2"},
+                              {-1, 0, 0, -2},
+                              2,
+                              2},
+                      PadCase{"[-1 0; 0 -2]\n[1 0; 0 1]\n[1; 2]\n[0 0]\n",
+                              {"C matrix, padded to 2x2", "D matrix, padded to 2x2"},
+                              {-1, 0, 0, -2},
+                              2,
+                              2},
+                      PadCase{"[-1 0; 0 -2]\n[1; 1]\n[1 0; 0 1]\n[0 0; 0 0]\n",
+                              {"B matrix, padded to 2x2"},
+                              {-1, 0, 0, -2},
+                              2,
+                              2}));
+
+struct BadFile {
+    const char* name;
+    const char* text; // written as it is
+    const char* message;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct BadFiles : LinearSystems, ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, MarkTheBlockAndRefuseTheRun) {
+    const BadFile& c = GetParam();
+    queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
+    Node* ss = stateSpaceFrom(writeText(c.name, c.text));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(ss->errorMark);
+    wire(makeConst(1), 1, ss, 1);
+    makeRecorder(ss);
+    clearMessageBoxLog();
+    simGo();
+    EXPECT_TRUE(trace.values.empty()) << "the run did not start";
+    EXPECT_EQ(simStopCode, 2);
+}
+
+std::string bigRow(int n) {
+    std::string row = "[";
+    for (int i = 0; i < n; i++)
+        row += "1 ";
+    return row + "]\n";
+}
+
+const std::string bigA = bigRow(201) + "[1]\n[1]\n[1]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFiles,
+    ::testing::Values(BadFile{"missing.m", "[1 0; 0 1]\n[1 0; 0 1]\n[1 0; 0 1]\n", "Missing an ABCD matrix"},
+                      BadFile{"nan.m", "[-1 0; 0 nan]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 0; 0 0]\n",
+                              "stateSpace-1: Non-finite value in A matrix"},
+                      BadFile{"inf.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 inf; 0 0]\n",
+                              "stateSpace-1: Non-finite value in D matrix"},
+                      BadFile{"huge.m", bigA.c_str(), "stateSpace-1: A matrix too large"},
+                      BadFile{
+                          "siso.m", "[-1]\n[1]\n[1]\n[0]\n",
+                          "stateSpace-1: No transfer function for the single-input single-output model"}));
+
+TEST_F(LinearSystems, MissingTextFileIsNamed) {
+    std::string path = (temp / "none.m").string();
+    stateSpaceFrom(path);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't open " + path + "."});
+}
+
+TEST_F(LinearSystems, MissingMatFileIsPassedOverInSilence) {
+    Node* ss = stateSpaceFrom((temp / "none.mat").string());
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(rec(ss)->matA, nullptr);
+}
+
+// A model without states skips the conversion and is its D: SISO as a
+// gain, MIMO as the matrix on its inputs.
+TEST_F(LinearSystems, StatelessFilesAreTheirFeedthrough) {
+    MATRIX* empty = matDecl(0, 0);
+    MATRIX* d1 = matDecl(1, 1);
+    d1->el[0] = 3;
+    MATRIX* d2 = matDecl(2, 2);
+    std::copy_n(std::vector<double>{1, 3, 2, 4}.data(), 4, d2->el); // [1 2; 3 4]
+    const char* names[] = {"a", "b", "c", "d"};
+    MATRIX* siso[] = {empty, empty, empty, d1};
+    MATRIX* mimo[] = {empty, empty, empty, d2};
+    std::string sisoPath = (temp / "gain.mat").string(), mimoPath = (temp / "gains.mat").string();
+    ASSERT_TRUE(writeMatMatrices(sisoPath.c_str(), names, siso, 4));
+    ASSERT_TRUE(writeMatMatrices(mimoPath.c_str(), names, mimo, 4));
+    for (MATRIX* m : {empty, d1, d2})
+        gfree(m);
+    Node* gain = stateSpaceFrom(sisoPath);
+    Node* gains = stateSpaceFrom(mimoPath);
+    EXPECT_TRUE(boxTexts().empty());
+    ASSERT_EQ(gains->outputs.curSize, 2u);
+    wire(makeConst(2), 1, gain, 1);
+    wire(makeConst(1), 1, gains, 1);
+    wire(makeConst(10), 1, gains, 2);
+    Node* g = makeRecorder(gain);
+    Node* r1 = makeRecorder(gains);
+    Node* r2 = makeNode(r1->nodeGenInfo, 0, 0, 1, 0);
+    wire(gains, 2, r2, 1);
+    simGo();
+    ASSERT_EQ(trace.bySink[g].size(), 11u);
+    EXPECT_EQ(trace.bySink[g].back(), 6.0);
+    EXPECT_EQ(trace.bySink[r1].back(), 21.0);
+    EXPECT_EQ(trace.bySink[r2].back(), 43.0);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(LinearSystems, ChangedFileIsReadAgainAtTheRunStart) {
+    std::string path = writeText("m.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 0; 0 0]\n");
+    Node* ss = make("stateSpace");
+    setNodeName(ss, path.c_str());
+    reloadStateSpaceIfChanged(ss);
+    wire(makeConst(1), 1, ss, 1);
+    ASSERT_EQ(ss->inputs.curSize, 2u);
+    EXPECT_EQ(elements(rec(ss)->matD), (std::vector<double>{0, 0, 0, 0}));
+    writeText("m.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[5 0; 0 5]\n");
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+    makeRecorder(ss);
+    simGo();
+    EXPECT_EQ(elements(rec(ss)->matD), (std::vector<double>{5, 0, 0, 5}));
+}
+
+// ---- The reader ----
+
+TEST_F(LinearSystems, ReadingTheKeysSetsTheBlocksUp) {
+    std::string m = writeText("plant.m", "function [a,b,c,d] = plant\n[-1 0; 0 -2]\n[1 0; 0 1]\n[1 0; 0 1]\n"
+                                         "[0 0; 0 0]\n");
+    std::string text = "N.1=\"transferFunction\"@10x10\nXg=2\nXn=\"1 \"\nXd=\"1 1 \"\nXi=\"0 \"\n"
+                       "N.2=\"stateSpace\"@10x60\nn=\"" +
+                       m + "\"\nXm\n";
+    ASSERT_TRUE(fileOpen(text.c_str(), STREAM_STRING));
+    ASSERT_EQ(readDiagramFile(nullptr, READ_FULL, nullptr, nullptr), 1);
+    fileClose();
+    Node* tf = getNodeFromID(1);
+    Node* ss = getNodeFromID(2);
+    ASSERT_NE(tf, nullptr);
+    ASSERT_NE(ss, nullptr);
+    EXPECT_EQ(elements(rec(tf)->matA), std::vector<double>{-1});
+    EXPECT_EQ(elements(rec(tf)->matB), std::vector<double>{2});
+    EXPECT_EQ(elements(rec(ss)->matA), (std::vector<double>{-1, 0, 0, -2}));
+    EXPECT_EQ(ss->inputs.curSize, 2u);
+    EXPECT_EQ(ss->outputs.curSize, 2u);
+}
+
+// ---- Analyze mode ----
+
+TEST_F(LinearSystems, AnalyzeModeGivesTheDerivative) {
+    Node* tf = makeTf(2, {1}, {1, 1});
+    drive(tf, {3});
+    buildExecutionOrder(true);
+    initNodeForSim(tf);
+    rec(tf)->state->el[0] = 0.5;
+    setAnalyzeMode(1);
+    linearSystemBlockFunc(tf);
+    setAnalyzeMode(0);
+    // x' = -x + 2 u = -0.5 + 6; y = x.
+    EXPECT_EQ(rec(tf)->nextState->el[0], 5.5);
+    EXPECT_EQ(firstOutput(tf), 0.5);
+    clearPreparedRun();
+}
+
+TEST_F(LinearSystems, AnalyzeModeOfADiscreteBlockUsesItsAnalogEquivalent) {
+    Node* tf = makeTf(1, {1}, {1, 0});
+    rec(tf)->flags |= TF_DISCRETE;
+    rec(tf)->samplePeriod = 2;
+    drive(tf, {1});
+    buildExecutionOrder(true);
+    initNodeForSim(tf);
+    rec(tf)->state->el[0] = 0.25;
+    setAnalyzeMode(1);
+    linearSystemBlockFunc(tf);
+    setAnalyzeMode(0);
+    // 1/z at T = 2 is (1 - s) / (1 + s): aden = [1, 1], anum = [-1, 1].
+    EXPECT_EQ(std::vector<double>(rec(tf)->analogDenominator.coefficients,
+                                  rec(tf)->analogDenominator.coefficients + 2),
+              (std::vector<double>{1, 1}));
+    // v = (K u - aden[1] x) / aden[0] = 1 - 0.25.
+    EXPECT_EQ(rec(tf)->nextState->el[0], 0.75);
+    clearPreparedRun();
+}
+
+// ---- Polynomial helpers ----
+
+TEST(Polynomials, FromRootsConvolutionSumAndCopy) {
+    Complex roots[] = {{0, 0}, {-1, 0}, {-2, 0}};
+    double out[3];
+    polyFromRoots(out, nullptr, roots, 2);
+    EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{1, 3, 2}));
+    Complex pair[] = {{0, 0}, {-1, 2}, {-1, -2}};
+    polyFromRoots(out, nullptr, pair, 2);
+    EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{1, 2, 5}));
+    polyFromRoots(out, nullptr, roots, 0);
+    EXPECT_EQ(out[0], 1.0);
+
+    double a[3] = {1, 1, 0};
+    const double b[] = {1, 2};
+    convolveCoeffs(a, b, 2, 2);
+    EXPECT_EQ(std::vector<double>(a, a + 3), (std::vector<double>{1, 3, 2}));
+
+    double pa[] = {1, 1}, pb[] = {1, 2}, pd[4] = {};
+    Polynomial x{2, pa}, y{2, pb}, dst{0, pd};
+    polyMul(&dst, &x, &y);
+    EXPECT_EQ(std::vector<double>(pd, pd + dst.count), (std::vector<double>{1, 3, 2}));
+    double pc[] = {5};
+    Polynomial z{1, pc};
+    polyAdd(&dst, &x, &z);
+    EXPECT_EQ(std::vector<double>(pd, pd + dst.count), (std::vector<double>{1, 6}));
+
+    Polynomial copy{0, nullptr};
+    polyCopy(&copy, &x);
+    EXPECT_EQ(copy.count, 2);
+    EXPECT_EQ(copy.coefficients[1], 1.0);
+    EXPECT_FALSE(resizeDVector(&copy, 0));
+    EXPECT_EQ(copy.count, 2);
+    EXPECT_TRUE(resizeDVector(&copy, 5));
+    EXPECT_EQ(copy.count, 5);
+    gfree(copy.coefficients);
+}
+
+TEST(Polynomials, BilinearEquivalentsAndTheFrequencyMap) {
+    double n1[] = {1}, d1[] = {1, 0};
+    Polynomial num{1, n1}, den{2, d1}, outNum{0, nullptr}, outDen{0, nullptr};
+    inverseBilinearPoly(&outNum, &outDen, &num, &den, 2);
+    EXPECT_EQ(std::vector<double>(outNum.coefficients, outNum.coefficients + 2),
+              (std::vector<double>{-1, 1}));
+    EXPECT_EQ(std::vector<double>(outDen.coefficients, outDen.coefficients + 2), (std::vector<double>{1, 1}));
+    gfree(outNum.coefficients);
+    gfree(outDen.coefficients);
+
+    // Two taps 1 and 1 at T = 2: (1 + s) + (1 - s) over (1 + s).
+    const double taps[] = {1, 1};
+    double fnum[2], fden[2];
+    firToContinuous(taps, fnum, fden, 2, 2);
+    EXPECT_EQ(std::vector<double>(fnum, fnum + 2), (std::vector<double>{0, 2}));
+    EXPECT_EQ(std::vector<double>(fden, fden + 2), (std::vector<double>{1, 1}));
+
+    double f = -1;
+    warpToDigitalFrequency(&f, 0.1);
+    EXPECT_EQ(f, 0.5);
+    f = 1 / M_PI;
+    warpToDigitalFrequency(&f, 1);
+    EXPECT_DOUBLE_EQ(f, 0.25);
+}
+
+// ---- The analysis target and the add-on's block ----
+
+TEST_F(LinearSystems, FirstPickMakesTheTarget) {
+    Node* tf = makeTf(1, {1}, {1, 1});
+    Node* gain = makeGain(1);
+    selectAnalyzeBlock(tf);
+    EXPECT_EQ(analyzeTargetNode, tf);
+    EXPECT_TRUE(rec(tf)->flags & TF_ANALYZE_TARGET);
+    selectAnalyzeBlock(gain);
+    EXPECT_EQ(analyzeTargetNode, tf) << "only a transfer function becomes the target";
+    Node* other = makeTf(1, {1}, {1, 2});
+    selectAnalyzeBlock(other);
+    EXPECT_EQ(analyzeTargetNode, other);
+    EXPECT_FALSE(rec(tf)->flags & TF_ANALYZE_TARGET);
+    selectAnalyzeBlock(nullptr);
+    EXPECT_EQ(analyzeTargetNode, nullptr);
+    EXPECT_FALSE(rec(other)->flags & TF_ANALYZE_TARGET);
+}
+
+struct Compensator {
+    int zeroCount;
+    Complex* zeros;
+    int poleCount;
+    Complex* poles;
+    double gain;
+};
+
+TEST_F(LinearSystems, AddOnBlockCarriesItsGainInTheModel) {
+    Complex zeros[] = {{0, 0}, {-1, 0}};
+    Complex poles[] = {{0, 0}, {-2, 0}, {-3, 0}};
+    Compensator c{1, zeros, 2, poles, 4};
+    Node* made = makeTransferFunctionNode(&c);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(analyzeTargetNode, made);
+    const LinearSystemAux* s = rec(made);
+    EXPECT_EQ(s->gain, 4.0);
+    EXPECT_EQ(std::vector<double>(s->numerator.coefficients, s->numerator.coefficients + 2),
+              (std::vector<double>{1, 1}));
+    EXPECT_EQ(std::vector<double>(s->denominator.coefficients, s->denominator.coefficients + 3),
+              (std::vector<double>{1, 5, 6}));
+    EXPECT_EQ(elements(s->matB), (std::vector<double>{0, 4}));
+    // Again on the target: the gains multiply, and the model has the product.
+    c.gain = 0.5;
+    EXPECT_EQ(makeTransferFunctionNode(&c), nullptr);
+    EXPECT_EQ(s->gain, 2.0);
+    EXPECT_EQ(elements(s->matB), (std::vector<double>{0, 2}));
+    Compensator improper{2, poles, 1, zeros, 1};
+    EXPECT_EQ(makeTransferFunctionNode(&improper), nullptr);
+    EXPECT_EQ(s->gain, 2.0);
+}
