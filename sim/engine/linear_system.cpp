@@ -48,6 +48,7 @@
 #include "sim/model/wart.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -524,11 +525,15 @@ void startLinearSystemRun(Node* node) {
 
 // ---- Evaluation ----
 
+// Input k + 1 into u[k], by the rule every block reads its inputs with.
 static void readInputs(Node* node, LinearSystemAux* s) {
     if (!s->input) return;
-    const int p = std::min(s->input->dim1, int(node->inputs.curSize));
+    const int p = std::min({s->input->dim1, int(node->inputs.curSize), int(node->inputSignals.curSize)});
+    Signal* const* bound = reinterpret_cast<Signal* const*>(node->inputSignals.items);
     for (int k = 0; k < p; k++)
-        s->input->el[k] = getInputDouble(node, k + 1);
+        s->input->el[k] = signalValue(bound[k]);
+    for (int k = p; k < s->input->dim1; k++)
+        s->input->el[k] = 0.0;
 }
 
 static bool hasFeedthrough(const LinearSystemAux* s) {
@@ -631,6 +636,38 @@ static void analogDerivative(LinearSystemAux* s) {
     s->nextState->el[n - 1] = v;
 }
 
+// x := Phi x + Psi u for one input and N states, N known to the compiler:
+// the step every continuous single-input block takes.
+template <int N>
+static void advanceSingleInput(double* __restrict x, const double* __restrict phi,
+                               const double* __restrict psi, double u) {
+    double w[N];
+    for (int i = 0; i < N; i++)
+        w[i] = psi[i] * u;
+    for (int j = 0; j < N; j++)
+        for (int i = 0; i < N; i++)
+            w[i] += phi[i + N * j] * x[j];
+    for (int i = 0; i < N; i++)
+        x[i] = w[i];
+}
+
+using AdvanceKernel = void (*)(double*, const double*, const double*, double);
+
+template <int... N> static constexpr std::array<AdvanceKernel, sizeof...(N) + 1> kernelTable() {
+    return {nullptr, advanceSingleInput<N>...};
+}
+
+static constexpr auto advanceKernels = kernelTable<1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16>();
+
+static void advanceContinuous(LinearSystemAux* s) {
+    const int n = s->matA->dim1;
+    if (n < int(advanceKernels.size()) && s->input->dim1 == 1 && columns(s->matPsi) == 1)
+        return advanceKernels[size_t(n)](s->state->el, s->matPhi->el, s->matPsi->el, s->input->el[0]);
+    work.resize(size_t(n));
+    affine(work.data(), s->matPhi, s->state->el, s->matPsi, s->input->el);
+    std::copy(work.begin(), work.end(), s->state->el);
+}
+
 void updateLinearSystemState(Node* node) {
     LinearSystemAux* s = record(node);
     if (!s) return;
@@ -638,12 +675,9 @@ void updateLinearSystemState(Node* node) {
     if (!s->matA || !s->state || !s->input) return;
     const bool analyze = isAnalyzeMode();
     const bool tapped = s->flags2 & TF_TAPPED_DELAY;
-    const int n = s->matA->dim1;
-    work.resize(size_t(n));
+    work.resize(size_t(s->matA->dim1));
     if (!isDiscrete(s) && !tapped && !analyze) {
-        if (!s->matPhi || !s->matPsi) return;
-        affine(work.data(), s->matPhi, s->state->el, s->matPsi, s->input->el);
-        std::copy(work.begin(), work.end(), s->state->el);
+        if (s->matPhi && s->matPsi) advanceContinuous(s);
     } else if (isDiscrete(s) && analyze) {
         analogDerivative(s);
     } else if (tapped) {
@@ -659,9 +693,10 @@ void updateLinearSystemState(Node* node) {
 static std::vector<double> outputWork; // y, q elements
 
 static void writeOutputs(Node* node, const double* y, int q) {
-    for (int k = 0; k < q && k < int(node->outputs.curSize); k++) {
-        Signal* slot = sharedValueSlot(node, k + 1);
-        if (!slot) return;
+    const SharedValue* shared = node->sharedValue ? node->value.v.shared : nullptr;
+    if (!shared) return;
+    for (int k = 0; k < q && k < int(node->outputs.curSize) && k < shared->slotCount; k++) {
+        Signal* slot = const_cast<Signal*>(&shared->values[k]);
         if (slot->type == T_DOUBLE)
             slot->v.dbl = y[k];
         else
@@ -735,6 +770,15 @@ void computeLinearSystemOutput(Node* node) {
         gfree(cx);
         gfree(du);
         return;
+    }
+    if (q == 1 && columns(s->matD) == s->input->dim1) {
+        const int n = columns(s->matC), p = s->input->dim1;
+        double y = 0.0;
+        for (int i = 0; i < n; i++)
+            y += s->matC->el[i] * s->state->el[i];
+        for (int k = 0; k < p; k++)
+            y += s->matD->el[k] * s->input->el[k];
+        return writeOutputs(node, &y, 1);
     }
     outputWork.resize(size_t(q));
     affine(outputWork.data(), s->matC, s->state->el, s->matD, s->input->el);

@@ -13,6 +13,7 @@
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
+#include "sim/model/names.h"
 #include "sim/model/node.h"
 
 #include <algorithm>
@@ -69,12 +70,19 @@ int getStateDerivList(List* states, List* derivs, List* integrators, List* linea
     return autoDelays;
 }
 
+// A linear-system block keeps its outputs in its shared value's slots; its
+// own value holds the record's address, which is never to be written.
+static Signal* firstOutputSlot(Node* node) {
+    return node->sharedValue ? sharedValueSlot(node, 1) : &node->value;
+}
+
 void saveLinearSystemOutputs(Node* node) {
-    node->derivative = node->value.v.dbl;
+    if (Signal* out = firstOutputSlot(node)) node->derivative = out->v.dbl;
 }
 
 void restoreLinearSystemOutputs(Node* node) {
-    if (node->selected) node->value.v.dbl = node->derivative;
+    if (!node->selected) return;
+    if (Signal* out = firstOutputSlot(node)) out->v.dbl = node->derivative;
 }
 
 struct LinearizeWork {

@@ -6,6 +6,7 @@
 #include "run_test_diagram.h"
 
 #include "sim/engine/linear_system.h"
+#include "sim/engine/linearize.h"
 #include "sim/engine/polynomials.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/model/aux_records.h"
@@ -704,4 +705,19 @@ TEST_F(LinearSystems, AddOnBlockCarriesItsGainInTheModel) {
     Compensator improper{2, poles, 1, zeros, 1};
     EXPECT_EQ(makeTransferFunctionNode(&improper), nullptr);
     EXPECT_EQ(s->gain, 2.0);
+}
+
+// The linearization keeps and gives back the first output of a selected
+// block, which lives in its value slot, not in its own value.
+TEST_F(LinearSystems, SavedOutputComesBackToTheSlot) {
+    Node* tf = makeTf(2, {1}, {1, 1});
+    drive(tf, {1});
+    SharedValue* record = tf->value.v.shared;
+    sharedValueSlot(tf, 1)->v.dbl = 0.75;
+    saveLinearSystemOutputs(tf);
+    sharedValueSlot(tf, 1)->v.dbl = 3.0;
+    tf->selected = 1;
+    restoreLinearSystemOutputs(tf);
+    EXPECT_EQ(firstOutput(tf), 0.75);
+    EXPECT_EQ(tf->value.v.shared, record);
 }
