@@ -244,6 +244,9 @@ void vacuumFamily(bool heating, bool chemistry) {
     if (heating) {
         Src t = waferHeating(top, p.chamberP);
         if (chemistry) deposition(top, t, p);
+    } else {
+        // Without heating the wafer stays at room temperature.
+        exchangeOutput(top, 15, "Wafer Temperature (C)", top.constant(AMBIENT - KELVIN));
     }
 }
 

@@ -126,7 +126,7 @@ struct Expected {
 };
 
 const std::set<int> vacuumIn = {1, 2, 3, 4, 5, 6, 13, 14, 15};
-const std::set<int> vacuumOut = {0, 1, 2, 3, 4, 5, 30, 31, 32};
+const std::set<int> vacuumOut = {0, 1, 2, 3, 4, 5, 15, 30, 31, 32};
 
 std::set<int> with(std::set<int> base, std::initializer_list<int> more) {
     base.insert(more);
@@ -137,9 +137,9 @@ const Expected expected[] = {
     {"vacuum.dxm", vacuumIn, vacuumOut},
     {"gasflow.dxm", vacuumIn, vacuumOut},
     {"heattransfer.dxm", with(vacuumIn, {16, 17, 18, 19, 20}),
-     with(vacuumOut, {15, 22, 23, 24, 25, 26, 27, 28, 29})},
+     with(vacuumOut, {22, 23, 24, 25, 26, 27, 28, 29})},
     {"chemreaction.dxm", with(vacuumIn, {16, 17, 18, 19, 20, 21, 23, 24}),
-     with(vacuumOut, {9, 15, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})},
+     with(vacuumOut, {9, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29})},
     {"clustertool.dxm",
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
      {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 30, 31, 32}},
