@@ -1,5 +1,6 @@
-// Settings files. Every call reads the file afresh into a list of sections,
-// each a list of lines kept as written, so that a save reproduces every line
+// Settings files. Every call reads the file afresh (parsing it again only
+// when its text changed) into a list of sections, each a list of lines kept
+// as written, so that a save reproduces every line
 // it did not change (comments, blank lines, spacing, duplicate keys).
 //
 // Invariants of the model:
@@ -100,11 +101,13 @@ Profile parseProfile(const std::string& data) {
 // Only a regular file (or a link to one) is a settings file: a FIFO would
 // wait for a writer at every lookup and a device never ends, so anything
 // else reads as empty.
-Profile readProfile(const std::string& path) {
+std::string readData(const std::string& path) {
     std::string data;
     int fd = openToRead(path.c_str());
     if (fd >= 0) {
-        char chunk[4096];
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+        char chunk[65536];
         ssize_t n;
         while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
             if (n < 0 && errno == EINTR) continue;
@@ -113,19 +116,43 @@ Profile readProfile(const std::string& path) {
         }
         ::close(fd);
     }
-    return parseProfile(data);
+    return data;
+}
+
+// The last text read and its parse: a program reads dozens of keys at its
+// start, and parsing a large file for each of them would cost seconds. The
+// file is read at every call (another process may have changed it), but
+// parsed again only when its text differs.
+struct CachedProfile {
+    std::string data;
+    Profile profile;
+};
+CachedProfile cache{"", Profile(1)};
+
+const Profile& readProfile(const std::string& path) {
+    std::string data = readData(path);
+    if (data != cache.data) {
+        Profile parsed = parseProfile(data);
+        cache = {std::move(data), std::move(parsed)};
+    }
+    return cache.profile;
+}
+
+// After a save the cache holds what was written.
+void rememberSaved(std::string text, Profile profile) {
+    cache = {std::move(text), std::move(profile)};
 }
 
 // Names are found as the file holds them, trimmed: a name asked for with
 // blanks around it means the same entry, not a new one.
-ProfileSection* findSection(Profile& profile, const std::string& name) {
+template <class P> auto findSection(P& profile, const std::string& name) -> decltype(&profile[0]) {
     for (size_t i = 1; i < profile.size(); i++)
         if (strcasecmp(profile[i].name.c_str(), name.c_str()) == 0) return &profile[i];
     return nullptr;
 }
 
-ProfileLine* findKey(ProfileSection& section, const std::string& key) {
-    for (ProfileLine& line : section.lines)
+template <class S> auto findKey(S& section, const std::string& key) -> decltype(&section.lines[0]) {
+    for (auto& line : section.lines)
         if (line.isKey && strcasecmp(line.key.c_str(), key.c_str()) == 0) return &line;
     return nullptr;
 }
@@ -140,12 +167,7 @@ std::string serialise(const Profile& profile) {
     return out;
 }
 
-// One checked write; the test failure counts these calls.
-bool writeChecked(int fd, const char* data, size_t size) {
-    if (failWriteAt > 0 && --failWriteAt == 0) {
-        errno = ENOSPC;
-        return false;
-    }
+bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -155,6 +177,26 @@ bool writeChecked(int fd, const char* data, size_t size) {
     }
     return true;
 }
+
+// Lines gathered into large writes, so that a file of many lines costs few
+// system calls; the test failure counts the lines put.
+struct LineWriter {
+    int fd;
+    std::string pending;
+    bool put(const char* data, size_t size) {
+        if (failWriteAt > 0 && --failWriteAt == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        pending.append(data, size);
+        return pending.size() < 65536 || flush();
+    }
+    bool flush() {
+        bool ok = writeAll(fd, pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    }
+};
 
 bool fail(const std::string& path, const char* what) {
     lastError = path + ": " + what + ": " + std::strerror(errno);
@@ -169,15 +211,15 @@ bool saveProfile(const std::string& linkOrFile, const std::string& text) {
         lastError = replacement.error();
         return false;
     }
-    int fd = replacement.descriptor();
+    LineWriter writer{replacement.descriptor(), {}};
     bool ok = true;
     for (size_t start = 0; ok && start < text.size();) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
-        ok = writeChecked(fd, text.data() + start, end - start);
+        ok = writer.put(text.data() + start, end - start);
         start = end;
     }
-    if (!ok) return fail(replacement.target(), "cannot write");
+    if (!ok || !writer.flush()) return fail(replacement.target(), "cannot write");
     if (!replacement.commit()) {
         lastError = replacement.error();
         return false;
@@ -264,11 +306,11 @@ void failProfileWriteAt(int count) {
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                               DWORD size, const char* file) {
     if (!buffer || size == 0) return 0;
-    Profile profile = readProfile(profilePath(file));
+    const Profile& profile = readProfile(profilePath(file));
     if (!section) return copyList(sectionNames(profile), buffer, size);
-    ProfileSection* found = findSection(profile, trim(section));
+    const ProfileSection* found = findSection(profile, trim(section));
     if (!key) return copyList(keyNames(found), buffer, size);
-    ProfileLine* line = found ? findKey(*found, trim(key)) : nullptr;
+    const ProfileLine* line = found ? findKey(*found, trim(key)) : nullptr;
     if (line && line->hasValue) return copyValue(line->value, buffer, size);
     std::string fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ')
@@ -321,7 +363,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         }
         addKey(*found, keyName, value);
     }
+    // Only a change is written: the same value again leaves the file alone.
     std::string after = serialise(profile);
     if (after == before) return TRUE;
-    return saveProfile(path, after);
+    if (!saveProfile(path, after)) return FALSE;
+    rememberSaved(std::move(after), std::move(profile));
+    return TRUE;
 }

@@ -288,6 +288,18 @@ TEST_F(Profile, SaveWritesThroughASymbolicLink) {
     EXPECT_EQ(get("s", "k"), "2");
 }
 
+// The parse of a file is kept between calls, but a file changed by another
+// hand (even to the same size) is seen at the next call.
+TEST_F(Profile, AFileChangedElsewhereIsReadAgain) {
+    writeFile(settingsFile("test.ini"), "[s]\nk=1\n");
+    EXPECT_EQ(get("s", "k"), "1");
+    writeFile(settingsFile("test.ini"), "[s]\nk=2\n");
+    EXPECT_EQ(get("s", "k"), "2");
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "3", "test.ini"));
+    writeFile(settingsFile("test.ini"), "[s]\nk=4\n");
+    EXPECT_EQ(get("s", "k"), "4");
+}
+
 // Writes killed half-way leave temporaries beside the file (of this naming
 // and of the older "<file>.XXXXXX" one); the next save clears them, but
 // not a person's copies.

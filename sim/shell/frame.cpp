@@ -157,7 +157,10 @@ LRESULT onCreate(HWND window, const CREATESTRUCT* cs) {
 void onSize(HWND window, WPARAM type, int width, int height) {
     layoutFrame(width, height);
     if (type == SIZE_MAXIMIZED) writeSettingInt("maximized", 1);
-    if (type == SIZE_RESTORED) restoredPlacement(window);
+    // The layout pass before the frame is first shown is no restore by the
+    // user: recording it would rewrite the settings twice (restored, then
+    // maximized again) at every start.
+    if (type == SIZE_RESTORED && IsWindowVisible(window)) restoredPlacement(window);
 }
 
 void onMove(HWND window) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -179,6 +180,22 @@ TEST_F(ProgramTest, ALockedDiagramWithNobodyToTypeItsPasswordStillExits) {
                      diagram.string() + "' 2>" + err);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(readFile(err), "dialog: Password\nDravel: Can't open " + diagram.string() + "\n");
+}
+
+// Once the settings hold every key a run writes, another run changes none
+// of them and so never rewrites the file (the frame's first layout is no
+// restore by the user).
+TEST_F(ProgramTest, ARunWithSettledSettingsLeavesTheFileAlone) {
+    std::string command = "env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM +
+                          " -re '" + EXAMPLE + "' 2>/dev/null";
+    ASSERT_EQ(run(command), 0);
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(stat((dir / "dravel/dravel.ini").c_str(), &before), 0);
+    ASSERT_EQ(run(command), 0);
+    ASSERT_EQ(stat((dir / "dravel/dravel.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // Every failure a -re run meets ends it with status 1 and its message, so a
