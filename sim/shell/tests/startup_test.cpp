@@ -523,7 +523,10 @@ TEST_F(ShellTest, RunAfterLoadingShowsTheEndOfRunMessage) {
     std::vector<char> line(text.begin(), text.end());
     line.push_back('\0');
     startUp(nullptr, line.data(), SW_SHOWNORMAL);
-    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    // The loop ends once the run has, however long a loaded machine takes for it.
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (!isSimRunning()) PostQuitMessage(0);
+    });
     EXPECT_EQ(runMessageLoop(), 0);
     ASSERT_EQ(messageBoxLog().size(), 1u);
     EXPECT_EQ(messageBoxLog()[0].text.substr(0, 48), "Simulation complete in 10 simulated seconds\n 0 r");
