@@ -137,6 +137,8 @@ static int scanHex(CexprValue& value) {
     while ((d = hexValue(c = cexprGetc())) >= 0)
         acc = acc * 16 + d;
     cexprUngetc(c);
+    // More digits than an int holds: said, and the value kept as it falls.
+    if (acc > 4294967295.0) cexprError("Number too large\n");
     setConstant(value, CT_INT);
     value.payload = 0;
     cexprSetInt(value, static_cast<int32_t>(static_cast<uint32_t>(saturatingToInt64(acc))));
@@ -178,6 +180,9 @@ static int scanNumber(CexprValue& value, int c) {
         acc *= pow(10.0, negative ? -n : n);
     }
     cexprUngetc(c);
+    // A number beyond what a double holds (too many digits, too large an
+    // exponent) is said instead of passing for infinity.
+    if (!std::isfinite(acc)) cexprError("Number too large\n");
     setConstant(value, CT_DOUBLE);
     cexprSetDouble(value, acc);
     return TOK_CONSTANT;

@@ -187,7 +187,6 @@ void readHeader(Node* node, DataFileRecord* data) {
 bool prepareStorage(Node* node, DataFileRecord* data, AsciiTarget& t, int rows, int columns) {
     const bool matrix = (data->outputMode > DATA_OUT_SCALARS && node->nodeType != BK_MAP) ||
                         (data->flags & (DF_MATRIX | DF_MAP_3D));
-    rows = std::min(rows, DATA_POINT_LIMIT);
     for (DataColumn& column : data->columns)
         column.samples.curSize = 0;
     data->times.curSize = 0;
@@ -198,6 +197,12 @@ bool prepareStorage(Node* node, DataFileRecord* data, AsciiTarget& t, int rows, 
         }
         t.matrix = data->data = matDecl(std::max(rows, 1), columns);
         return true;
+    }
+    // Column lists take the rows up to the limit, and say so, as a matrix
+    // file too large is said and used.
+    if (rows > DATA_POINT_LIMIT) {
+        winMsg("Exceeded %d data point limit in %s", DATA_POINT_LIMIT, node->name);
+        rows = DATA_POINT_LIMIT;
     }
     for (int c = 0; c < std::min(columns, DATA_FILE_COLUMNS) && rows > 0; c++)
         reserveDList(&data->columns[c].samples, unsigned(rows));

@@ -5,11 +5,15 @@
 // of records not built yet are carried as text (diagram_format.h).
 #include "sim/model/diagram_reader.h"
 
+#include "platform/paths.h"
+
 #include "sim/model/aux_records.h"
+#include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
@@ -22,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <unistd.h>
 
 static Node* ofKind(std::initializer_list<int> kinds) {
     Node* node = rd.current;
@@ -96,6 +102,28 @@ static void setBitmapFile(StateBitmap* slot, const char* file) {
     slot->fileName[n] = '\0';
 }
 
+// The picture is read by the bitmap loader, beside the diagram first for a
+// relative name; a file that is missing leaves the slot without a picture
+// but with its name, so the line is written back as it was.
+static void loadSlotBitmap(StateBitmap* slot) {
+    gfree(slot->bitmap);
+    slot->bitmap = nullptr;
+    std::string name = mapSeparators(slot->fileName);
+    if (name.empty()) return;
+    if (name[0] != '/' && getDiagramDir()[0]) {
+        std::string beside = std::string(getDiagramDir()) + "/" + name;
+        std::string found = resolvePath(beside.c_str());
+        if (access(found.c_str(), F_OK) == 0 ||
+            access(resolvePath((beside + ".bmp").c_str()).c_str(), F_OK) == 0)
+            name = beside;
+        else
+            name = slot->fileName;
+    } else {
+        name = slot->fileName;
+    }
+    slot->bitmap = loadBitmapFile(name.c_str());
+}
+
 static void readBitmapSizes(StateBitmap* slot) {
     int v[4];
     for (int& x : v)
@@ -114,7 +142,10 @@ static void readBitmapKey() {
     if (sizes) return readBitmapSizes(bitmapSlot(slot));
     char file[256];
     readString(file, 255);
-    if (StateBitmap* s = bitmapSlot(slot)) setBitmapFile(s, file);
+    if (StateBitmap* s = bitmapSlot(slot)) {
+        setBitmapFile(s, file);
+        loadSlotBitmap(s);
+    }
 }
 
 static void readPassword(char* field) {

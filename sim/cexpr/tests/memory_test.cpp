@@ -175,6 +175,14 @@ TEST(Memory, OverlongTokensAreCut) {
     EXPECT_EQ(0.0, C_expression(compare.c_str()));
     EXPECT_EQ("String constant too long\n", errorText());
 
+    for (std::string number : {std::string(400, '9'), std::string(400, '9') + ".5", std::string("1e400"),
+                               std::string("0x") + std::string(20, 'f')}) {
+        C_expression(number.c_str());
+        EXPECT_EQ("Number too large\n", errorText()) << number;
+    }
+    C_expression("1e300 + 0xffffffff");
+    EXPECT_EQ("", errorText());
+
     std::string argRef = "$" + std::string(50, '7') + " + 2";
     EXPECT_EQ(2.0, C_expression(argRef.c_str()));
     EXPECT_EQ("Too many digits after '$'\n", errorText());

@@ -318,6 +318,27 @@ TEST_F(Import, MissingFileAsksToTryAgain) {
     }
 }
 
+// Column lists past the limit say so, as a matrix file does, and keep the
+// rows up to it; a matrix of one column so long is refused as any other.
+TEST_F(Import, DataPointLimitOfColumnListsAndOfALongMatrix) {
+    std::string text;
+    text.reserve(size_t(DATA_POINT_LIMIT + 1) * 2);
+    for (int r = 0; r <= DATA_POINT_LIMIT; r++)
+        text += "1\n";
+    writeFile("long.dat", text);
+    Node* node = block("import", path("long.dat"), 0, 1);
+    EXPECT_TRUE(loadNodeDataFile(node, false));
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Exceeded 2000000 data point limit in " + path("long.dat")});
+    EXPECT_EQ(record(node).columns[0].samples.curSize, unsigned(DATA_POINT_LIMIT));
+    clearMessageBoxLog();
+    Node* matrix = block("import", path("long.dat"), 0, 1);
+    record(matrix).flags |= DF_MATRIX;
+    EXPECT_FALSE(loadNodeDataFile(matrix, false));
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Exceeded 2000000 data point limit in " + path("long.dat")});
+}
+
 TEST_F(Import, DataPointLimitOfMatrixStorage) {
     // 1001 columns x 2000 rows asks for more than 2,000,000 points.
     std::string line;

@@ -679,6 +679,30 @@ TEST_F(DiagramTest, EmbeddedFilesAreReadOnceAndALimitIsSaidOnce) {
     EXPECT_EQ(marked, 3); // the two refused and the one holding them
 }
 
+// A block's picture line loads the picture through the bitmap loader, a
+// relative name beside the diagram; a missing file leaves no picture but
+// keeps the line, which is written back as it was.
+TEST_F(DiagramTest, PictureLinesLoadTheirBitmapsAndKeepAMissingOne) {
+    std::string face = fixturePath("face.bmp");
+    std::string dir = face.substr(0, face.rfind('/'));
+    setDiagramName((dir + "/pictures.dxm").c_str());
+    ASSERT_EQ(readText("N.1=\"button\"@0x0\nB=0,\"" + face +
+                       "\"\nN.2=\"button\"@0x0\nB=0,\"face.bmp\"\n"
+                       "N.3=\"button\"@0x0\nB=0,\"nothere.bmp\"\n"),
+              1);
+    EXPECT_TRUE(messageBoxLog().empty()) << boxTexts().front();
+    for (int id : {1, 2}) {
+        ASSERT_NE(block(id)->bitmaps, nullptr) << id;
+        const auto* info = static_cast<const int32_t*>(block(id)->bitmaps[0].bitmap);
+        ASSERT_NE(info, nullptr) << id;
+        EXPECT_EQ(info[0], 40) << id; // the information header
+        EXPECT_EQ(info[1], 2) << id;  // its width
+    }
+    ASSERT_NE(block(3)->bitmaps, nullptr);
+    EXPECT_EQ(block(3)->bitmaps[0].bitmap, nullptr);
+    EXPECT_NE(writeText().find("\nB=0,\"nothere.bmp\"\n"), std::string::npos);
+}
+
 // Positions and sizes far outside any screen are bounded, so the block's
 // edges and the extents the writer takes from them stay exact.
 TEST_F(DiagramTest, HugePositionsAreBounded) {
