@@ -114,10 +114,12 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
 
     fs::path dir = fs::temp_directory_path() / ("kestrova3_program_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::string env = "env -u DRAVEL_TEST DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
+    // Started from an argument list, so the checkout's path may hold blanks.
+    std::string displayVariable = "DISPLAY=" + name, settings = "XDG_CONFIG_HOME=" + dir.string();
     Child program{fork()};
     if (program.pid == 0) {
-        execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM).c_str(), static_cast<char*>(nullptr));
+        execl("/usr/bin/env", "env", "-u", "DRAVEL_TEST", displayVariable.c_str(), settings.c_str(),
+              PROGRAM.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::unique_ptr<Display, DisplayCloser> connection;

@@ -300,7 +300,7 @@ TEST_F(Import, MissingFileAsksToTryAgain) {
     static std::string replacement;
     replacement = fixturePath("data_map1d.dat");
     setNodeParamDialog([](Node* n) {
-        std::snprintf(n->name, 64, "%s", replacement.c_str());
+        setNodeName(n, replacement.c_str());
         return 1;
     });
     queueMessageBoxAnswers({IDOK, IDYES});
