@@ -101,8 +101,7 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    HWND owner = MainForm_ && MainForm_->HandleAllocated() ? MainForm_->Handle() : nullptr;
-    MessageBox(owner, error.what(), Title_.c_str(), MB_OK | MB_ICONERROR);
+    MessageBox(MainFormWindow(), error.what(), Title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void ShowHandlerException(const std::exception& error) {
@@ -110,4 +109,9 @@ void ShowHandlerException(const std::exception& error) {
         Application->HandleException(error);
     else
         MessageBox(nullptr, error.what(), "Error", MB_OK | MB_ICONERROR);
+}
+
+HWND MainFormWindow() {
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main->HandleAllocated() ? main->Handle() : nullptr;
 }

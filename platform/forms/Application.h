@@ -6,6 +6,7 @@
 
 #include "platform/forms/Component.h"
 #include "platform/forms/Types.h"
+#include "platform/types.h"
 
 #include <exception>
 #include <functional>
@@ -65,6 +66,9 @@ private:
 };
 
 extern TApplication* Application;
+
+// The main form's window, what boxes and dialogs are put over; null before it has one.
+HWND MainFormWindow();
 
 // An exception that escaped an event handler: shown by the application, or
 // in a plain box when there is none.
