@@ -1,4 +1,4 @@
-// The headless engine host: no control panel, no menu.
+// The headless engine host: no control panel, no menu, no debugging.
 #include "sim/engine/engine_host.h"
 
 namespace {
@@ -7,10 +7,14 @@ HWND noPanel() {
     return nullptr;
 }
 void noMenu(bool) {}
+bool notDebugging() {
+    return false;
+}
 
 constexpr EngineHost HEADLESS = {
     .controlPanel = noPanel,
     .setRunMenuState = noMenu,
+    .debugging = notDebugging,
 };
 
 EngineHost current = HEADLESS;
@@ -20,6 +24,7 @@ EngineHost current = HEADLESS;
 void setEngineHost(const EngineHost& host) {
     current.controlPanel = host.controlPanel ? host.controlPanel : HEADLESS.controlPanel;
     current.setRunMenuState = host.setRunMenuState ? host.setRunMenuState : HEADLESS.setRunMenuState;
+    current.debugging = host.debugging ? host.debugging : HEADLESS.debugging;
 }
 
 const EngineHost& engineHost() {

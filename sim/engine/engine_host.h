@@ -1,6 +1,7 @@
 // What the engine needs from the program that runs it: the control panel
 // (its keys are taken while a run polls messages, and with it open the end
-// of a run is not announced in a box) and the Run menu's state. The program
+// of a run is not announced in a box), the Run menu's state and the debug
+// command's switch (the state-space blocks then show what they read). The program
 // fills the table in at start-up (setEngineHost); an entry it leaves null
 // keeps the headless default: no panel, no menu. Display blocks are
 // refreshed through the model's repaintNode.
@@ -11,6 +12,7 @@
 struct EngineHost {
     HWND (*controlPanel)();                // the control panel window, or null
     void (*setRunMenuState)(bool running); // greys Go and Step while running, Stop otherwise
+    bool (*debugging)();                   // the debug command is on
 };
 
 void setEngineHost(const EngineHost& host);

@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/engine_host.h"
 #include "sim/engine/polynomials.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
@@ -370,6 +371,11 @@ void loadStateSpaceMat(Node* node) {
     const std::string path = lowerCase(node->name);
     bool opened = path.find(".mat") != std::string::npos ? readMatFile(path, m) : readTextFile(path, m);
     if (!opened) return;
+    if (engineHost().debugging()) {
+        static const char* const names[] = {"a", "b", "c", "d"};
+        for (int k = 0; k < 4; k++)
+            if (m[k]) matPrint(names[k], m[k], true);
+    }
     s->modelFault = 0;
     if (!checkFileMatrices(node, m)) {
         for (MATRIX* k : m)
@@ -387,6 +393,15 @@ void loadStateSpaceMat(Node* node) {
         return;
     }
     padModel(m[0], m[1], m[2], m[3]);
+    // Padding only grows: a B with more rows or a C with more columns than
+    // A has states would be read past the state vector.
+    const char misfit = m[1]->dim1 != m[0]->dim1 ? 'B' : columns(m[2]) != m[0]->dim1 ? 'C' : 0;
+    if (misfit) {
+        modelFault(node, "%c matrix does not fit the A matrix", misfit);
+        for (MATRIX* k : m)
+            gfree(k);
+        return;
+    }
     replaceMatrix(s->matA, m[0]);
     replaceMatrix(s->matB, m[1]);
     replaceMatrix(s->matC, m[2]);

@@ -232,6 +232,10 @@ MATRIX* readMatText(diagramStream* fd, MATRIX* m, bool* found) {
             col = 0;
         } else if ((token == MAT_TOKEN_WORD && nonFiniteWord(&value)) || fileReadDouble(fd, &value)) {
             *matRefGrow(&m, row, col++) = value;
+        } else if (token == MAT_TOKEN_NUMBER) {
+            // The number reader leaves a "--" where it is: the literal moves
+            // past the character, or it would meet it again for ever.
+            fgetC(fd);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "sim/model/host.h"
 #include "sim/shell/app_init.h"
 #include "sim/shell/block_windows.h"
+#include "sim/shell/commands.h"
 #include "sim/shell/connector_window.h"
 #include "sim/shell/startup.h"
 #include "sim/shell/wire_drawing.h"
@@ -54,5 +55,6 @@ void installShellHost() {
     EngineHost engine{};
     engine.controlPanel = openControlPanel;
     engine.setRunMenuState = setRunMenuState;
+    engine.debugging = [] { return debugMode != 0; };
     setEngineHost(engine);
 }

@@ -5,6 +5,7 @@
 // analysis target, the add-on's block, and the reader's set-up.
 #include "run_test_diagram.h"
 
+#include "sim/engine/engine_host.h"
 #include "sim/engine/linear_system.h"
 #include "sim/engine/linearize.h"
 #include "sim/engine/polynomials.h"
@@ -86,6 +87,19 @@ struct LinearSystems : RunFixture {
     std::string writeText(const std::string& name, const std::string& text) {
         std::string path = (temp / name).string();
         std::ofstream(path) << text;
+        return path;
+    }
+    // A level-4 file of A = [-1], B = [1], C = [1] and a D without elements.
+    std::string writeEmptyD(const std::string& name) {
+        std::string path = (temp / name).string();
+        MATRIX* one = matDecl(1, 1);
+        one->el[0] = 1;
+        MATRIX* empty = matDecl(0, 0);
+        const char* names[] = {"a", "b", "c", "d"};
+        MATRIX* ms[] = {one, one, one, empty};
+        EXPECT_TRUE(writeMatMatrices(path.c_str(), names, ms, 4));
+        gfree(one);
+        gfree(empty);
         return path;
     }
     Node* stateSpaceFrom(const std::string& path) {
@@ -440,7 +454,9 @@ struct BadFiles : LinearSystems, ::testing::WithParamInterface<BadFile> {};
 TEST_P(BadFiles, MarkTheBlockAndRefuseTheRun) {
     const BadFile& c = GetParam();
     queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
-    Node* ss = stateSpaceFrom(writeText(c.name, c.text));
+    std::string path =
+        std::string(c.name).ends_with(".mat") ? writeEmptyD(c.name) : writeText(c.name, c.text);
+    Node* ss = stateSpaceFrom(path);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
     EXPECT_TRUE(ss->errorMark);
     wire(makeConst(1), 1, ss, 1);
@@ -468,6 +484,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"inf.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 inf; 0 0]\n",
                               "stateSpace-1: Non-finite value in D matrix"},
                       BadFile{"huge.m", bigA.c_str(), "stateSpace-1: A matrix too large"},
+                      BadFile{"tallb.m", "[-1 0; 0 -1]\n[1 0; 0 1; 1 1]\n[1 0; 0 1]\n[0 0; 0 0]\n",
+                              "stateSpace-1: B matrix does not fit the A matrix"},
+                      BadFile{"widec.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0 1; 0 1 1]\n[0 0; 0 0]\n",
+                              "stateSpace-1: C matrix does not fit the A matrix"},
+                      BadFile{"emptyd.mat", "", "stateSpace-1: D matrix empty"},
                       BadFile{
                           "siso.m", "[-1]\n[1]\n[1]\n[0]\n",
                           "stateSpace-1: No transfer function for the single-input single-output model"}));
@@ -720,4 +741,18 @@ TEST_F(LinearSystems, SavedOutputComesBackToTheSlot) {
     restoreLinearSystemOutputs(tf);
     EXPECT_EQ(firstOutput(tf), 0.75);
     EXPECT_EQ(tf->value.v.shared, record);
+}
+
+// With the debug command on, the four matrices read are shown under their names.
+TEST_F(LinearSystems, DebuggingShowsTheMatricesRead) {
+    EngineHost host = engineHost();
+    EngineHost debugging = host;
+    debugging.debugging = [] { return true; };
+    setEngineHost(debugging);
+    stateSpaceFrom(writeText("debug.m", "[-1 0; 0 -2]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 0; 0 0]\n"));
+    setEngineHost(host);
+    std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    for (size_t k = 0; k < 4; k++)
+        EXPECT_EQ(texts[k].substr(0, 2), std::string(1, "abcd"[k]) + "[") << texts[k];
 }

@@ -237,6 +237,21 @@ TEST_F(MatFile, BadNumberNamesTheLineOfItsOwnText) {
     EXPECT_EQ(messageBoxLog()[0].text, "Bad Float char 'x'(120) at line 3");
 }
 
+// A number token the number reader does not take ("--2") is passed over,
+// so the literal ends where its text does.
+TEST_F(MatFile, LiteralMovesPastANumberItCannotRead) {
+    TextStream s("[1 0--2][\n1 0]\n[1;inf\n");
+    queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
+    m = readMatText(s.fd, m);
+    EXPECT_EQ(elementsOf(m), (Values{1, 0, -2}));
+    MATRIX* next = readMatText(s.fd, nullptr);
+    EXPECT_EQ(elementsOf(next), (Values{1, 0}));
+    next = readMatText(s.fd, next);
+    EXPECT_EQ(elementsOf(next), (Values{1, HUGE_VAL}));
+    gfree(next);
+    EXPECT_EQ(readMatToken(s.fd), MAT_TOKEN_END);
+}
+
 TEST_F(MatFile, TwoLiteralsFromOneStream) {
     TextStream s("A = [1 2];\nB = [3; 4];\n");
     m = readMatText(s.fd, m);
