@@ -756,3 +756,26 @@ TEST_F(LinearSystems, DebuggingShowsTheMatricesRead) {
     for (size_t k = 0; k < 4; k++)
         EXPECT_EQ(texts[k].substr(0, 2), std::string(1, "abcd"[k]) + "[") << texts[k];
 }
+
+// A diagram read from its file runs its transfer function under every
+// method, and the file the writer makes of it runs the same.
+TEST_F(LinearSystems, DiagramFileRunsItsTransferFunction) {
+    makeSystemVariableNodes();
+    const std::string diagram = fixtures + "/run_transfer.dxm";
+    const std::string saved = (temp / "saved.dxm").string();
+    const double expected = 0.5 - std::exp(-1.0) + 0.5 * std::exp(-2.0);
+    for (const std::string& path : {diagram, saved}) {
+        for (int method : METHODS) {
+            clearDiagram();
+            ASSERT_EQ(readDiagramFile(path.c_str(), READ_FULL, nullptr, nullptr), 1) << path;
+            simSettings.notifySimEnd = 0;
+            simSettings.integrationMethod = int16_t(method);
+            simGo();
+            EXPECT_NEAR(getAuxParam(getNodeFromID(3), 1), expected, 1e-12) << path << " method " << method;
+        }
+        ASSERT_EQ(fileCreate(saved.c_str()), 1);
+        writeDiagramFile(saved.c_str());
+        fileClose();
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
