@@ -779,3 +779,30 @@ TEST_F(LinearSystems, DiagramFileRunsItsTransferFunction) {
     }
     EXPECT_TRUE(boxTexts().empty());
 }
+
+// A block of signal type float forms its outputs in single precision.
+TEST_F(LinearSystems, FloatBlockRoundsItsOutputs) {
+    Node* tf = makeTf(2, {1}, {1, 1});
+    tf->signalType = T_FLOAT;
+    Node* sink = drive(tf, {1});
+    simGo();
+    const std::vector<double>& shown = trace.bySink[sink];
+    ASSERT_EQ(shown.size(), 11u);
+    for (size_t k = 1; k < shown.size(); k++) {
+        EXPECT_EQ(shown[k], double(float(shown[k]))) << k;
+        EXPECT_NEAR(shown[k], 2 * (1 - std::exp(-0.1 * double(k))), 1e-6) << k;
+    }
+}
+
+// A continuous block with the tapped delay integrates its companion form
+// with Euler steps of the simulation step: x(k + 1) = x(k) + h (u - x(k)).
+TEST_F(LinearSystems, ContinuousTappedDelayTakesEulerSteps) {
+    Node* tf = makeTf(1, {1}, {1, 1});
+    rec(tf)->flags2 |= TF_TAPPED_DELAY;
+    Node* sink = drive(tf, {1});
+    simGo();
+    const std::vector<double>& shown = trace.bySink[sink];
+    ASSERT_EQ(shown.size(), 11u);
+    for (size_t k = 0; k < shown.size(); k++)
+        EXPECT_NEAR(shown[k], 1 - std::pow(0.9, double(k)), 1e-12) << k;
+}
