@@ -80,13 +80,14 @@ struct DeviceContext {
     DcKind kind = DcKind::Window;
     GraphicsDriver* driver = nullptr;
     DcState s;
-    std::vector<DcState> saved;  // SaveDC
-    GdiObject* bitmap = nullptr; // Memory: the selected bitmap
-    HWND window = nullptr;       // Window: null once the window is gone (drawing does nothing)
-    bool wholeWindow = false;    // GetWindowDC: the origin is the window's corner
-    bool painting = false;       // BeginPaint: clipped to the update rectangle
-    RECT paintArea{};            // client coordinates
-    void* driverData = nullptr;  // the metafile recorder or the print job
+    std::vector<DcState> saved;         // SaveDC
+    GdiObject* bitmap = nullptr;        // Memory: the selected bitmap
+    GdiObject* defaultBitmap = nullptr; // Memory: the 1 x 1 bitmap it was made with, freed with it
+    HWND window = nullptr;              // Window: null once the window is gone (drawing does nothing)
+    bool wholeWindow = false;           // GetWindowDC: the origin is the window's corner
+    bool painting = false;              // BeginPaint: clipped to the update rectangle
+    RECT paintArea{};                   // client coordinates
+    void* driverData = nullptr;         // the metafile recorder or the print job
 };
 
 inline POINT toDevice(const DeviceContext& dc, POINT p) {

@@ -8,6 +8,7 @@
 // state naming it; DeleteObject refuses an object that is held and never
 // deletes a stock object, so no DC ever points at freed memory.
 #include "platform/gdi_internal.h"
+#include "platform/gdi_test.h"
 #include "platform/window.h"
 
 #include <cstdlib>
@@ -126,6 +127,10 @@ int MulDiv(int a, int b, int c) {
     return int((p < 0) != (c < 0) ? -q : q);
 }
 
+size_t liveGdiObjectCount() {
+    return objects().size();
+}
+
 GdiObject* newObject(ObjectKind kind) {
     GdiObject* o = new GdiObject;
     o->kind = kind;
@@ -181,6 +186,10 @@ void freeDC(HDC dc) {
         releaseState(s);
     releaseState(dc->s);
     releaseObject(dc->bitmap);
+    if (GdiObject* mono = dc->defaultBitmap; mono && mono->holders == 0) {
+        objects().erase(mono);
+        delete mono;
+    }
     contexts().erase(dc);
     delete dc;
 }
@@ -382,6 +391,7 @@ HDC CreateCompatibleDC(HDC) {
     mono->bitsPixel = 1;
     mono->bitmap.allocate(1, 1, false, 0);
     dc->bitmap = mono;
+    dc->defaultBitmap = mono;
     holdObject(mono);
     return dc;
 }

@@ -23,5 +23,7 @@ PixelImage bitmapPixels(HBITMAP bitmap);
 bool savePng(const PixelImage& image, const std::string& path);
 bool saveDCAsPng(HDC dc, const std::string& path);
 bool saveBitmapAsPng(HBITMAP bitmap, const std::string& path);
+// GDI objects (pens, brushes, fonts, bitmaps, regions) that exist, stock ones included.
+size_t liveGdiObjectCount();
 // False when the file cannot be read as a PNG.
 bool readPng(const std::string& path, PixelImage* out);

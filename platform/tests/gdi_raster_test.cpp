@@ -407,4 +407,28 @@ TEST(GdiRaster, SceneMatchesItsReference) {
     EXPECT_TRUE(matchesReference(dcPixels(c.dc), "scene"));
 }
 
+// A memory DC frees the 1 x 1 bitmap it was made with when it goes, and
+// a pattern brush its copy of the pixels; nothing is left behind.
+TEST(GdiObjects, MemoryDCsAndPatternBrushesLeaveNoObjectBehind) {
+    auto round = [] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP b = CreateCompatibleBitmap(dc, 4, 4);
+        HGDIOBJ old = SelectObject(dc, b);
+        HBRUSH pattern = CreatePatternBrush(b);
+        ASSERT_NE(pattern, nullptr);
+        RECT r{0, 0, 2, 2};
+        FillRect(dc, &r, pattern);
+        EXPECT_TRUE(DeleteObject(pattern));
+        SelectObject(dc, old);
+        EXPECT_TRUE(DeleteObject(b));
+        EXPECT_TRUE(DeleteDC(dc));
+    };
+    round(); // the stock objects are made on first use
+    size_t before = liveGdiObjectCount();
+    for (int i = 0; i < 10; i++)
+        round();
+    EXPECT_EQ(liveGdiObjectCount(), before);
+    EXPECT_EQ(CreatePatternBrush(nullptr), nullptr);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "forms_fixture.h"
 
 #include "platform/forms/Button.h"
+#include "platform/forms/Edit.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"
@@ -206,6 +207,45 @@ TEST_F(ControlTest, KeyPreviewGivesTheFormTheKeysFirstAndShortCutsClickMenuItems
     EXPECT_EQ(TextToShortCut("Ctrl+T"), scCtrl | 'T');
     EXPECT_EQ(ShortCutToText(scCtrl | 'H'), "Ctrl+H");
     EXPECT_EQ(TextToShortCut("Hyper+Q"), 0);
+}
+
+TEST_F(ControlTest, AStyleChangeMakesTheWindowAgainAndKeepsWhatItShows) {
+    TForm* form = NewForm();
+    form->SetPosition(TPosition::poScreenCenter);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 100, 21);
+    form->Show();
+    EXPECT_EQ(form->Left(), (GetSystemMetrics(SM_CXSCREEN) - form->Width()) / 2);
+    EXPECT_EQ(form->Top(), (GetSystemMetrics(SM_CYSCREEN) - form->Height()) / 2);
+    TypeInto(edit, "kept");
+    EXPECT_NE(GetWindowLong(form->Handle(), GWL_STYLE) & WS_THICKFRAME, 0);
+    form->SetBorderStyle(TFormBorderStyle::bsDialog);
+    EXPECT_NE(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_EQ(GetWindowLong(form->Handle(), GWL_STYLE) & WS_THICKFRAME, 0);
+    EXPECT_EQ(edit->Text(), "kept");
+    EXPECT_TRUE(IsChild(form->Handle(), edit->Handle()));
+    form->SetFormStyle(TFormStyle::fsStayOnTop);
+    EXPECT_NE(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+TEST_F(ControlTest, ColourAndFontFollowTheParentUntilSetThemselves) {
+    TForm* form = NewForm();
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    auto* label = new TLabel(form);
+    label->SetParent(panel);
+    panel->SetColor(clNavy);
+    panel->Font().SetColor(clYellow);
+    EXPECT_EQ(label->Color(), clNavy);
+    EXPECT_EQ(label->Font().Color(), clYellow);
+    label->Font().SetSize(12);
+    EXPECT_FALSE(label->ParentFont());
+    panel->Font().SetColor(clRed);
+    EXPECT_EQ(label->Font().Color(), clYellow);
+    EXPECT_EQ(label->Font().Size(), 12);
+    EXPECT_EQ(label->Font().Height(), -16);
 }
 
 class TQuitForm : public TForm {
