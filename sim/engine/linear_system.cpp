@@ -551,8 +551,16 @@ static void readInputs(Node* node, LinearSystemAux* s) {
         s->input->el[k] = 0.0;
 }
 
-static bool hasFeedthrough(const LinearSystemAux* s) {
-    return s->numerator.count == s->denominator.count;
+// Whether the outputs answer the input of the same sample: a transfer
+// function whose numerator is as long as its denominator, and a state-space
+// model with a D that is not zero (its polynomials mean nothing unless its
+// single-input single-output model became a transfer function), which
+// would otherwise show D times the input of the sample before.
+static bool hasFeedthrough(Node* node, const LinearSystemAux* s) {
+    if (s->numerator.count == s->denominator.count) return true;
+    if (node->nodeType != BK_STATE_SPACE || !s->matD) return false;
+    const double* d = s->matD->el;
+    return std::any_of(d, d + matElementCount(s->matD), [](double x) { return x != 0.0; });
 }
 
 int linearSystemBlockFunc(Node* node) {
@@ -568,7 +576,7 @@ int linearSystemBlockFunc(Node* node) {
     if (runState.integrating || nextSampleAhead(s) || !(s->flags2 & TF_OUTPUT_CURRENT)) return 0;
     readInputs(node, s);
     s->flags2 &= ~TF_OUTPUT_CURRENT;
-    if (hasFeedthrough(s)) {
+    if (hasFeedthrough(node, s)) {
         computeLinearSystemOutput(node);
         updateLinearSystemState(node);
         s->flags2 |= TF_OUTPUT_CURRENT;

@@ -349,8 +349,11 @@ MimoReference readReference() {
     return r;
 }
 
-// Both step responses of a MIMO block read from path, against the reference.
-void expectMimoReference(LinearSystems& f, const std::string& path, int method) {
+// Both step responses of a MIMO block read from path, against the
+// reference plus d u (the fixture's model has no D, and D u adds to its
+// response at every sample).
+void expectMimoReference(LinearSystems& f, const std::string& path, int method,
+                         const double (&d)[2][2] = {{0, 0}, {0, 0}}) {
     MimoReference ref = readReference();
     ASSERT_EQ(ref.t.size(), 42u);
     for (size_t half = 0; half < 2; half++) {
@@ -368,9 +371,12 @@ void expectMimoReference(LinearSystems& f, const std::string& path, int method) 
         simGo();
         ASSERT_EQ(trace.bySink[r1].size(), 21u);
         ASSERT_EQ(trace.bySink[r2].size(), 21u);
+        const double u1 = ref.u1[half * 21], u2 = ref.u2[half * 21];
         for (size_t k = 0; k < 21; k++) {
-            EXPECT_NEAR(trace.bySink[r1][k], ref.y1[half * 21 + k], 1e-10) << path << " t = " << ref.t[k];
-            EXPECT_NEAR(trace.bySink[r2][k], ref.y2[half * 21 + k], 1e-10) << path << " t = " << ref.t[k];
+            const double y1 = ref.y1[half * 21 + k] + d[0][0] * u1 + d[0][1] * u2;
+            const double y2 = ref.y2[half * 21 + k] + d[1][0] * u1 + d[1][1] * u2;
+            EXPECT_NEAR(trace.bySink[r1][k], y1, 1e-10) << path << " t = " << ref.t[k];
+            EXPECT_NEAR(trace.bySink[r2][k], y2, 1e-10) << path << " t = " << ref.t[k];
         }
     }
     EXPECT_TRUE(boxTexts().empty());
@@ -379,6 +385,16 @@ void expectMimoReference(LinearSystems& f, const std::string& path, int method) 
 TEST_F(LinearSystems, MimoTextFileRunsAsTheReferenceUnderEveryMethod) {
     for (int method : METHODS)
         expectMimoReference(*this, fixtures + "/mimo_abcd.m", method);
+}
+
+// With a D the outputs take the input of their own sample, from the range
+// start on, under every method.
+TEST_F(LinearSystems, MimoFeedthroughAnswersItsInputAtOnce) {
+    std::string path = writeText("mimo_d.m", "a = [-1 0.5; -0.3 -2];\nb = [1 0; 0.5 2];\nc = [1 0; 0.2 1];\n"
+                                             "d = [0.5 0; 0.25 -1];\n");
+    const double d[2][2] = {{0.5, 0}, {0.25, -1}};
+    for (int method : METHODS)
+        expectMimoReference(*this, path, method, d);
 }
 
 TEST_F(LinearSystems, MimoMatFileWrittenByOurWriterRunsTheSame) {
