@@ -72,6 +72,7 @@ constexpr DWORD MERGEPAINT = 0x00BB0226;
 constexpr DWORD PATCOPY = 0x00F00021;
 constexpr DWORD PATPAINT = 0x00FB0A09;
 constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD PATAND = 0x00A000C9; // pattern AND destination, bit by bit
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
@@ -361,6 +362,11 @@ constexpr int RGN_DIFF = 4;
 constexpr int RGN_COPY = 5;
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// The pixels Ellipse, RoundRect and Polygon (by fill mode) would fill with
+// the null pen, right and bottom edges excluded as theirs are.
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 int CombineRgn(HRGN out, HRGN a, HRGN b, int mode); // the kind of the result
 int OffsetRgn(HRGN region, int dx, int dy);

@@ -6,7 +6,10 @@
 // ExcludeClipRect take logical ones.
 #include "platform/gdi_internal.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,83 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 
 HRGN CreateRectRgnIndirect(const RECT* r) {
     return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
+
+namespace {
+
+// A region of the pixels a test holds for, one rectangle per run of a row,
+// so the pieces are disjoint by construction.
+template <typename Inside> HRGN regionOfRuns(const RECT& box, Inside inside) {
+    GdiObject* o = newObject(ObjectKind::Region);
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right;) {
+            if (!inside(x, y)) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < box.right && inside(x, y))
+                ++x;
+            o->region.push_back({start, y, x, y + 1});
+        }
+    return o;
+}
+
+HRGN shapeRegion(ShapeKind kind, int left, int top, int right, int bottom, SIZE corner) {
+    Shape shape{kind,
+                {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)},
+                corner};
+    return regionOfRuns(shape.box, [&](int x, int y) { return shape.inside(x, y, 0); });
+}
+
+} // namespace
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    return shapeRegion(ShapeKind::Ellipse, left, top, right, bottom, {});
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+    return shapeRegion(ShapeKind::RoundRect, left, top, right, bottom,
+                       {std::max(0, ellipseWidth), std::max(0, ellipseHeight)});
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!points || count < 3) return CreateRectRgn(0, 0, 0, 0);
+    RECT box = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 1; i < count; ++i) {
+        box.left = std::min(box.left, points[i].x), box.right = std::max(box.right, points[i].x);
+        box.top = std::min(box.top, points[i].y), box.bottom = std::max(box.bottom, points[i].y);
+    }
+    GdiObject* o = newObject(ObjectKind::Region);
+    // Pixel centres inside the outline, by the fill mode, as Polygon fills.
+    for (int y = box.top; y < box.bottom; ++y) {
+        double cy = y + 0.5;
+        std::vector<std::pair<double, int>> cross;
+        for (int i = 0; i < count; ++i) {
+            POINT a = points[i], b = points[(i + 1) % count];
+            if ((a.y <= cy) == (b.y <= cy)) continue;
+            cross.push_back({a.x + (cy - a.y) * double(b.x - a.x) / double(b.y - a.y), b.y > a.y ? 1 : -1});
+        }
+        std::sort(cross.begin(), cross.end());
+        int wind = 0;
+        int runStart = INT_MIN, runEnd = INT_MIN;
+        for (size_t k = 0; k + 1 < cross.size(); ++k) {
+            wind += cross[k].second;
+            bool in = fillMode == WINDING ? wind != 0 : (k % 2) == 0;
+            if (!in) continue;
+            int from = int(std::ceil(cross[k].first - 0.5));
+            int to = int(std::ceil(cross[k + 1].first - 0.5));
+            if (to <= from) continue;
+            if (from <= runEnd) {
+                runEnd = std::max(runEnd, to);
+                continue;
+            }
+            if (runEnd > runStart) o->region.push_back({runStart, y, runEnd, y + 1});
+            runStart = from, runEnd = to;
+        }
+        if (runEnd > runStart) o->region.push_back({runStart, y, runEnd, y + 1});
+    }
+    return o;
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
