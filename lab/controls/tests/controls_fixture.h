@@ -12,7 +12,7 @@
 #include <memory>
 
 class ControlsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         resetWindowSystem();
         clearMessageBoxLog();
