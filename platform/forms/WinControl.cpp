@@ -16,6 +16,7 @@ std::map<HWND, TWinControl*>& controlsByWindow() {
 }
 
 TWinControl* creating = nullptr; // the control whose window CreateWindowEx is making
+bool tabMoved = false;           // the focus moved on a Tab: its character is not typed
 
 void registerFormsClass() {
     WNDCLASS wc{};
@@ -530,6 +531,11 @@ void TWinControl::KeyMessage(UINT message, WPARAM wParam, LPARAM, bool& handled)
     bool preview = form && form != this && form->KeyPreview();
     if (message == WM_CHAR) {
         char c = char(wParam);
+        if (c == '\t' && tabMoved) {
+            tabMoved = false;
+            handled = true;
+            return;
+        }
         if (preview) form->KeyPress(c);
         if (c) KeyPress(c);
         handled = c == 0;
@@ -542,8 +548,9 @@ void TWinControl::KeyMessage(UINT message, WPARAM wParam, LPARAM, bool& handled)
         if (preview) form->KeyDown(key, shift);
         if (key) KeyDown(key, shift);
         if (key && form && form->IsShortCut(key, shift)) key = 0;
-        if (key == VK_TAB && form && !IsStandardControl()) {
+        if (key == VK_TAB && form && !(shift & (ssCtrl | ssAlt))) {
             form->SelectNext(this, !(shift & ssShift));
+            tabMoved = true;
             key = 0;
         }
     } else {

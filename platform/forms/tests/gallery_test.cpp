@@ -294,4 +294,22 @@ TEST_F(GalleryTest, ListsGridsTreesPagesAndTrackBarsFollowTheMouse) {
     EXPECT_EQ(form->Combo->Text(), "Beta");
 }
 
+TEST_F(GalleryTest, TabMovesTheFocusAlongTheTabStopsAndMemosTakeTyping) {
+    auto* memo = static_cast<TMemo*>(form->FindComponent("Memo"));
+    memo->SetFocus();
+    PumpMessages();
+    memo->Lines().Clear();
+    TypeInto(memo, "ab\rc\b");
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    EXPECT_EQ(memo->Lines()[0], "ab");
+    EXPECT_EQ(memo->Lines()[1], "");
+    EXPECT_EQ(GetPropValue(memo, "Text").AsText(), "ab\r\n");
+    PressKey(VK_TAB);
+    TWinControl* focused = TWinControl::FromHandle(GetFocus());
+    EXPECT_TRUE(form->Button->Focused()) << (focused ? focused->Name() : "none");
+    PressKey(VK_TAB, ssShift);
+    EXPECT_TRUE(memo->Focused());
+    EXPECT_EQ(GetPropValue(memo, "Text").AsText(), "ab\r\n") << "the Tab is not typed";
+}
+
 } // namespace
