@@ -1,6 +1,8 @@
 #include "platform/forms/Application.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/HintWindow.h"
+#include "platform/forms/Timer.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
@@ -22,6 +24,50 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     std::string exe = ExeName();
     std::string base = exe.substr(exe.find_last_of('/') + 1);
     Title_ = base.substr(0, base.find('.'));
+}
+
+void TApplication::MouseOver(TControl* control, bool pressed) {
+    if (pressed) {
+        CancelHint();
+        HintControl_ = control;
+        return;
+    }
+    if (control == HintControl_) return;
+    CancelHint();
+    if (HintControl_) HintControl_->RemoveFreeNotification(this);
+    HintControl_ = control;
+    if (!control || !control->ShowHint() || control->Hint().empty()) return;
+    control->FreeNotification(this);
+    if (!HintTimer_) HintTimer_ = new TTimer(this);
+    HintTimer_->SetEnabled(false);
+    HintTimer_->SetInterval(HintPause_);
+    HintTimer_->SetOnTimer([this](TObject*) { ShowHintNow(); });
+    HintTimer_->SetEnabled(true);
+}
+
+void TApplication::ShowHintNow() {
+    if (HintTimer_) HintTimer_->SetEnabled(false);
+    if (!HintControl_ || !HintControl_->Showing()) return;
+    if (!HintWindow_) {
+        HintWindow_ = new THintWindow(this);
+        HintWindow_->FreeNotification(this);
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    HintWindow_->ActivateHint(Point(cursor.x, cursor.y + 20), HintControl_->Hint());
+}
+
+void TApplication::CancelHint() {
+    if (HintTimer_) HintTimer_->SetEnabled(false);
+    if (HintWindow_) HintWindow_->ReleaseHint();
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation != TOperation::opRemove) return;
+    if (component == HintControl_) HintControl_ = nullptr;
+    if (component == HintWindow_) HintWindow_ = nullptr;
+    if (component == HintTimer_) HintTimer_ = nullptr;
 }
 
 TApplication::~TApplication() {

@@ -14,6 +14,9 @@
 #include <vector>
 
 class TCustomForm;
+class TControl;
+class THintWindow;
+class TTimer;
 
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception& error)>;
 
@@ -52,11 +55,27 @@ public:
     void ShowException(const std::exception& error);
     TExceptionEvent OnException;
 
+    // Hints: the control the mouse is over, from the window procedures. A
+    // control with ShowHint and a hint shows it in a hint window below the
+    // mouse once the mouse has rested on it for HintPause milliseconds; a
+    // press or leaving the control takes the hint away.
+    void MouseOver(TControl* control, bool pressed);
+    int HintPause() const { return HintPause_; }
+    void SetHintPause(int milliseconds) { HintPause_ = milliseconds; }
+    THintWindow* HintWindow() const { return HintWindow_; }
+    void CancelHint();
+    void Notification(TComponent* component, TOperation operation) override;
+
     // Forms register themselves.
     void AddForm(TCustomForm* form);
     void RemoveForm(TCustomForm* form);
 
 private:
+    void ShowHintNow();
+    TTimer* HintTimer_ = nullptr;
+    THintWindow* HintWindow_ = nullptr;
+    TControl* HintControl_ = nullptr; // the control the mouse rests on
+    int HintPause_ = 500;
     std::vector<TCustomForm*> Forms_;
     TCustomForm* MainForm_ = nullptr;
     std::string Title_;

@@ -53,6 +53,7 @@ public:
     ~TCustomForm() override;
     void AfterConstruction();
     void BeforeDestruction() override;
+    bool IsTopLevel() const override { return true; }
 
     TFormBorderStyle BorderStyle() const { return BorderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);

@@ -134,8 +134,7 @@ HWND TWinControl::Handle() {
         if (!Handle_) CreateWnd();
         return Handle_;
     }
-    if (!dynamic_cast<TCustomForm*>(this))
-        throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+    if (!IsTopLevel()) throw EInvalidOperation("Control '" + Name() + "' has no parent window");
     CreateWnd();
     return Handle_;
 }
@@ -498,7 +497,10 @@ LRESULT TWinControl::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             MouseControl_ = target;
             SetCapture(Handle_);
         }
+    } else if (!target && !up) {
+        target = ControlAtPos(p, false); // a move over a graphic child is its own
     }
+    if (Application) Application->MouseOver(target ? target : this, down || dbl || up);
     if (!target) {
         if (down && !IsStandardControl() && TabStop_ && CanFocus()) ::SetFocus(Handle_);
         if (down || dbl)

@@ -39,6 +39,8 @@ public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
     bool IsWindowed() const override { return true; }
+    // Forms and hint windows have windows of their own on the screen.
+    virtual bool IsTopLevel() const { return false; }
     static TWinControl* FromHandle(HWND window); // null for a window of no control
 
     HWND Handle(); // made when needed; EInvalidOperation without a parent that can have one

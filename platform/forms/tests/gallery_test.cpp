@@ -10,6 +10,7 @@
 #include "platform/forms/ComboBox.h"
 #include "platform/forms/Edit.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/HintWindow.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/ImageList.h"
 #include "platform/forms/Label.h"
@@ -310,6 +311,25 @@ TEST_F(GalleryTest, TabMovesTheFocusAlongTheTabStopsAndMemosTakeTyping) {
     PressKey(VK_TAB, ssShift);
     EXPECT_TRUE(memo->Focused());
     EXPECT_EQ(GetPropValue(memo, "Text").AsText(), "ab\r\n") << "the Tab is not typed";
+}
+
+TEST_F(GalleryTest, AHintShowsOnceTheMouseRestsOnTheControlAndGoesWhenItLeaves) {
+    form->Speed[0]->SetHint("First speed button");
+    form->Speed[0]->SetShowHint(true);
+    TPoint over = form->Speed[0]->ClientToScreen(Point(10, 10));
+    injectMouseMove(over.x, over.y);
+    PumpMessages();
+    AdvanceClock(400);
+    EXPECT_TRUE(!app->HintWindow() || !app->HintWindow()->Active());
+    AdvanceClock(100);
+    ASSERT_NE(app->HintWindow(), nullptr);
+    EXPECT_TRUE(app->HintWindow()->Active());
+    EXPECT_EQ(app->HintWindow()->Caption(), "First speed button");
+    EXPECT_EQ(app->HintWindow()->Top(), over.y + 20);
+    TPoint away = form->Button->ClientToScreen(Point(5, 5));
+    injectMouseMove(away.x, away.y);
+    PumpMessages();
+    EXPECT_FALSE(app->HintWindow()->Active());
 }
 
 } // namespace
