@@ -56,6 +56,11 @@ void TEdit::KeyPress(char& key) {
     if (ReadOnly_ && key) key = 0;
 }
 
+void TEdit::KeyDown(int& key, TShiftState shift) {
+    TWinControl::KeyDown(key, shift);
+    if (ReadOnly_ && (key == VK_BACK || key == VK_DELETE)) key = 0;
+}
+
 void TEdit::CommandNotify(WORD code) {
     if (code == EN_CHANGE) {
         Text_ = Text();

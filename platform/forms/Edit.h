@@ -18,6 +18,7 @@ public:
     TNotifyEvent OnChange;
     void CommandNotify(WORD code) override;
     void KeyPress(char& key) override;
+    void KeyDown(int& key, TShiftState shift) override; // a read-only edit takes no Delete or Backspace
 
 protected:
     void CreateParams(TCreateParams& params) override;

@@ -260,6 +260,10 @@ TEST_F(GalleryTest, TypingGoesIntoTheFocusedEditAndChangesAreHeard) {
     EXPECT_EQ(form->Edit->Text(), "12");
     EXPECT_EQ(texts, (std::vector<std::string>{"", "1", "12"}));
     EXPECT_EQ(GetPropValue(form->Edit, "Text").AsText(), "12");
+    form->Edit->SetReadOnly(true);
+    TypeInto(form->Edit, "3");
+    PressKey(VK_BACK);
+    EXPECT_EQ(form->Edit->Text(), "12") << "a read-only edit keeps its text";
     SetPropValue(form->Spin, "Value", TVariant("7"));
     EXPECT_EQ(form->Spin->Value(), 7);
     ClickControlAt(form->Spin, form->Spin->Width() - 5, 4);
