@@ -297,7 +297,9 @@ double readDouble() {
     return value;
 }
 
-int parseDouble(double* out, const char** cursor) {
+namespace {
+
+int scanDouble(double* out, const char** cursor, bool report) {
     const char* start = *cursor;
     while (*start == ' ' || *start == '\t')
         start++;
@@ -306,16 +308,26 @@ int parseDouble(double* out, const char** cursor) {
     scanReal(in, s, in.get());
     in.unget(s.last);
     if (s.kind == Kind::none) {
-        if (*start)
-            winMsg("Unknown number '%s'", start);
-        else if (out)
+        if (!*start && out)
             *out = 0.0;
+        else if (*start && report)
+            winMsg("Unknown number '%s'", start);
         return 0;
     }
     if (s.kind == Kind::oldNaN || s.kind == Kind::oldNotFinite) noteOldNaN();
     if (out) *out = s.value();
     *cursor = in.p;
     return (int)(in.p - start);
+}
+
+} // namespace
+
+int parseDouble(double* out, const char** cursor) {
+    return scanDouble(out, cursor, true);
+}
+
+int parseDoubleQuietly(double* out, const char** cursor) {
+    return scanDouble(out, cursor, false);
 }
 
 void skipQuotedString() {

@@ -95,6 +95,9 @@ int fileReadDouble(diagramStream* fd, double* out); // 1 when a number was read
 int tryReadDouble(double* out);
 double readDouble();
 int parseDouble(double* out, const char** cursor); // characters taken; 0 when none
+// As parseDouble, without a box for text that is no number: for text that
+// comes from other programs, which no user is there to answer for.
+int parseDoubleQuietly(double* out, const char** cursor);
 void skipQuotedString();
 bool isNumberStart(int c);
 int getNonBlankC(); // skips tab, CR and blank

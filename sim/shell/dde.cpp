@@ -429,12 +429,22 @@ bool parseDdeData(Node* node, const char* text, UINT format) {
     MATRIX* matrix = first && first->type == T_MAT_DOUBLE ? first->v.mat : nullptr;
     long count = matrix ? matElementCount(matrix) : long(node->outputs.curSize);
     long columns = matrix ? std::max(matrix->dim2, 1) : 1;
+    // Text from a peer that is no number (a spreadsheet's "#N/A", say)
+    // keeps its value without a box, which nobody at the peer could answer,
+    // and the numbers after it still reach their values.
+    auto isSeparator = [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '|'; };
     const char* p = text;
     for (long i = 0; *p && i < count; i++) {
-        while (*p == '\t' || *p == '\r' || *p == '\n' || *p == ',' || *p == '|')
+        while (isSeparator(*p))
             p++;
         double value;
-        if (!parseDouble(&value, &p)) continue;
+        if (!parseDoubleQuietly(&value, &p)) {
+            while (*p == ' ')
+                p++;
+            while (*p && *p != ' ' && !isSeparator(*p))
+                p++;
+            continue;
+        }
         if (matrix) {
             long row = i / columns, column = i % columns;
             matrix->el[column * matrix->dim1 + row] = value;

@@ -300,6 +300,20 @@ TEST_F(DdeBlocks, PokesFillOutputsInOrderAndMatricesRowByRow) {
     EXPECT_EQ(output(few, 3), 0);
 }
 
+// A peer's text that is no number (an empty cell shown as "??") keeps that
+// value without a box nobody at the peer could answer, and the numbers
+// after it still arrive.
+TEST_F(DdeBlocks, PokedTextThatIsNoNumberKeepsItsValueWithoutABox) {
+    Node* node = block("DDEreceive", "Dravel|NotANumber", "x", "R1C1:R1C4");
+    EXPECT_EQ(peer({"poke:R1C1:R1C4=7\\t7\\t7\\t7", "poke:R1C1:R1C4=1\\t??\\t3\\t4"}, "NotANumber"),
+              "poke ok\npoke ok\n");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(output(node, 1), 1);
+    EXPECT_EQ(output(node, 2), 7);
+    EXPECT_EQ(output(node, 3), 3);
+    EXPECT_EQ(output(node, 4), 4);
+}
+
 TEST_F(DdeBlocks, CsvIsTextWhileLinkFormatsAndTheParameterItemChangeNothing) {
     Node* node = block("DDEreceive", "Dravel|Fmt", "x", "R1C1:R1C2");
     DdeLink* link = linkOf(node);
