@@ -318,7 +318,12 @@ void serveConnect(int connection, DdeFrame& f) {
     c.service = service;
     c.topic = topic;
     s.convByConnection[connection] = id;
-    reply(connection, f.serial, DDE_FACK, textOf(service), {});
+    DdeFrame accept; // names the service, for a client that asked any
+    accept.kind = FRAME_REPLY;
+    accept.serial = f.serial;
+    accept.status = DDE_FACK;
+    accept.text1 = textOf(service);
+    ddeTransport().send(connection, accept);
     call(inst, XTYP_CONNECT_CONFIRM, 0, id, topic, service, nullptr);
 }
 

@@ -27,7 +27,7 @@ enum DdeFrameKind : uint8_t {
     FRAME_ADVSTART = 5, // item, format; flags FRAME_NODATA
     FRAME_ADVSTOP = 6,  // item, format
     FRAME_ADVDATA = 7,  // server to client, unanswered: item, format, data; flags FRAME_NODATA
-    FRAME_REPLY = 8,    // status; for a request: format, data
+    FRAME_REPLY = 8,    // status; for a request: format, data; for a connect: the service
 };
 constexpr uint8_t FRAME_NODATA = 0x01;
 

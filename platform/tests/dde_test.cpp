@@ -406,6 +406,20 @@ TEST_F(Dde, OwnServerAnswersAWaitingClientAndPostAdviseCallsEveryLoop) {
     EXPECT_EQ(log().back(), "disconnect");
 }
 
+// A connect that names no service finds one, and the conversation says
+// which.
+TEST_F(Dde, AConnectWithoutAServiceNamesTheServiceThatAnswered) {
+    startServer("Answering");
+    HSZ topic = DdeCreateStringHandle(inst, "sheet", CP_WINANSI);
+    HCONV conv = DdeConnect(inst, nullptr, topic, nullptr);
+    ASSERT_NE(conv, nullptr);
+    CONVINFO info{};
+    info.cb = sizeof info;
+    ASSERT_TRUE(DdeQueryConvInfo(conv, QID_SYNC, &info));
+    EXPECT_EQ(text(info.hszSvcPartner), "Answering");
+    DdeFreeStringHandle(inst, topic);
+}
+
 // The wire: malformed and oversized frames end the connection, unknown
 // kinds are refused, and no callback sees any of them.
 TEST_F(Dde, BadFramesAreRefusedWithoutACallback) {
