@@ -478,7 +478,8 @@ bool parseExcelRange(const char* text, int* rows, int* cols) {
         if (k == 0 && *p++ != ':') return false;
     }
     long r = long(corner[1][0]) - corner[0][0] + 1, c = long(corner[1][1]) - corner[0][1] + 1;
-    if (r < 1 || c < 1 || r * c > MAX_RANGE_ELEMENTS) return false;
+    if (r < 1 || c < 1 || r > MAX_RANGE_ELEMENTS || c > MAX_RANGE_ELEMENTS || r * c > MAX_RANGE_ELEMENTS)
+        return false;
     *rows = int(r);
     *cols = int(c);
     return true;

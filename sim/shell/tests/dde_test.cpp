@@ -222,9 +222,16 @@ TEST(DdeRanges, RowsAndColumnsOfR1C1Ranges) {
         bool ok;
         int rows, cols;
     } cases[] = {
-        {"R2C3:R4C7", true, 3, 5}, {"R1C1:R1C1", true, 1, 1},  {"A1:B2", false, 1, 1},
-        {"R1C1", false, 1, 1},     {"R3C1:R1C1", false, 1, 1}, {"R1C1:R2000C2000", false, 1, 1},
-        {"R1C:R2C2", false, 1, 1}, {"", false, 1, 1},
+        {"R2C3:R4C7", true, 3, 5},
+        {"R1C1:R1C1", true, 1, 1},
+        {"A1:B2", false, 1, 1},
+        {"R1C1", false, 1, 1},
+        {"R3C1:R1C1", false, 1, 1},
+        {"R1C1:R2000C2000", false, 1, 1},
+        {"R1C:R2C2", false, 1, 1},
+        {"", false, 1, 1},
+        // Corners whose numbers wrap around: each side is 2^32, the product 2^64.
+        {"R2147483648C2147483648:R2147483647C2147483647", false, 1, 1},
     };
     for (const Case& c : cases) {
         int rows = 1, cols = 1;
