@@ -359,7 +359,11 @@ FreshCurrentStream::FreshCurrentStream() : saved(currentStream) {
     currentStream = diagramStream{};
 }
 
+// A destructor must not raise a box whose Abort would throw: what is still
+// unwritten here is dropped (a writer closes the stream itself first, where
+// a write error reaches the user and an Abort unwinds as any other).
 FreshCurrentStream::~FreshCurrentStream() {
+    currentStream.dirty = 0;
     fileClose();
     gfree(currentStream.buffer);
     currentStream = saved;

@@ -164,7 +164,9 @@ bool writeExportText(Node* node, bool isM) {
     }
     if (isM) filePrint("]\n");
     data->exportState = std::max(collected, data->exportState);
-    return true;
+    // Closed here, not by the scope: the last write's error is the user's
+    // to see (and an Abort to unwind), and a file not closed cleanly failed.
+    return fileClose() == 0;
 }
 
 static int exportFailures = 0;

@@ -270,8 +270,11 @@ int ffileClose(diagramStream* fd) {
         result = fd->hStrMem ? GlobalUnlock(fd->hStrMem) : 0;
         fd->data = nullptr;
     } else {
-        if (fd->dirty && fd->curPos > 0 && !flushBuffer(fd)) debMsg("Write error");
+        // Bytes that never reached the file make the close fail too.
+        bool flushed = !(fd->dirty && fd->curPos > 0) || flushBuffer(fd);
+        if (!flushed) debMsg("Write error");
         result = ::close(fd->handle);
+        if (!flushed) result = -1;
     }
     fd->isOpen = 0;
     fd->handle = 0;

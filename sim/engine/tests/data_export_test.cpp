@@ -106,6 +106,37 @@ TEST_F(Export, TimeColumnHoldsTheTimesTheSamplesWereTaken) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// A device that takes no bytes: the write error is shown, Abort abandons the
+// export as a panic any caller's recovery point catches (never from inside
+// a destructor, which would end the program), and Ignore reports a failure.
+TEST_F(Export, AWriteErrorAtTheEndIsShownAndAbortUnwinds) {
+    simSettings.rangeEnd = 0.5;
+    simSettings.stepSize = simSettings.displayStep = 0.1;
+    for (int answer : {IDABORT, IDIGNORE}) {
+        clearMessageBoxLog();
+        Node* node = block("export", "/dev/full", 1, 0);
+        record(node).flags |= DF_NO_HEADER;
+        Signal* x = feed(node, 1, 0);
+        initExportRun(node);
+        for (int k = 0; k <= 5; k++) {
+            runState.lastPass = k == 5;
+            x->v.dbl = simSettings.currentTime = k * 0.1;
+            exportBlockFunc(node);
+        }
+        runState.lastPass = 0;
+        queueMessageBoxAnswers({answer});
+        int failures = exportFailureCount();
+        if (answer == IDABORT) {
+            EXPECT_THROW(writeExportFile(node), PanicError);
+        } else {
+            EXPECT_FALSE(writeExportFile(node));
+            EXPECT_EQ(exportFailureCount(), failures + 1);
+        }
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Write error"}) << answer;
+        EXPECT_FALSE(currentStream.isOpen);
+    }
+}
+
 TEST_F(Export, EveryWriterRoundTripsThroughTheImportBlock) {
     for (const char* file : {"out.dat", "out.m", "out.mat"}) {
         Node* node = sampled(file);
