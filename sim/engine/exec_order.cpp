@@ -19,6 +19,7 @@
 #include "sim/engine/compiled_list.h"
 #include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
+#include "sim/engine/linearize.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
@@ -89,6 +90,10 @@ static bool hasCapability(const Node* node, unsigned char flagBit) {
 constexpr unsigned char USER_CAP_STATES = 0x04;  // capability 1
 constexpr unsigned char USER_CAP_SIGNALS = 0x08; // capability 2
 constexpr unsigned char USER_CAP_ALWAYS = 0x40;  // capability 8
+
+bool userBlockTakesSignals(const Node* node) {
+    return hasCapability(node, USER_CAP_SIGNALS);
+}
 
 static LinearSystemAux* linearAux(const Node* node) {
     return node->nodeType == BK_TRANSFER_FUNCTION || node->nodeType == BK_STATE_SPACE
@@ -479,6 +484,7 @@ static void emptyKindLists() {
                      &sortRootList};
     for (List* list : lists)
         list->curSize = 0;
+    forgetLinearSystemOutputs();
 }
 
 void buildExecutionOrder(bool running) {
@@ -545,9 +551,21 @@ void buildExecutionOrder(bool running) {
 // call: with one calling convention for every function the callee cannot
 // leave the stack unbalanced, so a stack-pointer comparison could never fire
 // and "Bad arg list in user block" is never shown.
+// Nesting depth of user-block evaluations: a library may issue requests
+// from its block function, and those that would run the engine are refused.
+static int userBlockDepth;
+
+bool isEvaluatingUserBlock() {
+    return userBlockDepth > 0;
+}
+
 static void callUserBlock(Node* node) {
     UserBlockAux* aux = userAux(node);
     if (!aux || !aux->function) return;
+    struct DepthScope {
+        DepthScope() { userBlockDepth++; }
+        ~DepthScope() { userBlockDepth--; }
+    } depth;
     double* param = node->param;
     if (aux->flags & USER_CAP_SIGNALS) {
         Signal* outputs =
@@ -689,5 +707,7 @@ void clearPreparedRun() {
     discardCompiledList();
     deleteListNodes(&conversionList);
     executionList.curSize = 0;
-    integratorList.curSize = 0;
+    // The blocks of the kind lists may go with the diagram; a request that
+    // walks a list must not meet them.
+    emptyKindLists();
 }

@@ -42,6 +42,8 @@ DRAVEL_EXPORT void evaluateNode(Node* node);    // its evaluation function, as t
 DRAVEL_EXPORT void executeNodeList(List* list); // evaluates every block in order
 DRAVEL_EXPORT void iterateNodeList(List* list); // the same
 void evaluateExecutionList(); // one evaluation as a step does it (clamps, list, unit-delay latch)
+bool userBlockTakesSignals(const Node* node); // a user-function block with capability 2
+bool isEvaluatingUserBlock(); // a user block's function is running (it may be issuing a request)
 
 // Blocks that cut an algebraic loop (checkTypes counts every transfer function).
 bool isStateNode(const Node* node);

@@ -97,6 +97,14 @@ double implicitSolverRelaxation() {
     return work.relaxation;
 }
 
+void copyConstraintErrors(double* out) {
+    unsigned room = work.e ? unsigned(matElementCount(work.e)) : 0;
+    for (unsigned i = 0; i < constraintList.curSize && i < room; i++)
+        if (!getDoubleSignal(nodeAt(constraintList, i), 1, &work.e->el[i])) break;
+    for (unsigned i = 0; i < constraintList.curSize; i++)
+        out[i] = i < room ? work.e->el[i] : 0.0;
+}
+
 // ---- Fixed point ----
 
 // The output a relaxed update may write: a block's only output, when it

@@ -31,3 +31,7 @@ void advanceImplicitSolverIteration();
 // The relaxation in use this run; fixed point flips its sign when the error
 // grows, never the diagram's setting.
 double implicitSolverRelaxation();
+// Input 1 of each constraint block read into the Newton-Raphson error
+// vector, up to the first that cannot be read; then as many values of it as
+// there are constraint blocks into out (0 where the vector has no room).
+void copyConstraintErrors(double* out);

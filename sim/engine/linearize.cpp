@@ -22,6 +22,11 @@
 // The derivative of an integrator whose input is unconnected: never changes.
 static double unconnectedDerivative = 0.0;
 
+// The linear-system outputs were kept by the last state list, which had the
+// linear-system blocks; a state list of integrators alone keeps none, and
+// what is not kept is never put back.
+static bool outputsSaved;
+
 static Node* nodeAt(const List* list, unsigned i) {
     return static_cast<Node*>(list->items[i]);
 }
@@ -40,6 +45,15 @@ static void addPair(List* states, List* derivs, double* state, double* deriv) {
     addListMember(derivs, deriv);
 }
 
+double* getlinPerturbation(double* out) {
+    *out = 0.1 * simSettings.stepSize;
+    return out;
+}
+
+double* getLinPerturbation(double* out) {
+    return getlinPerturbation(out);
+}
+
 int getStateDerivList(List* states, List* derivs, List* integrators, List* linearSystems) {
     setAnalyzeMode(1);
     reserveList(states, sizeof(void*), integrators->curSize);
@@ -49,7 +63,11 @@ int getStateDerivList(List* states, List* derivs, List* integrators, List* linea
         auto* input = static_cast<Signal*>(getListMember(&node->inputSignals, 0));
         addPair(states, derivs, &node->value.v.dbl, input ? &input->v.dbl : &unconnectedDerivative);
     }
+    outputsSaved = linearSystems != nullptr;
     if (!linearSystems) return 0;
+    // The caller perturbs its input and restores these outputs before the
+    // state columns are taken, so they are kept now, before any perturbation.
+    iterateList(linearSystems, reinterpret_cast<void (*)(void*)>(saveLinearSystemOutputs));
     for (unsigned i = 0; i < linearSystems->curSize; i++) {
         Node* node = nodeAt(linearSystems, i);
         LinearSystemAux* r = linearRecord(node);
@@ -96,9 +114,18 @@ static double* stateAt(List* list, unsigned i) {
     return static_cast<double*>(list->items[i]);
 }
 
+void forgetLinearSystemOutputs() {
+    outputsSaved = false;
+}
+
+void restoreSavedLinearSystemOutputs() {
+    if (outputsSaved && isAnalyzeMode())
+        iterateList(&linearSystemList, reinterpret_cast<void (*)(void*)>(restoreLinearSystemOutputs));
+}
+
 // The subgraph evaluated as the perturbed state i sees it.
 static void evaluatePerturbed(List* subgraph) {
-    iterateList(&linearSystemList, reinterpret_cast<void (*)(void*)>(restoreLinearSystemOutputs));
+    restoreSavedLinearSystemOutputs();
     executeNodeList(subgraph);
     executeNodeList(subgraph);
 }
@@ -147,7 +174,6 @@ int calcACMatrix(MATRIX* A, MATRIX* C, double* y, List* subgraph, List* states, 
     int n = count - c;
     if (n < c) assertFail("integCount >= autoDelayCount", "WALKTREE", 1194);
     sizeWork(count, n, c);
-    iterateList(&linearSystemList, reinterpret_cast<void (*)(void*)>(saveLinearSystemOutputs));
     double dx0 = 0.1 * simSettings.stepSize;
     for (int i = 0; i < count; i++)
         lw.steps[i] = std::max(0.9999 * std::fabs(*stateAt(states, unsigned(i))), dx0);

@@ -11,6 +11,10 @@
 struct MATRIX;
 struct Node;
 
+// The perturbation of the linearized input: a tenth of the step size, into
+// *out; returns out. Exported under both spellings add-ons look for.
+DRAVEL_EXPORT double* getlinPerturbation(double* out);
+DRAVEL_EXPORT double* getLinPerturbation(double* out);
 // Fills states and derivs (double* each, appended) from the integrators and,
 // when linearSystems is given, the linear-system blocks; sets the analysis
 // mode; returns the number of auto-delay states, which come last.
@@ -22,6 +26,10 @@ DRAVEL_EXPORT int calcACMatrix(MATRIX* A, MATRIX* C, double* y, List* subgraph, 
                                int c, MATRIX* B, MATRIX* D, MATRIX* Bd);
 
 // The first output of a linear-system block kept in its derivative field,
-// and put back only for selected blocks.
+// and put back only for selected blocks. getStateDerivList keeps them when
+// it is given the linear-system blocks; calcACMatrix and REQ_RESTORE_STATES
+// put them back, and only what was kept since the last run started.
 void saveLinearSystemOutputs(Node* node);
 void restoreLinearSystemOutputs(Node* node);
+void restoreSavedLinearSystemOutputs();
+void forgetLinearSystemOutputs(); // the run lists were emptied

@@ -290,7 +290,7 @@ bool runFixedCommand(int id, LPARAM lParam) {
         setCheck(id, controlPanelWindow != nullptr);
         break;
     case CMD_SIM_STEP:
-        goCommand(simStep);
+        stepCommand();
         break;
     case CMD_SIM_EVALUATE:
         evaluateDiagramOnce();
@@ -583,6 +583,10 @@ void dispatchCommand(HWND window, int id, LPARAM lParam) {
 }
 
 } // namespace
+
+void stepCommand() {
+    goCommand(simStep);
+}
 
 void toggleViewMode(int bit, int commandId) {
     viewMode ^= bit;

@@ -133,3 +133,5 @@ LRESULT ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The toggles of viewMode: flip the bit and the check mark, write the setting.
 void toggleViewMode(int bit, int commandId);
 void setViewCheckMarks(); // every toggle's check mark from viewMode
+// The Step command as the menu runs it: with -re the program leaves after it.
+void stepCommand();

@@ -56,5 +56,6 @@ void installShellHost() {
     engine.controlPanel = openControlPanel;
     engine.setRunMenuState = setRunMenuState;
     engine.debugging = [] { return debugMode != 0; };
+    engine.stepCommand = stepCommand;
     setEngineHost(engine);
 }

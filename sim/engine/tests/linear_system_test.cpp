@@ -5,6 +5,7 @@
 // analysis target, the add-on's block, and the reader's set-up.
 #include "run_test_diagram.h"
 
+#include "sim/dravel.h"
 #include "sim/engine/engine_host.h"
 #include "sim/engine/linear_system.h"
 #include "sim/engine/linearize.h"
@@ -821,4 +822,166 @@ TEST_F(LinearSystems, ContinuousTappedDelayTakesEulerSteps) {
     ASSERT_EQ(shown.size(), 11u);
     for (size_t k = 0; k < shown.size(); k++)
         EXPECT_NEAR(shown[k], 1 - std::pow(0.9, double(k)), 1e-12) << k;
+}
+
+// ---- Linearization ----
+
+// The column layout of a MATRIX: element (i, j) as calcACMatrix writes it.
+double at(MATRIX* m, int i, int j) {
+    MatOriginScope zeroBased(1);
+    return *matRef(m, i, j);
+}
+
+int indexOf(const List& list, const void* item) {
+    return findListMember(&list, item);
+}
+
+TEST_F(LinearSystems, PerturbationOfTheInputIsATenthOfTheStep) {
+    plainSettings(INTEG_EULER, 0.04);
+    double out = 0;
+    EXPECT_EQ(getLinPerturbation(&out), &out);
+    EXPECT_DOUBLE_EQ(out, 0.004);
+    out = 0;
+    EXPECT_EQ(getlinPerturbation(&out), &out);
+    EXPECT_DOUBLE_EQ(out, 0.004);
+}
+
+// integrator 1 (unconnected) -> gain k -> integrator 2: only x2' depends on
+// a state, x1, with slope k; an unconnected input gives a zero column.
+TEST_F(LinearSystems, ChainThroughAGainGivesItsSlopeBelowTheDiagonal) {
+    const double k = 2.5;
+    Node* first = make("integrator");
+    Node* gain = makeGain(k);
+    Node* second = make("integrator");
+    wire(first, 1, gain, 1);
+    wire(gain, 1, second, 1);
+    makeRecorder(second);
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    List states{}, derivs{};
+    EXPECT_EQ(getStateDerivList(&states, &derivs, &integratorList, &linearSystemList), 0);
+    ASSERT_EQ(states.curSize, 2u);
+    int i1 = indexOf(states, &first->value.v.dbl), i2 = indexOf(states, &second->value.v.dbl);
+    ASSERT_GE(i1, 0);
+    ASSERT_GE(i2, 0);
+    MATRIX* a = matDecl(2, 2);
+    for (double x : {0.0, 100.0}) {
+        first->value.v.dbl = x;
+        second->value.v.dbl = -x;
+        calcACMatrix(a, nullptr, nullptr, &executionList, &states, &derivs, 0, nullptr, nullptr, nullptr);
+        EXPECT_DOUBLE_EQ(at(a, i2, i1), k) << x;
+        EXPECT_EQ(at(a, i1, i1), 0.0);
+        EXPECT_EQ(at(a, i1, i2), 0.0);
+        EXPECT_EQ(at(a, i2, i2), 0.0);
+        EXPECT_EQ(first->value.v.dbl, x);
+        EXPECT_EQ(second->value.v.dbl, -x);
+    }
+    gfree(a);
+    releaseList(&states);
+    releaseList(&derivs);
+}
+
+// u -> sum -> G -> y, with y fed back through -1 into the sum. G has a
+// direct term, so the loop is cut by one auto-delay state, which the fold
+// eliminates: with G = (A, B, C, D) and e = u - y, the closed loop is
+// (A - B C / (1 + D), B / (1 + D), C / (1 + D), D / (1 + D)). The add-on's
+// side of the protocol is played here: B, Bd and D by central differences
+// of the input, each evaluation after REQ_RESTORE_STATES.
+TEST_F(LinearSystems, FeedbackThroughADirectTermFoldsItsAutoDelayIntoTheClosedLoop) {
+    Node* u = makeConst(0.5);
+    Node* sum = make("summingJunction");
+    Node* tf = makeTf(3, {1, 2}, {1, 4}); // 3 (s + 2) / (s + 4)
+    Node* back = makeGain(-1);
+    wire(u, 1, sum, 1);
+    wire(sum, 1, tf, 1);
+    wire(tf, 1, back, 1);
+    wire(back, 1, sum, 2);
+    makeRecorder(tf);
+    tf->selected = 1;
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    initNodeForSim(tf);
+    rec(tf)->state->el[0] = 0.2;
+    ASSERT_TRUE(rec(tf)->flags & TF_IN_LOOP);
+    const double a0 = at(rec(tf)->matA, 0, 0), b0 = at(rec(tf)->matB, 0, 0);
+    const double c0 = at(rec(tf)->matC, 0, 0), d0 = at(rec(tf)->matD, 0, 0);
+    ASSERT_NE(d0, 0.0);
+
+    ASSERT_EQ(draVelInternalRequest(1, 20), 1);
+    List states{}, derivs{};
+    int c = getStateDerivList(&states, &derivs, &integratorList, &linearSystemList);
+    ASSERT_EQ(c, 1);
+    ASSERT_EQ(states.curSize, 2u);
+    EXPECT_TRUE(rec(tf)->flags & TF_AUTO_DELAY);
+    EXPECT_EQ(states.items[1], &rec(tf)->stateSubstitute);
+    EXPECT_EQ(derivs.items[1], &rec(tf)->savedInput);
+
+    double* y = &sharedValueSlot(tf, 1)->v.dbl;
+    double du = 0;
+    getLinPerturbation(&du);
+    const double u0 = u->value.v.dbl;
+    double plusDerivs[2], plusY;
+    auto evaluateAt = [&](double value) {
+        u->value.v.dbl = value;
+        dravelRequest(REQ_RESTORE_STATES, nullptr, 0);
+        executeNodeList(&executionList);
+        executeNodeList(&executionList);
+    };
+    evaluateAt(u0 + du);
+    for (int j = 0; j < 2; j++)
+        plusDerivs[j] = *static_cast<double*>(derivs.items[j]);
+    plusY = *y;
+    evaluateAt(u0 - du);
+    MATRIX* B = matDecl(1, 1);
+    MATRIX* Bd = matDecl(1, 1);
+    MATRIX* D = matDecl(1, 1);
+    B->el[0] = (plusDerivs[0] - *static_cast<double*>(derivs.items[0])) / (2 * du);
+    Bd->el[0] = (plusDerivs[1] - *static_cast<double*>(derivs.items[1])) / (2 * du);
+    D->el[0] = (plusY - *y) / (2 * du);
+    u->value.v.dbl = u0;
+    MATRIX* A = matDecl(1, 1);
+    MATRIX* C = matDecl(1, 1);
+    EXPECT_EQ(calcACMatrix(A, C, y, &executionList, &states, &derivs, c, B, D, Bd), 1);
+    dravelRequest(REQ_RESTORE_STATES, nullptr, 0);
+
+    const double s = 1 + d0;
+    EXPECT_NEAR(A->el[0], a0 - b0 * c0 / s, 1e-8);
+    EXPECT_NEAR(B->el[0], b0 / s, 1e-8);
+    EXPECT_NEAR(C->el[0], c0 / s, 1e-8);
+    EXPECT_NEAR(D->el[0], d0 / s, 1e-8);
+    EXPECT_EQ(rec(tf)->state->el[0], 0.2);
+    for (MATRIX* m : {A, B, C, D, Bd})
+        gfree(m);
+    releaseList(&states);
+    releaseList(&derivs);
+    clearPreparedRun();
+}
+
+// What the add-on puts back before the state columns are taken is what the
+// blocks showed when the state list was made; before that nothing is put
+// back, and a list of integrators alone keeps nothing.
+TEST_F(LinearSystems, OutputsArePutBackOnlyWhenKeptByTheStateList) {
+    Node* tf = makeTf(2, {1}, {1, 1});
+    drive(tf, {1});
+    tf->selected = 1;
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    Signal* slot = sharedValueSlot(tf, 1);
+    tf->derivative = 9.0; // nothing kept yet
+    slot->v.dbl = 0.75;
+    dravelRequest(REQ_RESTORE_STATES, nullptr, 0);
+    EXPECT_EQ(firstOutput(tf), 0.75);
+    List states{}, derivs{};
+    getStateDerivList(&states, &derivs, &integratorList, &linearSystemList);
+    slot->v.dbl = 3.0;
+    dravelRequest(REQ_RESTORE_STATES, nullptr, 0);
+    EXPECT_EQ(firstOutput(tf), 0.75);
+    states.curSize = derivs.curSize = 0;
+    getStateDerivList(&states, &derivs, &integratorList, nullptr);
+    slot->v.dbl = 3.0;
+    dravelRequest(REQ_RESTORE_STATES, nullptr, 0);
+    EXPECT_EQ(firstOutput(tf), 3.0);
+    releaseList(&states);
+    releaseList(&derivs);
+    clearPreparedRun();
 }

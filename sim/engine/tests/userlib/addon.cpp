@@ -1,0 +1,44 @@
+// An add-on of our own for the request tests: it reaches the simulator only
+// through the request entry points, as a real add-on does, and its block
+// function Reenter issues a chosen request from inside its own evaluation.
+#include "sim/dravel.h"
+
+static int reentryCode;        // request issued by Reenter; 0 none, -1 the internal request 1
+static intptr_t reentryResult; // its answer at the last evaluation
+static int reentryCalls;
+
+USERBLOCK_EXPORT intptr_t addonRequest(int code, void* pointer, intptr_t argument) {
+    return dravelRequest(code, pointer, argument);
+}
+
+// The record form, with an argument that must never be read.
+USERBLOCK_EXPORT intptr_t addonRecordRequest(int code, void* pointer) {
+    DxmRequest record{code, nullptr, intptr_t(0x5A5A5A5A)};
+    return dxmRequest(&record, pointer);
+}
+
+USERBLOCK_EXPORT int addonInternalRequest(int code, int version) {
+    return draVelInternalRequest(code, version);
+}
+
+USERBLOCK_EXPORT void addonSetReentry(int code) {
+    reentryCode = code;
+    reentryResult = 0;
+    reentryCalls = 0;
+}
+
+USERBLOCK_EXPORT intptr_t addonReentryResult() {
+    return reentryResult;
+}
+
+USERBLOCK_EXPORT int addonReentryCalls() {
+    return reentryCalls;
+}
+
+// out1 = in1; the chosen request is issued first.
+USERBLOCK_EXPORT void Reenter(double*, double* inSig, double* outSig) {
+    reentryCalls++;
+    if (reentryCode > 0) reentryResult = dravelRequest(reentryCode, nullptr, 0);
+    if (reentryCode < 0) reentryResult = draVelInternalRequest(1, DRAVEL_REQUEST_VERSION);
+    outSig[0] = inSig[0];
+}
