@@ -3,7 +3,9 @@
 // first: a pointer that is not a live block of the diagram is never touched.
 // Requests that would evaluate or run the diagram are refused while a user
 // block's function is being evaluated, since the run loop and the list walks
-// cannot be entered again from inside one of their own evaluations.
+// cannot be entered again from inside one of their own evaluations; those
+// that start a run are also refused while a run is in progress (the user
+// solver and the run's events are called from inside it).
 #include "sim/dravel.h"
 
 #include "sim/engine/arith_blocks.h"
@@ -251,7 +253,7 @@ intptr_t handleRecordCode(int code, void* pointer) {
         if (values) setOutputs(parameterUnknownList, values);
         return 0;
     case REQ_OPTIMIZER_RUN:
-        if (isEvaluatingUserBlock()) return -1;
+        if (isEvaluatingUserBlock() || isSimRunning()) return -1;
         return optimizerRun();
     case REQ_REMOVE_BLOCK_MENU_ITEM:
         if (pointer) engineHost().removeBlockMenuItem(static_cast<const char*>(pointer));
@@ -342,7 +344,7 @@ intptr_t dravelRequest(int code, void* pointer, intptr_t argument) {
 
 int draVelInternalRequest(int code, int version) {
     if (code != 1) return 0;
-    if (isEvaluatingUserBlock()) return -1;
+    if (isEvaluatingUserBlock() || isSimRunning()) return -1;
     if (executionList.curSize == 0) engineHost().stepCommand();
     int own = int(simSettings.version * 10);
     if (version == own) return 1;

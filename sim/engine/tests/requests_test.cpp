@@ -372,6 +372,21 @@ TEST_F(Requests, SignalBlocksGetTheirSignalArrays) {
     EXPECT_EQ(ask(REQ_GET_OUTPUTS, sig), reinterpret_cast<intptr_t>(outputs));
 }
 
+// Only a user-function block has capability bits: another block's record
+// with the same bit set still gets its values copied.
+TEST_F(Requests, CapabilitiesAreReadOnlyFromUserFunctionBlocks) {
+    Node* tf = make("transferFunction");
+    wire(makeConst(6), 1, tf, 1);
+    makeRecorder(tf);
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    *static_cast<unsigned char*>(tf->aux) |= 0x08;
+    auto* in = reinterpret_cast<double*>(ask(REQ_GET_INPUTS, tf));
+    ASSERT_NE(in, nullptr);
+    EXPECT_NE(static_cast<void*>(in), static_cast<void*>(tf->inputSignals.items));
+    EXPECT_EQ(in[0], 6.0);
+}
+
 TEST_F(Requests, ErrorMarksAreClearedOnlyWithACurrentBlock) {
     Node* marked = makeGain(1);
     Node* current = makeGain(1);
@@ -596,6 +611,22 @@ INSTANTIATE_TEST_SUITE_P(Requests, Reentry,
                                            ReentryCase{"optimizer run", REQ_OPTIMIZER_RUN},
                                            ReentryCase{"snap states", REQ_SNAP_STATES},
                                            ReentryCase{"linearization", -1}));
+
+// The user solver and a run's events are called from inside the run: a
+// request that starts a run is refused there too, and nothing runs.
+TEST_F(Requests, RunsAreNotStartedWhileARunIsInProgress) {
+    makeDecay();
+    optimizeMode = 1;
+    optimizerSettings.optimizerRunCount = 0;
+    buildExecutionOrder(true);
+    ASSERT_TRUE(isSimRunning());
+    EXPECT_EQ(ask(REQ_OPTIMIZER_RUN), -1);
+    EXPECT_EQ(addon.internal(1, 20), -1);
+    EXPECT_TRUE(trace.values.empty());
+    EXPECT_EQ(optimizerSettings.optimizerRunCount, 0);
+    setSimRunning(false);
+    optimizeMode = 0;
+}
 
 // What a block may ask while it is evaluated: the current block is itself,
 // and a run is in progress.
