@@ -551,13 +551,15 @@ static void readInputs(Node* node, LinearSystemAux* s) {
         s->input->el[k] = 0.0;
 }
 
-// Whether the outputs answer the input of the same sample: a transfer
+// Whether the outputs answer the input of the same sample: a gain, a transfer
 // function whose numerator is as long as its denominator, and a state-space
 // model with a D that is not zero (its polynomials mean nothing unless its
 // single-input single-output model became a transfer function), which
 // would otherwise show D times the input of the sample before.
 static bool hasFeedthrough(Node* node, const LinearSystemAux* s) {
-    if (s->numerator.count == s->denominator.count) return true;
+    // Without A the block is a gain, however its polynomials are stored
+    // (a new block has no denominator at all).
+    if (!s->matA || s->numerator.count == s->denominator.count) return true;
     if (node->nodeType != BK_STATE_SPACE || !s->matD) return false;
     const double* d = s->matD->el;
     return std::any_of(d, d + matElementCount(s->matD), [](double x) { return x != 0.0; });

@@ -158,6 +158,18 @@ TEST_F(LinearSystems, OneCoefficientDenominatorIsAGainOnItsInput) {
         EXPECT_EQ(v, 6.0);
 }
 
+// A new block has no denominator: it is a gain that answers the input of
+// its own sample, as one with a denominator of one coefficient does.
+TEST_F(LinearSystems, BlockWithoutDenominatorIsAGainFromTheFirstSample) {
+    Node* tf = makeTf(3, {0}, {});
+    EXPECT_EQ(rec(tf)->matA, nullptr);
+    drive(tf, {2});
+    simGo();
+    ASSERT_EQ(trace.values.size(), 11u);
+    for (double v : trace.values)
+        EXPECT_EQ(v, 6.0);
+}
+
 TEST_F(LinearSystems, ZeroGainIsReportedAndTheBlockRuns) {
     queueMessageBoxAnswers({IDIGNORE});
     Node* tf = makeTf(0, {1}, {1, 1});
