@@ -155,8 +155,10 @@ static bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The last word read, lower-cased, for the literal reader's "nan" and "inf".
+// The last word read, lower-cased, for the literal reader's "nan" and "inf",
+// and the character that ended it (consumed with the word).
 static char word[WORD_BUFFER];
+static int wordEnd;
 
 // A word of letters, its terminating character consumed; letters beyond the
 // buffer are read and dropped.
@@ -165,6 +167,7 @@ static int readWord(diagramStream* fd, int c) {
     for (; isLetter(c); c = fgetC(fd))
         if (length < WORD_BUFFER - 1) word[length++] = static_cast<char>(c | 0x20);
     word[length] = 0;
+    wordEnd = c;
     if (!std::strcmp(word, "function")) return MAT_TOKEN_FUNCTION;
     if (!std::strcmp(word, "inv")) return MAT_TOKEN_INV;
     return MAT_TOKEN_WORD;
@@ -230,7 +233,16 @@ MATRIX* readMatText(diagramStream* fd, MATRIX* m, bool* found) {
         if (token == ';') {
             row++;
             col = 0;
-        } else if ((token == MAT_TOKEN_WORD && nonFiniteWord(&value)) || fileReadDouble(fd, &value)) {
+        } else if (token == MAT_TOKEN_WORD && nonFiniteWord(&value)) {
+            *matRefGrow(&m, row, col++) = value;
+            // The word took the character after it: a "]" or ";" there
+            // still ends the literal or the row.
+            if (wordEnd == ']' || wordEnd == STREAM_END) return m;
+            if (wordEnd == ';') {
+                row++;
+                col = 0;
+            }
+        } else if (fileReadDouble(fd, &value)) {
             *matRefGrow(&m, row, col++) = value;
         } else if (token == MAT_TOKEN_NUMBER) {
             // The number reader leaves a "--" where it is: the literal moves

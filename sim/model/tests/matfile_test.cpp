@@ -215,6 +215,25 @@ TEST_F(MatFile, LiteralsHoldNonFiniteWords) {
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
+// A non-finite word right before a "]" or ";" still ends the literal or
+// the row there.
+TEST_F(MatFile, NonFiniteWordBeforeAClosingBracketEndsTheLiteral) {
+    TextStream s("A = [1 nan; 2 inf];\nB = [-inf];\nC = [5];\n");
+    m = readMatText(s.fd, m);
+    ASSERT_EQ(m->dim1, 2);
+    ASSERT_EQ(m->dim2, 2);
+    EXPECT_EQ(m->el[0], 1);
+    EXPECT_EQ(m->el[1], 2);
+    EXPECT_TRUE(std::isnan(m->el[2]));
+    EXPECT_EQ(m->el[3], HUGE_VAL);
+    MATRIX* next = readMatText(s.fd, nullptr);
+    EXPECT_EQ(elementsOf(next), (Values{-HUGE_VAL}));
+    next = readMatText(s.fd, next);
+    EXPECT_EQ(elementsOf(next), (Values{5}));
+    gfree(next);
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
 TEST_F(MatFile, AbortInsideALiteralRestoresTheOrigin) {
     setMatIndexOrigin(0);
     TextStream s("[1 2, ]");
