@@ -1,5 +1,7 @@
 #include "lab/MainForm.h"
 
+#include "lab/controls/ManyShape.h"
+
 namespace {
 
 // Tool buttons of the control bar, top to bottom.
@@ -54,7 +56,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     BuildControlBar();
     BuildLabNotebook();
     BuildMenus();
+    BuildKestrovaPanel();
+    BuildClusterToolPanel();
     EndLoading();
+    // No run is going on at the start.
+    CreateStoppedRect(KestrovaPanel);
+    StoppedOverlay->Show();
     QuitButton->OnClick = [this](TObject* sender) { Quit(sender); };
 }
 

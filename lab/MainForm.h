@@ -20,6 +20,13 @@
 #include "platform/forms/SpeedButton.h"
 #include "platform/forms/TabSheet.h"
 
+class TValve;
+class TGate;
+class TThrottleValve;
+class TWaferChamber;
+class THeatLamp;
+class TManyShape;
+
 class TMainForm : public TForm {
 public:
     FORMS_CLASS
@@ -30,6 +37,16 @@ public:
     TPanel* ControlBar;
     TPanel* KestrovaPanel;
     TPanel* ClusterToolPanel;
+    // Of the equipment panels, what the program's own handlers reach; the
+    // rest are found by name.
+    TValve* V1 = nullptr;
+    TGate* V2 = nullptr;
+    TThrottleValve* ThrottleValve = nullptr;
+    TWaferChamber* ChamberSeeThrough = nullptr;
+    THeatLamp* HeatLamps = nullptr;
+    TThrottleValve* CVDThrottleValve = nullptr;
+    // The translucent red veil over the shown panel while no run is going on.
+    TManyShape* StoppedOverlay = nullptr;
     TPageControl* Tabs;
     TTabSheet* LabNotebookTab;
     TLabel* ParameterSettingsCaption;
@@ -70,11 +87,15 @@ public:
     TMenuItem* ExerciseItem;
 
     void Quit(TObject* sender);
+    // A new veil, hidden, over the panel; run control shows it while no run is going on.
+    void CreateStoppedRect(TWinControl* panel);
     void PerformOperateActions(TObject* sender);
 
 private:
     void BuildControlBar();
     void BuildLabNotebook();
     void BuildMenus();
+    void BuildKestrovaPanel();
+    void BuildClusterToolPanel();
     TMenuItem* Item(TMenuItem* parent, const char* name, const char* caption, const char* shortCut = "");
 };
