@@ -221,10 +221,13 @@ intptr_t handleRecordCode(int code, void* pointer) {
             values[4] = implicitSolver.tolerance;
         }
         return 0;
-    case REQ_EVALUATE_ONCE:
+    case REQ_EVALUATE_ONCE: {
         if (isEvaluatingUserBlock()) return -1;
+        Node* caller = getCurrentNode();
         evaluateExecutionList();
+        setCurrentNode(caller);
         return 0;
+    }
     case REQ_GET_UNKNOWN_INPUTS:
         if (values) inputsOf(unknownList, values);
         return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/library.h"
 #include "platform/msgbox.h"
+#include "sim/engine/block_errors.h"
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
@@ -129,6 +130,7 @@ void evaluateDiagramOnce() {
     evaluateExecutionList();
     executeNodeList(&displayList);
     if (!running) iterateList(&displayList, reinterpret_cast<void (*)(void*)>(endNodeRun));
+    if (!running) setCurrentNode(nullptr);
 }
 
 void flashAndEvaluateOnce(Node* node) {

@@ -23,6 +23,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
+#include "sim/engine/block_errors.h"
 #include "sim/engine/compiled_list.h"
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/engine_host.h"
@@ -460,6 +461,8 @@ void runSimulation(double t0) {
     }
     endRun();
     simSettings.resumingCheckpoint = 0;
+    // No block is being evaluated once the run is over.
+    setCurrentNode(nullptr);
     postQuitAgain();
 }
 

@@ -638,6 +638,9 @@ TEST_F(Requests, EvaluatedBlockSeesItselfAndTheRun) {
     addon.setReentry(REQ_GET_CURRENT_BLOCK);
     simGo();
     EXPECT_EQ(addon.reentryResult(), reinterpret_cast<intptr_t>(user));
+    EXPECT_EQ(ask(REQ_GET_CURRENT_BLOCK), 0); // the run is over
+    evaluateDiagramOnce();
+    EXPECT_EQ(ask(REQ_GET_CURRENT_BLOCK), 0);
     addon.setReentry(REQ_IS_RUNNING);
     simGo();
     EXPECT_EQ(addon.reentryResult(), 1);
