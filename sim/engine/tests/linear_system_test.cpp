@@ -858,6 +858,32 @@ TEST_F(LinearSystems, PerturbationOfTheInputIsATenthOfTheStep) {
     EXPECT_DOUBLE_EQ(out, 0.004);
 }
 
+// x' = x^3: the central difference of a cube is 3 x^2 + dx^2, which shows
+// the perturbation: a tenth of the step at 0, 0.9999 |x| further out.
+TEST_F(LinearSystems, StatesArePerturbedByTheirSizeOrATenthOfTheStep) {
+    plainSettings(INTEG_EULER, 0.1);
+    Node* integ = make("integrator");
+    Node* cube = make("pow");
+    setBoth(cube, 1, 3);
+    wire(integ, 1, cube, 1);
+    wire(cube, 1, integ, 1);
+    makeRecorder(integ);
+    buildExecutionOrder(true);
+    setSimRunning(false);
+    List states{}, derivs{};
+    getStateDerivList(&states, &derivs, &integratorList, nullptr);
+    MATRIX* a = matDecl(1, 1);
+    for (double x : {0.0, 100.0, -2.0}) {
+        integ->value.v.dbl = x;
+        calcACMatrix(a, nullptr, nullptr, &executionList, &states, &derivs, 0, nullptr, nullptr, nullptr);
+        double dx = x == 0 ? 0.01 : 0.9999 * std::fabs(x);
+        EXPECT_NEAR(a->el[0], 3 * x * x + dx * dx, 1e-9 * (1 + 3 * x * x)) << x;
+    }
+    gfree(a);
+    releaseList(&states);
+    releaseList(&derivs);
+}
+
 // integrator 1 (unconnected) -> gain k -> integrator 2: only x2' depends on
 // a state, x1, with slope k; an unconnected input gives a zero column.
 TEST_F(LinearSystems, ChainThroughAGainGivesItsSlopeBelowTheDiagonal) {
