@@ -37,6 +37,7 @@
 #include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
+#include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/linear_system_hooks.h"
 #include "sim/model/linsys_calls.h"
@@ -369,7 +370,9 @@ void loadStateSpaceMat(Node* node) {
     if (!s) return;
     MATRIX* m[4] = {};
     const std::string path = lowerCase(node->name);
-    bool opened = path.find(".mat") != std::string::npos ? readMatFile(path, m) : readTextFile(path, m);
+    // The form is the file's own extension's: a directory named with ".mat"
+    // holds text files too.
+    bool opened = fileKindOfName(path.c_str()) == 4 ? readMatFile(path, m) : readTextFile(path, m);
     if (!opened) return;
     if (engineHost().debugging()) {
         static const char* const names[] = {"a", "b", "c", "d"};

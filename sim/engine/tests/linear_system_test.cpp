@@ -434,6 +434,16 @@ void PrintTo(const PadCase& c, std::ostream* os) {
 
 struct Padding : LinearSystems, ::testing::WithParamInterface<PadCase> {};
 
+// A text file below a directory named with ".mat" is read as text.
+TEST_F(LinearSystems, TheFileFormIsThatOfItsOwnExtension) {
+    fs::create_directories(temp / "models.mat.d");
+    Node* ss = stateSpaceFrom(
+        writeText("models.mat.d/plant.m", "[-1 0; 0 -2]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 0; 0 0]\n"));
+    EXPECT_TRUE(messageBoxLog().empty());
+    EXPECT_EQ(elements(rec(ss)->matA), (std::vector<double>{-1, 0, 0, -2}));
+    EXPECT_FALSE(ss->errorMark);
+}
+
 TEST_P(Padding, GrowsTheModelToConsistentSizes) {
     const PadCase& c = GetParam();
     queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
