@@ -7,7 +7,7 @@
 // the form and ends the program.
 #pragma once
 
-#include "lab/Button95.h"
+#include "lab/controls/Button95.h"
 #include "platform/forms/Button.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Label.h"

@@ -130,6 +130,20 @@ constexpr DWORD BS_AUTO3STATE = 0x6;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_TYPEMASK = 0xF;
+// Text placement, word wrap and image styles, kept in a button's style for
+// its owner to read back; the platform's button draws its caption centred.
+constexpr DWORD BS_ICON = 0x40;
+constexpr DWORD BS_BITMAP = 0x80;
+constexpr DWORD BS_LEFT = 0x100;
+constexpr DWORD BS_RIGHT = 0x200;
+constexpr DWORD BS_CENTER = 0x300;
+constexpr DWORD BS_TOP = 0x400;
+constexpr DWORD BS_BOTTOM = 0x800;
+constexpr DWORD BS_VCENTER = 0xC00;
+constexpr DWORD BS_MULTILINE = 0x2000;
+constexpr UINT BM_SETIMAGE = 0x00F7; // wParam IMAGE_BITMAP or IMAGE_ICON, lParam the handle
+constexpr WPARAM IMAGE_BITMAP = 0;
+constexpr WPARAM IMAGE_ICON = 1;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BM_GETSTATE = 0x00F2;
