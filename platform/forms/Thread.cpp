@@ -7,11 +7,13 @@
 #include "platform/forms/Application.h"
 #include "platform/window_driver.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,22 @@ std::deque<Pending*> queue;
 std::thread::id uiThread = std::this_thread::get_id();
 int wakeRead = -1, wakeWrite = -1;
 int liveThreads = 0; // the pipe is watched only while a thread object exists
+// Threads created running whose constructors may not have ended yet: a
+// thread started from the base constructor would call Execute before the
+// derived object exists, so each starts at the next pass of the message
+// loop or at its first wait, whichever comes first.
+std::vector<TThread*> startsPending;
+
+void wake() {
+    if (wakeWrite >= 0) {
+        char c = 1;
+        (void)!write(wakeWrite, &c, 1);
+    }
+}
+
+void dropPendingStart(TThread* thread) {
+    std::erase(startsPending, thread);
+}
 
 void ensureWake() {
     if (wakeRead < 0) {
@@ -53,10 +71,14 @@ const TClassInfo& TThread::StaticClassInfo() {
 TThread::TThread(bool createSuspended) {
     liveThreads++;
     ensureWake();
-    if (!createSuspended) Start();
+    if (!createSuspended) {
+        startsPending.push_back(this);
+        wake();
+    }
 }
 
 TThread::~TThread() {
+    dropPendingStart(this);
     Terminate();
     if (Thread_.joinable()) WaitFor();
     // Without threads nothing can come through the pipe, and a loop with
@@ -65,6 +87,7 @@ TThread::~TThread() {
 }
 
 void TThread::Start() {
+    dropPendingStart(this);
     if (Started_.exchange(true)) return;
     Thread_ = std::thread([this] { Run(); });
 }
@@ -79,10 +102,7 @@ void TThread::Run() {
     }
     Synchronize([this] { End(); });
     Finished_ = true;
-    if (wakeWrite >= 0) {
-        char c = 1;
-        (void)!write(wakeWrite, &c, 1);
-    }
+    wake();
 }
 
 void TThread::End() {
@@ -93,6 +113,7 @@ void TThread::End() {
 }
 
 int TThread::WaitFor() {
+    if (std::find(startsPending.begin(), startsPending.end(), this) != startsPending.end()) Start();
     if (!Started_) return ReturnValue_;
     while (!Finished_) {
         if (!CheckSynchronize()) {
@@ -118,16 +139,19 @@ void TThread::Synchronize(const std::function<void()>& call) {
         queue.push_back(&pending);
     }
     queueDone.notify_all();
-    if (wakeWrite >= 0) {
-        char c = 1;
-        (void)!write(wakeWrite, &c, 1);
-    }
+    wake();
     std::unique_lock<std::mutex> lock(queueLock);
     queueDone.wait(lock, [&] { return pending.done; });
     if (pending.error) std::rethrow_exception(pending.error);
 }
 
 bool TThread::CheckSynchronize() {
+    if (std::this_thread::get_id() == uiThread) {
+        std::vector<TThread*> starting;
+        starting.swap(startsPending);
+        for (TThread* thread : starting)
+            thread->Start();
+    }
     bool any = false;
     for (;;) {
         Pending* next = nullptr;

@@ -4,6 +4,8 @@
 // may touch forms and controls. OnTerminate runs on the user-interface
 // thread once Execute has returned; an exception escaping Execute is kept
 // in FatalException and shown there like one from an event handler.
+// A thread created running starts once its construction has ended, at the
+// next pass of the message loop or at its first wait.
 #pragma once
 
 #include "platform/forms/Object.h"

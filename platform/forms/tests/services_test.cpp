@@ -67,6 +67,25 @@ public:
     void Execute() override { throw std::runtime_error("the link broke"); }
 };
 
+// Execute must see the derived object whole, however long its constructor takes.
+class TSlowlyBuiltThread : public TThread {
+public:
+    TSlowlyBuiltThread() : TThread(false) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Ready = true;
+    }
+    void Execute() override { SawReady = Ready; }
+    bool Ready = false;
+    bool SawReady = false;
+};
+
+TEST_F(ServicesTest, AThreadCreatedRunningStartsOnceItsConstructionHasEnded) {
+    TSlowlyBuiltThread thread;
+    EXPECT_FALSE(thread.Finished());
+    thread.WaitFor();
+    EXPECT_TRUE(thread.SawReady);
+}
+
 TEST_F(ServicesTest, AnExceptionInAThreadIsShownOnTheUserInterfaceThread) {
     TFailingThread thread;
     thread.WaitFor();
