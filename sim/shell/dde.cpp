@@ -39,6 +39,7 @@
 #include "platform/window.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_errors.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
@@ -148,15 +149,20 @@ std::string dataText(HDDEDATA data) {
     return std::string(reinterpret_cast<const char*>(bytes), size_t(end - bytes));
 }
 
+// A stop asked for, or one the run in progress has taken and ends with
+// this step, so that a wait does not hold the stop back.
+bool stopping() {
+    return runState.stopRequest || (isSimRunning() && isStopRequested());
+}
+
 // Serves messages (and with them every DDE conversation) until the block's
-// data flag is set, a stop is asked for, or the clock seconds have moved on
+// data flag is set, the run is stopping, or the clock seconds have moved on
 // by the data time-out.
 void waitForData(Node* node, DdeLink* link) {
     int seconds = int(link->timeout);
     if (seconds <= 0) seconds = DDE_DEFAULT_WAIT_SECONDS;
     int start = getClockSeconds(nullptr);
-    while (!(link->flags & DDE_DATA_EXCHANGED) && getClockSeconds(nullptr) - start < seconds &&
-           !runState.stopRequest) {
+    while (!(link->flags & DDE_DATA_EXCHANGED) && getClockSeconds(nullptr) - start < seconds && !stopping()) {
         if (!pumpMessages()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         if (node->aux != link) return;
     }
@@ -187,10 +193,12 @@ void receive(Node* node, DdeLink* link) {
     if (link->flags & DDE_SYNCHRONOUS) {
         waitForData(node, link);
         if (node->aux != link) return;
-        if (!(link->flags & DDE_DATA_EXCHANGED))
-            failBlock(node, "Synchronous DDE link %s!%s timed out", link->link, link->items[1]);
-        else
+        // A stop asked for ends the wait early, and that is no time-out: the
+        // block stays unmarked, so a Continue waits for its data again.
+        if (link->flags & DDE_DATA_EXCHANGED)
             link->flags &= ~DDE_DATA_EXCHANGED;
+        else if (!stopping())
+            failBlock(node, "Synchronous DDE link %s!%s timed out", link->link, link->items[1]);
         return;
     }
     if (link->flags & DDE_PEER_CONNECTED) return;

@@ -409,6 +409,29 @@ TEST_F(DdeBlocks, ASynchronousReceiverWaitsFiveClockSecondsAndSaysSoOnce) {
     stopClockTimer();
 }
 
+// A stop asked for during the wait, or taken by the run before the step
+// that waits, ends the wait at once and is no time-out.
+TEST_F(DdeBlocks, AStopDuringASynchronousWaitIsNoTimeOut) {
+    Node* receiver = block("DDEreceive", "Dravel|SyncStop");
+    linkOf(receiver)->flags |= DDE_SYNCHRONOUS;
+    linkOf(receiver)->timeout = 2;
+    setTestClock(100000);
+    startClockTimer();
+    queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
+    for (bool taken : {false, true}) {
+        setSimRunning(true);
+        (taken ? simStopCode : runState.stopRequest) = 2;
+        DWORD before = GetTickCount();
+        ddeBlockFunc(receiver);
+        EXPECT_LT(GetTickCount() - before, 1000u) << taken;
+        runState.stopRequest = simStopCode = 0;
+        setSimRunning(false);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{}) << taken;
+        EXPECT_FALSE(receiver->errorMark) << taken;
+    }
+    stopClockTimer();
+}
+
 // With no server, the program the text names is started with the topic as
 // its one argument, and the block connects once it answers.
 TEST_F(DdeBlocks, AMissingServerIsStartedFromItsPathAndAnswers) {
