@@ -43,12 +43,15 @@ struct SolverWork {
     MATRIX* s;                 // sensitivities d constraint i / d unknown j (m x m)
     HMODULE userLibrary;       // "dsolver", loaded at the run start that chose it
     UserSolverFunc userSolver; // its "userSolver", null when the library or the entry is missing
+    bool stepReported;         // the unusable difference step was shown in this run
 };
-static SolverWork work{0, 1.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+static SolverWork work{0, 1.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false};
 
 static const char* const DIVERGE_TEXT = "Equations diverge at iteration %d (thisErr=%g lastErr=%g)";
 static const char* const NO_CONVERGENCE_TEXT =
     "no convergence in %d iterations (this err = %.12g, last err = %.12g)";
+
+static const char* const NO_STEP_TEXT = "Newton-Raphson perturbation %g gives no difference step";
 
 static bool warningsShown() {
     return !(implicitSolver.flags & 1);
@@ -77,6 +80,7 @@ void setupImplicitSolver() {
     }
     work.iteration = 0;
     work.relaxation = implicitSolver.relaxation;
+    work.stepReported = false;
     if (implicitSolver.state == 3) loadUserSolver();
 }
 
@@ -183,6 +187,13 @@ static double perturbationSize() {
     return implicitSolver.perturbation * (largest == 0.0 ? 1.0 : largest);
 }
 
+static bool readableGuesses() {
+    double guess = 0.0;
+    for (unsigned j = 0; j < unknownList.curSize; j++)
+        if (!getDoubleSignal(nodeAt(unknownList, j), 1, &guess)) return false;
+    return true;
+}
+
 static void sensitivities(double d) {
     matFill(work.s, 0.0);
     for (unsigned j = 0; j < unknownList.curSize; j++) {
@@ -211,7 +222,14 @@ void solveConstraintsNewton() {
     for (unsigned k = 1; k <= limit; k++) {
         work.iteration = k;
         double d = perturbationSize();
-        if (d == 0.0) return; // an unreadable guess, already reported; nothing to differentiate
+        if (d == 0.0 && !readableGuesses()) return; // already reported; nothing to differentiate
+        if (d == 0.0 || !std::isfinite(d)) {
+            // A perturbation of 0 (or one that is not finite) differentiates
+            // nothing: the unknowns would keep their guesses in silence.
+            if (!work.stepReported) debMsg(NO_STEP_TEXT, implicitSolver.perturbation);
+            work.stepReported = true;
+            return;
+        }
         sensitivities(d);
         singularValueDecomp(work.s, work.e, work.e);
         for (unsigned j = 0; j < unknownList.curSize; j++) {

@@ -88,6 +88,18 @@ TEST_F(Solvers, NewtonOutOfIterationsNamesTheIterationsRun) {
         << boxTexts()[0];
 }
 
+// A perturbation of 0 differentiates nothing: said once per run, never a
+// run that ends with the unknown at its guess as if solved.
+TEST_F(Solvers, NewtonWithoutADifferenceStepSaysSoOnce) {
+    chooseSolver(2);
+    implicitSolver.perturbation = 0.0;
+    squareConstraint(1.0);
+    queueMessageBoxAnswers(std::vector<int>(20, IDIGNORE));
+    simGo();
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], "Newton-Raphson perturbation 0 gives no difference step");
+}
+
 TEST_F(Solvers, SuppressedWarningsShowNothing) {
     chooseSolver(2, 2);
     implicitSolver.flags = 1;
