@@ -124,3 +124,5 @@ char* realTimeConfigBuffer() {
 const char* realTimeInfo(int code, Node* node, int* count) {
     return library().info ? rt.info(code, channelOf(node), count) : nullptr;
 }
+
+void realTimeUnitsDialog() {}

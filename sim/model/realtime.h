@@ -56,3 +56,7 @@ int realTimeNodeDialog(Node* node); // the library's set-up dialog of the block;
 void realTimeConfigDialog();
 char* realTimeConfigBuffer(); // null when the library has none
 const char* realTimeInfo(int code, Node* node, int* count);
+
+// The Real Time units command. The library's own configuration dialog is
+// not reached yet, so it shows nothing.
+void realTimeUnitsDialog();

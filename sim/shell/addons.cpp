@@ -4,7 +4,7 @@
 #include "sim/shell/addons.h"
 
 #include "platform/library.h"
-#include "sim/shell/engine_calls.h"
+#include "sim/engine/optimizer.h"
 
 namespace {
 

@@ -15,8 +15,10 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "sim/engine/codegen.h"
 #include "sim/engine/events.h"
 #include "sim/engine/linear_system.h"
+#include "sim/engine/optimizer.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/sim_settings.h"
@@ -31,9 +33,11 @@
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/realtime.h"
 #include "sim/model/settings.h"
 #include "sim/model/tree_walk.h"
 #include "sim/model/wart.h"
+#include "sim/model/wiring.h"
 #include "sim/shell/addons.h"
 #include "sim/shell/app_init.h"
 #include "sim/shell/block_dialogs.h"
@@ -43,7 +47,6 @@
 #include "sim/shell/control_panel.h"
 #include "sim/shell/dialog_boxes.h"
 #include "sim/shell/edit_commands.h"
-#include "sim/shell/engine_calls.h"
 #include "sim/shell/file_commands.h"
 #include "sim/shell/font.h"
 #include "sim/shell/frame.h"
@@ -228,6 +231,15 @@ void goCommand(void (*run)()) {
     run();
 }
 
+// Go with optimizing asked for. While the optimizer is not available a -re
+// run ends here, with the status of a failure, where the optimizer would
+// have ended it.
+static void goOptimizing() {
+    if (runOptimization() || !(startupFlags & STARTUP_EXIT)) return;
+    noteFailureForExit();
+    if (frameWindow) PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
+}
+
 void displayModeCommand() {
     bool on = !(GetMenuState(frameMenu(), CMD_DISPLAY_MODE, MF_BYCOMMAND) & MF_CHECKED);
     setCheck(CMD_DISPLAY_MODE, on);
@@ -296,7 +308,7 @@ bool runFixedCommand(int id, LPARAM lParam) {
         evaluateDiagramOnce();
         break;
     case CMD_SIM_GO:
-        goCommand(optimizeOnGo ? runOptimization : simGo);
+        goCommand(optimizeOnGo ? goOptimizing : simGo);
         break;
     case CMD_SIM_STOP:
     case CMD_SIM_STOP2:
@@ -345,7 +357,7 @@ bool runFixedCommand(int id, LPARAM lParam) {
         displayModeCommand();
         break;
     case CMD_RT_CONFIG:
-        rtConfigDialog();
+        realTimeUnitsDialog();
         break;
     case CMD_OPTIMIZE_SETUP:
         showOptimizeDialog();
