@@ -10,11 +10,11 @@
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,6 @@
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -20,6 +19,7 @@
 #include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 // variable is never read through a stale pointer. Diagram variables are
 // read-only to the interpreter.
 #include "sim/cexpr/cexpr_internal.h"
-#include "sim/engine/signals.h"
 #include "sim/model/names.h"
+#include "sim/model/signal_value.h"
 
 int cexprBindVariable(CexprSymbol* symbol) {
     void* slot = nullptr;

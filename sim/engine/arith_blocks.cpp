@@ -9,8 +9,8 @@
 // that the matrix library would run over has a shape the output cannot hold.
 #include "sim/engine/arith_blocks.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/engine/signals.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
@@ -27,21 +27,6 @@
 
 int32_t inputInteger(Node* node, int n) {
     return blockInput(node, n) ? getInputLong(node, n) : 0;
-}
-
-MATRIX* inputMatrix(Node* node, int n) {
-    const Signal* s = blockInput(node, n);
-    return s && s->type == T_MAT_DOUBLE ? s->v.mat : nullptr;
-}
-
-Signal* blockOutput(Node* node, int port) {
-    if (node->sharedValue) return sharedValueSlot(node, port);
-    return port == 1 ? &node->value : nullptr;
-}
-
-MATRIX* outputMatrix(Node* node) {
-    const Signal* s = blockOutput(node, 1);
-    return s && s->type == T_MAT_DOUBLE ? s->v.mat : nullptr;
 }
 
 bool holdsShape(const MATRIX* out, const MATRIX* m) {
@@ -87,21 +72,6 @@ void reportBlockFault(Node* node, const char* message) {
     if (node->errorMark) return;
     setNodeErr(node);
     debMsg("%s", message);
-}
-
-void clearMathError() {
-    std::feclearexcept(FE_ALL_EXCEPT);
-}
-
-double mathResult(Node* node, const char* function, double arg, double result) {
-    int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    if (!raised) return result;
-    const char* kind = raised & FE_INVALID ? "Domain" : raised & FE_DIVBYZERO ? "Singularity" : "Overflow";
-    if (!node->errorMark) {
-        setNodeErr(node);
-        debMsg("%s error in %s(%g)", kind, function, arg);
-    }
-    return 1.0;
 }
 
 // ---- Arithmetic ----

@@ -14,6 +14,7 @@
 
 #include "sim/engine/signals.h"
 #include "sim/model/node.h"
+#include "sim/model/signal_value.h"
 
 #include <cstdint>
 
@@ -31,15 +32,12 @@ inline double inputValue(Node* node, int n) {
     return signalValue(blockInput(node, n));
 }
 int32_t inputInteger(Node* node, int n); // T_INT as is, other values truncated (saturating), 0 unconnected
-MATRIX* inputMatrix(Node* node, int n);  // null unless input n carries a matrix
 inline int blockInputCount(const Node* node) { // the block's input connectors
     return int(node->inputs.curSize);
 }
 inline bool isMatrixBlock(const Node* node) { // the block works on MATRIX signals
     return node->signalType == T_MAT_DOUBLE;
 }
-Signal* blockOutput(Node* node, int port); // output port's Signal (value slot for shared-value blocks)
-MATRIX* outputMatrix(Node* node);          // the output matrix the wiring rules allocated, or null
 // The matrix library's whole-matrix operations run over their operand's shape
 // and trust the caller for the result's: out must have room for m's shape.
 bool holdsShape(const MATRIX* out, const MATRIX* m);
@@ -55,12 +53,8 @@ void reloadWorkingParams(Node* node); // working bank := stored bank
 // The arithmetic fault rule: the block is marked and the message shown,
 // once; while the mark stands the same fault is silent.
 void reportBlockFault(Node* node, const char* message);
-// The maths-error hook. clearMathError goes before a library call;
-// mathResult after it turns a domain, pole or overflow error of that call
-// into the block error "%s error in %s(%g)" (once per marked block) and
-// gives 1.0 in place of the result; otherwise it gives the result.
-void clearMathError();
-double mathResult(Node* node, const char* function, double arg, double result);
+// inputMatrix, blockOutput, outputMatrix and the maths-error report
+// (clearMathError, mathResult) are the model's, in signal_value.h.
 
 // ---- Arithmetic ----
 

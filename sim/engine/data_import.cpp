@@ -12,11 +12,10 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "sim/engine/arith_blocks.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/data_internal.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/matfile.h"
@@ -25,6 +24,7 @@
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
 #include "sim/model/services.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,10 +6,10 @@
 
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/sim_settings.h"
 
 bool displayRefresh;
 bool displayRefreshRequest;

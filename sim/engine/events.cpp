@@ -4,9 +4,9 @@
 // that uses the library, so no dangling function is ever called.
 #include "sim/engine/events.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/node.h"
 
 List eventFuncList;

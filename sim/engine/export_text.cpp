@@ -14,13 +14,13 @@
 #include "platform/paths.h"
 #include "sim/engine/data_internal.h"
 #include "sim/engine/run_loop.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/diagram_format.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/matfile.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cstdio>

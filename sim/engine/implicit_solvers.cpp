@@ -20,7 +20,6 @@
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/heap.h"
@@ -28,6 +27,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 inline IntegratorAux* integratorRecord(Node* node) {
     return static_cast<IntegratorAux*>(node->aux);

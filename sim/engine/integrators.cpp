@@ -17,13 +17,13 @@
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -29,13 +29,12 @@
 
 #include "platform/paths.h"
 #include "sim/engine/arith_blocks.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/engine_host.h"
 #include "sim/engine/polynomials.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
@@ -46,6 +45,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
 

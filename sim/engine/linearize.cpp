@@ -8,13 +8,13 @@
 
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_state.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cmath>

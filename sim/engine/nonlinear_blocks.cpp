@@ -10,10 +10,10 @@
 #include "sim/engine/arith_blocks.h"
 
 #include "sim/engine/run_state.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cfloat>

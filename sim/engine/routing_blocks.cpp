@@ -7,16 +7,16 @@
 #include "sim/engine/routing_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/realtime.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 

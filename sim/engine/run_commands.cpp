@@ -15,11 +15,11 @@
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
 
 constexpr int OPTIMIZE_EXTERNAL = 667; // the optimizer method served by the outside library

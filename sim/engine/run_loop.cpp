@@ -36,7 +36,6 @@
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
 #include "sim/engine/unbuilt_kinds.h"
 #include "sim/model/matrix.h"
@@ -46,6 +45,7 @@
 #include "sim/model/numeric_cast.h"
 #include "sim/model/random.h"
 #include "sim/model/realtime.h"
+#include "sim/model/sim_settings.h"
 
 #include <cmath>
 #include <cstdint>

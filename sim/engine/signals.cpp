@@ -6,8 +6,7 @@
 // zero through saturatingToInt32, so NaN and out-of-range values are defined.
 #include "sim/engine/signals.h"
 
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
@@ -16,6 +15,7 @@
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/numeric_cast.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 
@@ -25,20 +25,12 @@
 #include <string_view>
 
 static bool isIntegerType(int type) {
-    return type == T_INT || type == T_LONG || (type >= T_CHAR && type <= T_USHORT);
-}
-
-static double firstElement(const MATRIX* m) {
-    return m && matElementCount(m) > 0 ? m->el[0] : 0.0;
+    return isIntegerSignalType(type);
 }
 
 // The value of a scalar or matrix Signal as a double; null reads 0.0.
 static double readValue(const Signal* s) {
-    if (!s) return 0.0;
-    if (isIntegerType(s->type)) return double(s->v.i32);
-    if (s->type == T_ULONG) return double(s->v.u32);
-    if (s->type == T_MAT_DOUBLE) return firstElement(s->v.mat);
-    return s->v.dbl;
+    return readSignalValue(s);
 }
 
 static Signal* inputSignal(Node* node, int n) {
@@ -91,10 +83,6 @@ double getNodeOutputDouble(Node* node) {
         return slot ? readValue(slot) : 0.0;
     }
     return readValue(&node->value);
-}
-
-double signalToDouble(const Signal* signal) {
-    return readValue(signal);
 }
 
 // The Signal a connector's value is read from, for the value pop-up.

@@ -9,6 +9,7 @@
 
 #include "sim/export.h"
 #include "sim/model/node.h"
+#include "sim/model/signal_value.h" // signalToDouble: a matrix gives its first element, null 0.0
 
 #include <cstdint>
 
@@ -28,7 +29,6 @@ DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
 
 // Values as doubles.
 DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
-double signalToDouble(const Signal* signal); // a matrix gives its first element; null gives 0.0
 // The same rule inline for the evaluation functions: a T_DOUBLE Signal is
 // read on the spot, any other by signalToDouble.
 inline double signalValue(const Signal* signal) {

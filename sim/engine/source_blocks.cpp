@@ -12,10 +12,10 @@
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
 #include "sim/model/random.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,12 +20,12 @@
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cstring>

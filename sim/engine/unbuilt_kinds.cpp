@@ -3,7 +3,7 @@
 // compounds too).
 #include "sim/engine/unbuilt_kinds.h"
 
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"

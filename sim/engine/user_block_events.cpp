@@ -5,9 +5,9 @@
 // otherwise the block is marked and the run abandoned.
 #include "sim/engine/user_blocks.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"

@@ -7,7 +7,6 @@
 
 #include "platform/library.h"
 #include "sim/engine/events.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_state.h"
@@ -17,6 +16,7 @@
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/numeric_cast.h"
+#include "sim/model/sim_settings.h"
 #include "sim/userblock.h"
 
 #include <cstdio>

@@ -11,9 +11,8 @@
 #include "sim/model/compounds.h"
 
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compound_view.h"
@@ -26,6 +25,7 @@
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/selection.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
 #include "sim/model/tree_walk.h"
 #include "sim/model/wart.h"

@@ -9,8 +9,8 @@
 
 #include "platform/paths.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_state.h"

@@ -8,8 +8,8 @@
 // takes one group line: a second one is reported and changes nothing.
 #include "sim/model/diagram_reader.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compound_view.h"

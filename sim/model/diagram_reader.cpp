@@ -12,7 +12,6 @@
 
 #include "platform/msgbox.h"
 #include "sim/engine/events.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -28,6 +27,7 @@
 #include "sim/model/node_windows.h"
 #include "sim/model/password_dialog.h"
 #include "sim/model/services.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 #include "sim/model/variable_index.h"
 

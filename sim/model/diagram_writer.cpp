@@ -11,7 +11,6 @@
 #include "platform/msgbox.h"
 
 #include "sim/engine/run_commands.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -23,11 +22,12 @@
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/number_format.h"
 #include "sim/model/services.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
 #include "sim/model/wart.h"
-#include "sim/plots/number_format.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // taken out in its place.
 #include "sim/model/global_table.h"
 
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"

@@ -13,9 +13,9 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "sim/engine/data_blocks.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,13 +9,13 @@
 // on only over the part that lies inside all its operands.
 #include "sim/model/matrix.h"
 
-#include "sim/engine/arith_blocks.h"
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix_internal.h"
 #include "sim/model/messages.h"
+#include "sim/model/number_format.h"
+#include "sim/model/signal_value.h"
 #include "sim/model/streams.h"
-#include "sim/plots/number_format.h"
 
 #include <cfenv>
 #include <cmath>

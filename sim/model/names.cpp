@@ -9,10 +9,9 @@
 // The search position of findNextNamedNode is an index into globalNodes.
 #include "sim/model/names.h"
 
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_state.h"
@@ -20,6 +19,7 @@
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/strutil.h"
 #include "sim/model/tracing.h"
 #include "sim/model/tree_walk.h"

@@ -9,12 +9,12 @@
 // unless that block already carries its error mark, and gives null.
 #include "sim/model/tracing.h"
 
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/compounds.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 
 namespace {

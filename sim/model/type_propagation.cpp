@@ -15,11 +15,10 @@
 //      records, and a library that sizes its own outputs owns them.
 #include "sim/model/wiring.h"
 
-#include "sim/engine/arith_blocks.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/data_blocks.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
@@ -28,6 +27,7 @@
 #include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/signal_value.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 #include "sim/userblock.h"

@@ -8,8 +8,8 @@
 // freed one behind.
 #include "sim/model/wart.h"
 
-#include "sim/engine/block_errors.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/heap.h"

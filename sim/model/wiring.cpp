@@ -9,7 +9,7 @@
 //   3. Ports stay 1, 2, ... in list order after any removal.
 #include "sim/model/wiring.h"
 
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compound_view.h"
 #include "sim/model/diagram_state.h"

@@ -9,7 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "sim/engine/run_commands.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/engine/settings_reset.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"

@@ -5,8 +5,8 @@
 // which its handle is forgotten.
 #include "sim/shell/preferences.h"
 
-#include "sim/engine/sim_settings.h"
 #include "sim/model/settings.h"
+#include "sim/model/sim_settings.h"
 #include "sim/shell/startup.h"
 
 constexpr unsigned FR_DIALOGTERM = 0x40; // FINDREPLACE flag: the dialog is closing

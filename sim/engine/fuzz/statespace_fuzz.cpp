@@ -7,12 +7,12 @@
 // as a leak.
 #include "platform/msgbox.h"
 #include "sim/engine/linear_system.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/heap.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <cstdint>
 #include <cstdio>

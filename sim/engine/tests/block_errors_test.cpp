@@ -1,7 +1,7 @@
 // Error marks: the block and every enclosing compound are marked, a message
 // comes once per block, the current block, and the sink list's exclusions.
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/global_table.h"

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/matrix.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <gtest/gtest.h>
 

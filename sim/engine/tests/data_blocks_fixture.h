@@ -8,13 +8,13 @@
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/data_blocks.h"
 #include "sim/engine/run_state.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <gtest/gtest.h>
 

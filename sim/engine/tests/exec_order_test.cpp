@@ -3,10 +3,9 @@
 // exact texts (once per block), integrator numbering, the ID order of
 // constraint blocks, and that a very long chain sorts without recursion.
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/exec_order.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
@@ -16,6 +15,7 @@
 #include "sim/model/lists.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 #include "sim/userblock.h"
 

@@ -11,12 +11,12 @@
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/state_blocks.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 
 #include <gtest/gtest.h>

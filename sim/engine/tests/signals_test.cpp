@@ -4,12 +4,12 @@
 // those messages go, const type choice, and the parameter banks.
 #include "platform/msgbox.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
 #include "sim/model/matrix.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 
 #include <gtest/gtest.h>
 

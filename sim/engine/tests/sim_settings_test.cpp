@@ -1,7 +1,7 @@
 // Simulation settings: what resetSimSettings restores and what it keeps,
 // the new-diagram copy of the template, and the method texts.
 #include "sim/engine/exec_order.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/engine/settings_reset.h"
 #include "sim/model/lists.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 // block must keep.
 #include "platform/msgbox.h"
 #include "platform/window.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_geometry.h"
 #include "sim/model/block_types.h"
@@ -14,6 +13,7 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 
 #include <gtest/gtest.h>

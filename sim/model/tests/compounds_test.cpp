@@ -4,12 +4,12 @@
 #include "tree_diagram.h"
 
 #include "platform/dialog_test.h"
-#include "sim/engine/block_errors.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/compound_view.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/password_dialog.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/tree_walk.h"
 #include "sim/model/window_title.h"
 

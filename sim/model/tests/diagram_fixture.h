@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/msgbox.h"
-#include "sim/engine/sim_settings.h"
+#include "sim/engine/settings_reset.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
@@ -17,6 +17,7 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 #include "sim/model/wart.h"
 

@@ -3,7 +3,7 @@
 // block whose ID does not match its position.
 #include "tree_diagram.h"
 
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "sim/model/matrix.h"
 
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/heap.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"

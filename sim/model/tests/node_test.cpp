@@ -2,7 +2,6 @@
 // parameters, per-kind record and connectors, and freed without a leak; the
 // per-kind defaults; bitmap slots; what freeing does to the wires.
 #include "platform/msgbox.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -11,6 +10,7 @@
 #include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 

@@ -1,7 +1,7 @@
 // String utilities and the short number format.
 #include "sim/model/strutil.h"
 
-#include "sim/plots/number_format.h"
+#include "sim/model/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // downstream walks; the plain accessors.
 #include "tree_diagram.h"
 
-#include "sim/engine/sim_settings.h"
+#include "sim/model/sim_settings.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "platform/dialog_test.h"
 #include "platform/msgbox.h"
 #include "platform/window_test.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compound_view.h"
@@ -17,6 +16,7 @@
 #include "sim/model/node_windows.h"
 #include "sim/model/password_dialog.h"
 #include "sim/model/services.h"
+#include "sim/model/sim_settings.h"
 #include "sim/shell/file_commands.h"
 
 #include <gtest/gtest.h>

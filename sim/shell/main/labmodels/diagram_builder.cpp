@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/engine/settings_reset.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
@@ -14,6 +14,7 @@
 #include "sim/model/diagram_state.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/wart.h"
 #include "sim/shell/main/labmodels/model_constants.h"
 

@@ -25,7 +25,6 @@
 #include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_commands.h"
-#include "sim/engine/sim_settings.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
@@ -33,6 +32,7 @@
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
+#include "sim/model/sim_settings.h"
 #include "sim/shell/main/labmodels/model_constants.h"
 
 namespace labtest {

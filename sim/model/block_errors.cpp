@@ -1,7 +1,7 @@
 // Error marks, the current block and the sink list. The walk up the
 // enclosing compounds is bounded by the table size, so a parent chain that
 // loops (possible from a crafted file) still ends.
-#include "sim/engine/block_errors.h"
+#include "sim/model/block_errors.h"
 
 #include "sim/model/compounds.h"
 #include "sim/model/messages.h"

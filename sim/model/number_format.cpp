@@ -1,6 +1,6 @@
 // floatToString: "%4.8g" trimmed to its shortest readable form. The buffer
 // is static because callers paint or copy the text at once.
-#include "sim/plots/number_format.h"
+#include "sim/model/number_format.h"
 
 #include <cstdio>
 #include <cstring>

@@ -111,15 +111,7 @@ extern OptimizerSettings optimizerSettings;
 extern uint8_t optimizeMode;
 
 // At start-up, after the profile is read: the template from the profile,
-// then copied whole into simSettings.
+// then copied whole into simSettings. A new or newly read diagram resets them
+// with the engine's resetSimSettings (sim/engine/settings_reset.h), which
+// also drops the last run's preparation.
 void initSimSettings();
-// A new diagram, and one about to be read: the template copied again (the
-// top-level compound and the editor state kept), then resetSimSettings, so
-// nothing of the previous diagram's settings (title, comment, checkpoint,
-// Auto Restart, seed) reaches the next one.
-void newDiagramSimSettings();
-// Before a diagram is read and when a new one is made: the run lists and
-// conversion blocks of the last preparation go, the profile's range, step
-// and method return, and the step and error limits go back to their
-// defaults. The seed, the texts and the other option bytes are kept.
-void resetSimSettings();
