@@ -16,7 +16,6 @@
 
 #include "platform/msgbox.h"
 #include "sim/engine/compiled_list.h"
-#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/linearize.h"
 #include "sim/engine/run_commands.h"
@@ -28,6 +27,7 @@
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/events.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"

@@ -21,13 +21,13 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/state_blocks.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/sim_settings.h"
+#include "sim/model/user_blocks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,6 @@
 
 #include "platform/library.h"
 #include "platform/msgbox.h"
-#include "sim/engine/block_errors.h"
-#include "sim/engine/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_hooks.h"
@@ -16,6 +14,8 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
+#include "sim/model/events.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"

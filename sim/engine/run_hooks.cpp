@@ -15,7 +15,6 @@
 #include "sim/engine/signals.h"
 #include "sim/engine/source_blocks.h"
 #include "sim/engine/state_blocks.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/dde_hooks.h"
@@ -28,6 +27,7 @@
 #include "sim/model/realtime.h"
 #include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wiring.h"
 
 #include <algorithm>

@@ -122,13 +122,6 @@ bool getOutputWartValue(Wart* wart, double* out) {
     return true;
 }
 
-int getRunCount() {
-    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; i++)
-        if (systemVariableNodes[i] && std::string_view(systemVariableNames[i]) == "$runCount")
-            return saturatingToInt32(systemVariableNodes[i]->value.v.dbl);
-    return 0;
-}
-
 bool valueFitsType(int type, double x) {
     switch (type) {
     case T_DOUBLE:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "sim/export.h"
+#include "sim/model/block_types.h" // getRunCount
 #include "sim/model/node.h"
 #include "sim/model/signal_value.h" // signalToDouble: a matrix gives its first element, null 0.0
 
@@ -37,7 +38,6 @@ inline double signalValue(const Signal* signal) {
 }
 bool getWartValue(Wart* wart, double* out); // false when the connector carries nothing
 bool getOutputWartValue(Wart* wart, double* out);
-int getRunCount(); // the $runCount system value
 
 // Const block types.
 bool valueFitsType(int type, double x); // before the type menu gives a const block a type

@@ -6,10 +6,10 @@
 #include "sim/model/aux_records.h"
 
 #include "platform/library.h"
-#include "sim/engine/events.h"
 #include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_state.h"
+#include "sim/model/events.h"
 #include "sim/model/heap.h"
 #include "sim/model/linsys_calls.h"
 #include "sim/model/names.h"

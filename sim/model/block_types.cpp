@@ -22,10 +22,12 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/numeric_cast.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
 
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 int nullBlockFunc(Node*) {
@@ -407,6 +409,13 @@ void bindToSystemVariable(Node* variable, Node* system) {
     linkWarts(static_cast<Wart*>(system->outputs.items[0]), input);
     // The system block feeds the variable through the shared value alone.
     input->source = nullptr;
+}
+
+int getRunCount() {
+    for (int i = 0; i < SYSTEM_VARIABLE_COUNT; i++)
+        if (systemVariableNodes[i] && std::string_view(systemVariableNames[i]) == "$runCount")
+            return saturatingToInt32(systemVariableNodes[i]->value.v.dbl);
+    return 0;
 }
 
 // Data types in the order the dialogs list them.

@@ -84,6 +84,7 @@ extern Node* systemVariableNodes[SYSTEM_VARIABLE_COUNT];
 void makeSystemVariableNodes(); // at start-up, detached
 Node* getSystemVariableNode(const Node* variable);
 void bindToSystemVariable(Node* variable, Node* system);
+int getRunCount(); // the $runCount system value
 
 // Data types and shapes.
 int dataTypeFromName(const char* text); // -1 when unknown

@@ -9,7 +9,6 @@
 // connectClone follows those fields, so it runs after the whole tree is cloned.
 #include "sim/model/cloning.h"
 
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
 #include "sim/model/block_types.h"
@@ -26,6 +25,7 @@
 #include "sim/model/node_windows.h"
 #include "sim/model/selection.h"
 #include "sim/model/tracing.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 

@@ -10,15 +10,15 @@
 // ends there and the key line that follows is read as such.
 #include "sim/model/diagram_reader.h"
 
-#include "sim/engine/events.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/events.h"
 #include "sim/model/heap.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
 #include "sim/model/streams.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wart.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "sim/model/node.h"
 
 #include "platform/msgbox.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -22,6 +21,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wart.h"
 #include "sim/model/wiring.h"
 #include "sim/userblock.h"

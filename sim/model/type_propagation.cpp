@@ -16,7 +16,6 @@
 #include "sim/model/wiring.h"
 
 #include "sim/engine/data_blocks.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
@@ -29,6 +28,7 @@
 #include "sim/model/node.h"
 #include "sim/model/signal_value.h"
 #include "sim/model/tracing.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wart.h"
 #include "sim/userblock.h"
 

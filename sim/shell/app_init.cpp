@@ -6,9 +6,9 @@
 
 #include "platform/menus.h"
 #include "platform/window.h"
-#include "sim/engine/events.h"
 #include "sim/engine/run_commands.h"
 #include "sim/model/block_types.h"
+#include "sim/model/events.h"
 #include "sim/model/settings.h"
 #include "sim/model/sim_settings.h"
 #include "sim/shell/commands.h"

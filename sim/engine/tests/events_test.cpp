@@ -4,9 +4,9 @@
 // skipped or have no event function.
 #include "run_test_diagram.h"
 
-#include "sim/engine/events.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/events.h"
 
 using namespace runtest;
 

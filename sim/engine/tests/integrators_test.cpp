@@ -6,9 +6,9 @@
 #include "run_test_diagram.h"
 #include "sim/model/compounds.h"
 
-#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/linearize.h"
+#include "sim/model/events.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 

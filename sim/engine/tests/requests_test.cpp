@@ -8,20 +8,20 @@
 
 #include "platform/library.h"
 #include "sim/dravel.h"
-#include "sim/engine/block_errors.h"
 #include "sim/engine/engine_host.h"
-#include "sim/engine/events.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/integrators.h"
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_errors.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/events.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/services.h"
 #include "sim/model/user_block_menu.h"
+#include "sim/model/user_blocks.h"
 
 #include <cstring>
 #include <filesystem>

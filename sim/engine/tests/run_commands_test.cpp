@@ -5,9 +5,9 @@
 // stopSimulation.
 #include "run_test_diagram.h"
 
-#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/events.h"
 #include "sim/model/names.h"
 
 #include <cstdlib>

@@ -7,10 +7,10 @@
 #include "run_test_diagram.h"
 
 #include "sim/engine/display_blocks.h"
-#include "sim/engine/events.h"
 #include "sim/engine/integrators.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_state.h"
+#include "sim/model/events.h"
 #include "sim/model/global_table.h"
 #include "sim/model/names.h"
 

@@ -5,7 +5,7 @@
 
 #include "sim/engine/settings_reset.h"
 #include "sim/engine/signals.h"
-#include "sim/engine/user_blocks.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
-#include "sim/engine/events.h"
+#include "sim/model/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_commands.h"
 #include "sim/model/block_types.h"

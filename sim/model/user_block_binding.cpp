@@ -10,14 +10,14 @@
 //   2. The block function is bound only after the event function (if any)
 //      has answered the block-init event with anything but a refusal.
 //   3. The parameter block is the block's param, one bank, sized in bytes.
-#include "sim/engine/user_blocks.h"
+#include "sim/model/user_blocks.h"
 
 #include "platform/library.h"
 #include "platform/paths.h"
-#include "sim/engine/events.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_state.h"
+#include "sim/model/events.h"
 #include "sim/model/global_table.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"

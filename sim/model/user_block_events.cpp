@@ -3,11 +3,11 @@
 // the events to all user blocks of the diagram go through the registry
 // (events.h). A run starts for a block only with its block function bound:
 // otherwise the block is marked and the run abandoned.
-#include "sim/engine/user_blocks.h"
+#include "sim/model/user_blocks.h"
 
-#include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_types.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"

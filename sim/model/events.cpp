@@ -2,12 +2,12 @@
 // that owns it has blocks in userBlockList (or, for an add-on, for the
 // process); removeUserBlock drops a library's dxmEvent with the last block
 // that uses the library, so no dangling function is ever called.
-#include "sim/engine/events.h"
+#include "sim/model/events.h"
 
-#include "sim/engine/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/node.h"
+#include "sim/model/user_blocks.h"
 
 List eventFuncList;
 List userBlockList;
