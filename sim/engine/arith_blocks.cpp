@@ -9,8 +9,10 @@
 // that the matrix library would run over has a shape the output cannot hold.
 #include "sim/engine/arith_blocks.h"
 
+#include "sim/engine/block_library.h"
 #include "sim/engine/signals.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
@@ -306,4 +308,14 @@ int powBlockFunc(Node* node) {
     double e = blockInputCount(node) >= 2 ? inputValue(node, 2) : node->param[0];
     setBlockOutput(node, scalarPow(node, inputValue(node, 1), e));
     return 0;
+}
+
+void registerArithBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"1/X", invertBlockFunc}, {"-X", negateBlockFunc}, {"*", multiplyBlockFunc},
+        {"/", divideBlockFunc},   {"abs", absBlockFunc},   {"gain", gainBlockFunc},
+        {"pow", powBlockFunc},    {"sign", signBlockFunc}, {"summingJunction", summingJunctionBlockFunc},
+        {"int", intBlockFunc},    {"sqrt", sqrtBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

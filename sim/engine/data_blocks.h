@@ -10,38 +10,15 @@
 #pragma once
 
 #include "sim/export.h"
+#include "sim/model/aux_records.h"
 
 struct DataFileRecord;
 struct DList;
 struct MATRIX;
 struct Node;
 
-// DataFileRecord::flags.
-enum DataFileFlags : unsigned char {
-    DF_NO_HEADER = 0x01,      // export: no header lines in text files
-    DF_BINARY = 0x02,         // binary column data (not supported: ignored)
-    DF_TIME_COLUMN = 0x04,    // a column of the file holds the time
-    DF_MATRIX = 0x08,         // the data is held in one MATRIX (2-D map)
-    DF_MAP_3D = 0x10,         // 3-D map
-    DF_PERIODIC_FLUSH = 0x20, // export: write the file every flush interval
-    DF_APPEND = 0x40,         // export: append to the file
-    DF_TRIGGER = 0x80,        // export: sample when the enable input fires
-};
-
-// DataFileRecord::options.
-enum DataFileOptions : unsigned char {
-    DO_NO_INTERPOLATION = 0x01, // map: table values held between breakpoints
-    DO_NO_EXTRAPOLATION = 0x02, // kept for the files; nothing reads it
-};
-
-constexpr int DATA_POINT_LIMIT = 2000000; // rows x columns of one file; rows of an ASCII file
-
-// Output modes of import and map blocks (DataFileRecord::outputMode).
-constexpr int DATA_OUT_SCALARS = 1; // one scalar output per column
-constexpr int DATA_OUT_ROW = 2;     // one vector output holding the current row
-constexpr int DATA_OUT_MATRIX = 3;  // the whole data matrix as one output
-
-DataFileRecord* dataFileRecord(Node* node); // null unless kind 7, 8 or 56 with a record
+// The record's flags, options and output modes and dataFileRecord are the
+// model's (aux_records.h).
 
 // ---- Loading (import and map) ----
 // Loads the block's file by its extension: ".wav", ".mat", ".m", else ASCII
@@ -69,6 +46,12 @@ double exportSampleInterval(Node* node); // (decimation + 1) x display step, sto
 bool writeExportFile(Node* node);
 int exportFailureCount(); // failed export writes since the program started
 bool writeExportText(Node* node, bool isM);
+// The export block's samples as one level-4 matrix (type 0, one column per
+// input that holds samples) named after the file; appended to the file
+// after the first write of a run. False when nothing could be written.
+bool writeExportMatFile(Node* block);
+// Matrices as level-4 doubles, each under its name, into a new file.
+bool writeMatMatrices(const char* path, const char* const* names, MATRIX* const* matrices, int count);
 
 // ---- Interval search and interpolation ----
 // Index k of the interval [k, k + 1] holding x among the first last + 1

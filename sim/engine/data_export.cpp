@@ -10,10 +10,12 @@
 #include "sim/engine/data_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/lists.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
@@ -94,4 +96,11 @@ int exportBlockFunc(Node* node) {
         writeExportFile(node);
     }
     return 0;
+}
+
+void registerExportBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"export", exportBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

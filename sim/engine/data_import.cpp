@@ -12,10 +12,12 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/data_internal.h"
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/matfile.h"
@@ -348,13 +350,6 @@ const char* dataFileExtension(const char* name) {
     return *suffix ? suffix + 1 : suffix;
 }
 
-DataFileRecord* dataFileRecord(Node* node) {
-    if (!node || !node->aux) return nullptr;
-    if (node->nodeType != BK_IMPORT && node->nodeType != BK_EXPORT && node->nodeType != BK_MAP)
-        return nullptr;
-    return static_cast<DataFileRecord*>(node->aux);
-}
-
 FreshCurrentStream::FreshCurrentStream() : saved(currentStream) {
     currentStream = diagramStream{};
 }
@@ -484,4 +479,18 @@ int importBlockFunc(Node* node) {
             storeSignal(blockOutput(node, c + 1), v);
     }
     return 0;
+}
+
+static void loadImportOutput(Node* node) {
+    loadNodeDataFile(node, false);
+}
+
+void registerImportBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"import", importBlockFunc},
+    };
+    registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.loadOutput = loadImportOutput;
+    registerBlockKind(BK_IMPORT, hooks);
 }

@@ -5,8 +5,10 @@
 #include "sim/engine/display_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/sim_settings.h"
@@ -66,4 +68,14 @@ int lineDrawBlockFunc(Node* node) {
     for (int i = 0; i < 4; i++)
         if (blockInput(node, i + 1)) *coords[i] = inputInteger(node, i + 1);
     return 0;
+}
+
+void registerDisplayBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"animate", animateBlockFunc},
+        {"lineDraw", lineDrawBlockFunc},
+        {"display", displayBlockFunc},
+        {"light", lightBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

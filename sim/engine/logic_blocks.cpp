@@ -5,6 +5,8 @@
 // toward zero, unconnected inputs 0) and combine them bitwise.
 #include "sim/engine/arith_blocks.h"
 
+#include "sim/engine/block_library.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 
 template <typename Compare> static int compareInputs(Node* node, Compare compare) {
@@ -65,4 +67,14 @@ int xorBlockFunc(Node* node) {
 int notBlockFunc(Node* node) {
     setBlockOutput(node, inputInteger(node, 1) == 0 ? 1 : 0);
     return 0;
+}
+
+void registerLogicBlocks() {
+    static const BlockFuncRow rows[] = {
+        {">", greaterBlockFunc},    {"<", lessBlockFunc},   {">=", greaterEqualBlockFunc},
+        {"<=", lessEqualBlockFunc}, {"==", equalBlockFunc}, {"!=", notEqualBlockFunc},
+        {"and", andBlockFunc},      {"not", notBlockFunc},  {"or", orBlockFunc},
+        {"xor", xorBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

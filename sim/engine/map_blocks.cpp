@@ -17,8 +17,10 @@
 #include "sim/engine/data_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/data_internal.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/lists.h"
 #include "sim/model/matrix.h"
 #include "sim/model/node.h"
@@ -138,4 +140,11 @@ int mapBlockFunc(Node* node) {
     else
         map1D(node, data);
     return 0;
+}
+
+void registerMapBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"map", mapBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

@@ -9,8 +9,10 @@
 // every other library fault through the maths-error hook.
 #include "sim/engine/arith_blocks.h"
 
+#include "sim/engine/block_library.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
 #include "sim/model/sim_settings.h"
@@ -202,4 +204,29 @@ int besselBlockFunc(Node* node) {
     double r = jn(n, x);
     setBlockOutput(node, mathResult(node, "jn", x, r));
     return 0;
+}
+
+void registerNonlinearBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"crossDetect", crossDetectBlockFunc},
+        {"deadband", deadbandBlockFunc},
+        {"limit", limitBlockFunc},
+        {"max", maxBlockFunc},
+        {"min", minBlockFunc},
+        {"quantize", quantizeBlockFunc},
+        {"relay", relayBlockFunc},
+        {"acos", acosBlockFunc},
+        {"asin", asinBlockFunc},
+        {"atan2", atan2BlockFunc},
+        {"bessel", besselBlockFunc},
+        {"cos", cosBlockFunc},
+        {"cosh", coshBlockFunc},
+        {"exp", expBlockFunc},
+        {"ln", lnBlockFunc},
+        {"log10", log10BlockFunc},
+        {"sinh", sinhBlockFunc},
+        {"tan", tanBlockFunc},
+        {"tanh", tanhBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

@@ -7,10 +7,12 @@
 #include "sim/engine/routing_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/signals.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
@@ -189,4 +191,22 @@ int parameterUnknownBlockFunc(Node* node) {
         setBlockOutput(node, inputValue(node, 1));
     }
     return 0;
+}
+
+void registerRoutingBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"index", indexBlockFunc},
+        {"scalarToVec", scalarToVecBlockFunc},
+        {"vecToScalar", vecToScalarBlockFunc},
+        {"variable", variableBlockFunc},
+        {"case", caseBlockFunc},
+        {"merge", mergeBlockFunc},
+        {"parameterUnknown", parameterUnknownBlockFunc},
+        {"unknown", unknownBlockFunc},
+        {"rt-DataIn", rtDataInBlockFunc},
+        {"rt-DataOut", rtDataOutBlockFunc},
+        {"error", errorBlockFunc},
+        {"stop", stopBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

@@ -6,7 +6,9 @@
 // zero through saturatingToInt32, so NaN and out-of-range values are defined.
 #include "sim/engine/signals.h"
 
+#include "sim/engine/block_library.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
@@ -258,4 +260,12 @@ int convertBlockFunc(Node* node) {
     }
     storeCastOutput(node, x);
     return 0;
+}
+
+void registerConversionBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"convert", convertBlockFunc},
+        {"overflowCheck", overflowCheckBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

@@ -8,10 +8,12 @@
 
 #include "platform/window.h"
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
 #include "sim/model/random.h"
@@ -219,4 +221,15 @@ int realTimeBlockFunc(Node* node) {
     auto elapsed = int32_t(uint32_t(GetTickCount()) - uint32_t(getRunStartTick()));
     setBlockOutput(node, double(elapsed));
     return 0;
+}
+
+void registerSourceBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"gaussian", gaussianBlockFunc},     {"noise", noiseBlockFunc},  {"PRBS", prbsBlockFunc},
+        {"button", buttonBlockFunc},         {"const", constBlockFunc},  {"parabola", parabolaBlockFunc},
+        {"pulseTrain", pulseTrainBlockFunc}, {"ramp", rampBlockFunc},    {"realTime", realTimeBlockFunc},
+        {"sinusoid", sinusoidBlockFunc},     {"slider", constBlockFunc}, {"step", stepBlockFunc},
+        {"sin", sinusoidBlockFunc},
+    };
+    registerBlockFuncs(rows);
 }

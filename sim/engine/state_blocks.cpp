@@ -16,11 +16,13 @@
 #include "sim/engine/state_blocks.h"
 
 #include "sim/engine/arith_blocks.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
@@ -282,4 +284,13 @@ void resetStateBlockForContinue(Node* node) {
     } else if (node->nodeType == BK_TIME_DELAY) {
         static_cast<TimeDelayAux*>(node->aux)->lastSampleTime = NO_SAMPLE_YET;
     }
+}
+
+void registerStateBlocks() {
+    static const BlockFuncRow rows[] = {
+        {"integrator", integratorFunc},      {"limitedIntegrator", integratorFunc},
+        {"resetIntegrator", integratorFunc}, {"sampleHold", sampleHoldFunc},
+        {"timeDelay", timeDelayFunc},        {"unitDelay", unitDelayFunc},
+    };
+    registerBlockFuncs(rows);
 }

@@ -449,3 +449,10 @@ void freeAuxRecord(Node* node) {
     gfree(record);
     node->aux = nullptr;
 }
+
+DataFileRecord* dataFileRecord(Node* node) {
+    if (!node || !node->aux) return nullptr;
+    if (node->nodeType != BK_IMPORT && node->nodeType != BK_EXPORT && node->nodeType != BK_MAP)
+        return nullptr;
+    return static_cast<DataFileRecord*>(node->aux);
+}

@@ -270,6 +270,31 @@ struct DataColumn {
     int32_t checkpointWords[2]; // the two numbers after the count of a checkpoint line, as read
 };
 
+// DataFileRecord::flags.
+enum DataFileFlags : unsigned char {
+    DF_NO_HEADER = 0x01,      // export: no header lines in text files
+    DF_BINARY = 0x02,         // binary column data (not supported: ignored)
+    DF_TIME_COLUMN = 0x04,    // a column of the file holds the time
+    DF_MATRIX = 0x08,         // the data is held in one MATRIX (2-D map)
+    DF_MAP_3D = 0x10,         // 3-D map
+    DF_PERIODIC_FLUSH = 0x20, // export: write the file every flush interval
+    DF_APPEND = 0x40,         // export: append to the file
+    DF_TRIGGER = 0x80,        // export: sample when the enable input fires
+};
+
+// DataFileRecord::options.
+enum DataFileOptions : unsigned char {
+    DO_NO_INTERPOLATION = 0x01, // map: table values held between breakpoints
+    DO_NO_EXTRAPOLATION = 0x02, // kept for the files; nothing reads it
+};
+
+constexpr int DATA_POINT_LIMIT = 2000000; // rows x columns of one file; rows of an ASCII file
+
+// Output modes of import and map blocks (DataFileRecord::outputMode).
+constexpr int DATA_OUT_SCALARS = 1; // one scalar output per column
+constexpr int DATA_OUT_ROW = 2;     // one vector output holding the current row
+constexpr int DATA_OUT_MATRIX = 3;  // the whole data matrix as one output
+
 constexpr int DATA_COMMENT_CAPACITY = 180;
 
 struct DataFileRecord {
@@ -300,6 +325,7 @@ struct DataFileRecord {
     DList times;
     DataColumn columns[DATA_FILE_COLUMNS];
 };
+DataFileRecord* dataFileRecord(Node* node); // null unless kind 7, 8 or 56 with a record
 
 // ---- States and delays ----
 

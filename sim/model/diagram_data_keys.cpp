@@ -8,7 +8,6 @@
 // column must be one the record holds; the samples stored are bounded by
 // the count, by the largest list a block keeps and by the samples on the
 // line.
-#include "sim/engine/data_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_reader.h"

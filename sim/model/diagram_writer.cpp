@@ -10,7 +10,6 @@
 #include "platform/library.h"
 #include "platform/msgbox.h"
 
-#include "sim/engine/run_commands.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -23,6 +22,7 @@
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/number_format.h"
+#include "sim/model/run_control.h"
 #include "sim/model/services.h"
 #include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
@@ -88,7 +88,7 @@ void writeDiagramHeader(int blockCount, int full) {
     savingCheckpoint = checkpointing(full);
     filePrint("%s\n%s\n", DIAGRAM_HEADER_LINE, DIAGRAM_NOTICE_LINE);
     if (s.autoRestart) filePrint("PA=%d\n", s.retainState ? 3 : 1);
-    if (savingCheckpoint) checkpointStates();
+    if (savingCheckpoint) runControl().checkpointStates();
     writeTextKey("POt", s.title, SIM_TITLE_SIZE);
     writeTextKey("POc", s.comment, COMMENT_WRITE_LIMIT);
     writeTextKey("POa", s.author, SIM_AUTHOR_SIZE);

@@ -24,8 +24,8 @@
 #include "sim/model/heap.h"
 
 #include "platform/window.h"
-#include "sim/engine/run_state.h"
 #include "sim/model/messages.h"
+#include "sim/model/run_control.h"
 #include "sim/model/streams.h"
 
 #include <cstdint>
@@ -320,7 +320,7 @@ size_t gsize(const void* block) {
 }
 
 void panic(int code) {
-    abortSimulation();
+    runControl().abortRun();
     fileClose();
     closeStreamPool();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));

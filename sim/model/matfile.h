@@ -16,14 +16,6 @@ bool openMatFile(const char* path);
 void closeMatFile();
 bool readMatMatrix(MATRIX** m);
 
-// The export block's samples as one level-4 matrix (type 0, one column per
-// input that holds samples) named after the file; appended to the file
-// after the first write of a run. False when nothing could be written.
-struct Node;
-bool writeExportMatFile(Node* block);
-// Matrices as level-4 doubles, each under its name, into a new file.
-bool writeMatMatrices(const char* path, const char* const* names, MATRIX* const* matrices, int count);
-
 // Tokens of a .m text.
 enum {
     MAT_TOKEN_END = -1,     // end of the input

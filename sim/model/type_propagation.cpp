@@ -15,9 +15,9 @@
 //      records, and a library that sizes its own outputs owns them.
 #include "sim/model/wiring.h"
 
-#include "sim/engine/data_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
@@ -240,7 +240,8 @@ void sizeByKind(Node* node, int* rows, int* columns) {
     *rows = *columns = 0;
     switch (node->nodeType) {
     case BK_IMPORT:
-        if (!outputMatrix(node)) loadNodeDataFile(node, false);
+        if (!outputMatrix(node))
+            if (auto load = blockKindHooks(node->nodeType).loadOutput) load(node);
         return sizeOf(outputMatrix(node), rows, columns);
     case BK_DDE_RECEIVE:
         layoutDdeNode(node);

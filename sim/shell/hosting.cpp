@@ -5,6 +5,7 @@
 #include "sim/shell/hosting.h"
 
 #include "platform/window.h"
+#include "sim/engine/block_library.h"
 #include "sim/engine/engine_host.h"
 #include "sim/model/host.h"
 #include "sim/shell/app_init.h"
@@ -32,6 +33,8 @@ void postToClientWindow(int commandId) {
 } // namespace
 
 void installShellHost() {
+    registerBlockLibrary();
+
     ModelHost host{};
     host.layoutNode = layoutBlockWindow;
     host.createWartWindow = createWartWindowIn;

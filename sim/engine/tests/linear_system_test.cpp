@@ -6,6 +6,7 @@
 #include "run_test_diagram.h"
 
 #include "sim/dravel.h"
+#include "sim/engine/data_blocks.h"
 #include "sim/engine/engine_host.h"
 #include "sim/engine/linear_system.h"
 #include "sim/engine/linearize.h"

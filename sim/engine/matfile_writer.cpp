@@ -8,11 +8,11 @@
 // which takes the first, and would hide the earlier rows from a reader that
 // takes the last. Any other file gets the new rows as a matrix of its own
 // after what it holds.
+#include "sim/engine/data_blocks.h"
 #include "sim/model/matfile.h"
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
-#include "sim/engine/data_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/node.h"
 #include "sim/model/sim_settings.h"

@@ -1,0 +1,53 @@
+// What each block kind does beyond its evaluation, reached from a row of the
+// block-type table through the row's kind (NodeGenInfo::nodeType): making,
+// copying and freeing the kind's record, its key lines in diagram files, the
+// start and end of a run, its face, its dialog and the output a kind loads
+// from a file. The table names no function of a layer above the model: each
+// kind's file registers its hooks at start-up, and the evaluation functions
+// of its rows with them (registerBlockFunc), so a new kind touches only its
+// own file and its rows. A hook left null does nothing for that kind.
+#pragma once
+
+#include "platform/types.h"
+#include "sim/model/block_types.h"
+
+#include <cstddef>
+
+struct Node;
+
+struct BlockKindHooks {
+    void (*makeRecord)(Node* node);                   // a block of the kind was made (not read)
+    void (*copyRecord)(Node* copy, const Node* from); // after the common parts were copied
+    void (*freeRecord)(Node* node);                   // before the common parts go
+    void (*readKeys)(Node* node);                     // its key lines after the block line
+    void (*writeKeys)(Node* node);                    // the same when written
+    void (*runStart)(Node* node);
+    void (*runEnd)(Node* node);
+    void (*paint)(Node* node, HDC dc); // its face
+    int (*dialog)(Node* node);         // its parameter dialog; nonzero when confirmed
+    void (*loadOutput)(Node* node);    // fills an output taken from a file before its size is read
+};
+
+constexpr int BLOCK_KIND_COUNT = 256; // kinds are below 256
+
+// The hooks of a kind; a kind out of range has none (all null).
+const BlockKindHooks& blockKindHooks(int kind);
+inline const BlockKindHooks& blockKindHooks(const NodeGenInfo* row) {
+    return blockKindHooks(row ? row->nodeType : -1);
+}
+// The evaluation of every built-in row of that type name (the compound,
+// conversion and overflow-check rows included); false when no row has it.
+bool registerBlockFunc(const char* typeName, BlockFunc func);
+
+// The rows a kind's file registers: a type name and its evaluation.
+struct BlockFuncRow {
+    const char* typeName;
+    BlockFunc func;
+};
+template <size_t N> void registerBlockFuncs(const BlockFuncRow (&rows)[N]) {
+    for (const BlockFuncRow& row : rows)
+        registerBlockFunc(row.typeName, row.func);
+}
+
+// Entries left null keep what an earlier registration gave.
+void registerBlockKind(int kind, const BlockKindHooks& hooks);
