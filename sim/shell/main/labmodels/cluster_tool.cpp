@@ -4,9 +4,9 @@
 // MFC, a throttle and a heated wafer. Requests, travel times, wafer moves
 // and errors are the library block "clusterlogic.Requests"; the physics is
 // in named compounds.
-#include "sim/model/user_blocks.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/user_blocks.h"
 #include "sim/shell/main/labmodels/diagram_builder.h"
 #include "sim/shell/main/labmodels/model_constants.h"
 #include "sim/shell/main/labmodels/models.h"

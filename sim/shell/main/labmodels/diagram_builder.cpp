@@ -5,7 +5,6 @@
 
 #include "sim/engine/settings_reset.h"
 #include "sim/engine/signals.h"
-#include "sim/model/user_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -15,6 +14,7 @@
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/sim_settings.h"
+#include "sim/model/user_blocks.h"
 #include "sim/model/wart.h"
 #include "sim/shell/main/labmodels/model_constants.h"
 

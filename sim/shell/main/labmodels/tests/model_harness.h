@@ -22,13 +22,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/msgbox.h"
-#include "sim/model/events.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/run_commands.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_state.h"
+#include "sim/model/events.h"
 #include "sim/model/global_table.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
