@@ -1,15 +1,45 @@
-// The request interface of the simulator for add-ons and user libraries:
-// the numbered requests, the records they exchange and the three entry
-// points that serve them. Both sides build from this header, so its types
-// are the ABI: plain C linkage, anything that may carry an address as a
-// pointer or intptr_t, the integer fields of records as int32_t. Every
-// request runs synchronously inside the caller's call.
+// The simulator's public interface: every routine of the program that the
+// add-ons and the user-function libraries it loads may call, marked for
+// export here and nowhere else, the user-block protocol, and the request
+// interface (the numbered requests, the records they exchange and the three
+// entry points that serve them). The request types are an ABI: plain C
+// linkage, anything that may carry an address as a pointer or intptr_t, the
+// integer fields of records as int32_t; every request runs synchronously
+// inside the caller's call. The program is
+// linked with these symbols (and its whole platform layer) exported, so a
+// library reaches the program's own blocks, windows, message queue and
+// dialogs; the libraries hide everything of their own but their entry
+// points. Each section names the header of the routines' module, which
+// includes this one.
 #pragma once
+
+#include "platform/dde.h"
+#include "platform/dialogs.h"
+#include "platform/types.h"
+#include "sim/userblock.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "sim/userblock.h"
+#define DRAVEL_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The entry points of an add-on library (linear analysis, diagram filters).
+#define ADDON_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct DList;
+struct List;
+struct MATRIX;
+struct Node;
+struct NodeGenInfo;
+struct SampleDecimation;
+struct UserBlockDesc;
+struct Wart;
+struct diagramStream;
+
+using NodeFn = void (*)(Node*);
+using NodeDataFn = void (*)(Node*, void*);
+
+// ==== The request interface ====
 
 // Request codes. "block" is the pointer read as a block; a pointer that is
 // not a live block of the diagram is answered 0 (or -1 where the code's
@@ -101,10 +131,258 @@ struct ConnectorLabelRequest {
 };
 
 // A request by code: the result is an integer or an address, per code.
-extern "C" __attribute__((visibility("default"))) intptr_t dravelRequest(int code, void* pointer,
-                                                                         intptr_t argument);
+DRAVEL_EXPORT intptr_t dravelRequest(int code, void* pointer, intptr_t argument);
 // The requests handled from a record; the data pointer is the second argument.
-extern "C" __attribute__((visibility("default"))) intptr_t dxmRequest(DxmRequest* record, void* pointer);
+DRAVEL_EXPORT intptr_t dxmRequest(DxmRequest* record, void* pointer);
 // Code 1 prepares a linearization and checks the add-on's version (x 10):
 // 1 when it matches, 0 after a warning when not; other codes 0.
-extern "C" __attribute__((visibility("default"))) int draVelInternalRequest(int code, int version);
+DRAVEL_EXPORT int draVelInternalRequest(int code, int version);
+
+// ==== The routines, by the header of their module ====
+
+// ---- cexpr/cexpr.h ----
+
+DRAVEL_EXPORT double C_expression(const char* text); // empty or null text: 0.0
+
+// ---- engine/exec_order.h ----
+
+DRAVEL_EXPORT void evaluateNode(Node* node);    // its evaluation function, as the current block
+DRAVEL_EXPORT void executeNodeList(List* list); // evaluates every block in order
+DRAVEL_EXPORT void iterateNodeList(List* list); // the same
+
+DRAVEL_EXPORT void checkTypes(Node* node, List* list); // inserts conversions, appends node to list
+DRAVEL_EXPORT List*
+createExecutionOrderSubGraph(List* graph);      // visited blocks in order; returns executionList
+DRAVEL_EXPORT void sortNodesToExecutionOrder(); // renumbers the block table in execution order
+
+// ---- engine/implicit_solvers.h ----
+
+// Run start with full initialisation (and the optimizer): the work matrices
+// sized to the constraint and unknown lists, the iteration counter cleared,
+// the working relaxation taken from the settings and, for the user solver,
+// its library loaded afresh.
+DRAVEL_EXPORT void setupImplicitSolver();
+
+// ---- engine/linearize.h ----
+
+// The perturbation of the linearized input: a tenth of the step size, into
+// *out; returns out. Exported under both spellings add-ons look for.
+DRAVEL_EXPORT double* getlinPerturbation(double* out);
+DRAVEL_EXPORT double* getLinPerturbation(double* out);
+
+// Fills states and derivs (double* each, appended) from the integrators and,
+// when linearSystems is given, the linear-system blocks; sets the analysis
+// mode; returns the number of auto-delay states, which come last.
+DRAVEL_EXPORT int getStateDerivList(List* states, List* derivs, List* integrators, List* linearSystems);
+
+// A (n x n) and, when C is given, C (1 x n) from the output *y, with
+// n = states - c; with c > 0 the auto-delay states are folded into A, B, C
+// and D through Bd (c x 1). Returns 1.
+DRAVEL_EXPORT int calcACMatrix(MATRIX* A, MATRIX* C, double* y, List* subgraph, List* states, List* derivs,
+                               int c, MATRIX* B, MATRIX* D, MATRIX* Bd);
+
+// ---- engine/run_commands.h ----
+
+DRAVEL_EXPORT int stopSimulation(int code); // 1 ends this run, 2 also ends Auto Restart
+
+DRAVEL_EXPORT void getSimTime(double* out);
+DRAVEL_EXPORT void getSimTimeStep(double* out);
+
+// ---- engine/run_state.h ----
+
+DRAVEL_EXPORT void setAnalyzeMode(int on);
+
+// ---- engine/signals.h ----
+
+DRAVEL_EXPORT double getInputDouble(Node* node, int n);
+
+DRAVEL_EXPORT bool getDoubleSignal(Node* node, unsigned n, double* out);
+
+// Parameters, 1-based: the working bank, then the stored bank behind it.
+DRAVEL_EXPORT void setParam(Node* node, int n, double v);
+DRAVEL_EXPORT double getAuxParam(Node* node, int n);
+DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
+
+// Values as doubles.
+DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
+
+// ---- model/block_errors.h ----
+
+DRAVEL_EXPORT void setNodeErr(Node* node); // the block and its enclosing compounds
+DRAVEL_EXPORT void setBlockErr();          // the same for the current block, if any
+
+// ---- model/block_types.h ----
+
+DRAVEL_EXPORT NodeGenInfo* getNodeGenInfoFromNameIns(const char* name, int ignoreCase);
+
+DRAVEL_EXPORT Node* makePlotNode(int x, int y);
+
+// ---- model/cloning.h ----
+
+DRAVEL_EXPORT void nodeConnect(Node* source, int sourcePort, int sourceIsInput, Node* target, int targetPort,
+                               int targetIsInput);
+
+// ---- model/compounds.h ----
+
+// The compound being read from a file.
+DRAVEL_EXPORT void resetCompoundGroup();
+DRAVEL_EXPORT void addToCompoundGroup(Node* node);
+DRAVEL_EXPORT void setCompoundGroup(Node* compound);
+
+DRAVEL_EXPORT void setParent(Node* node, Node* compound);
+
+// ---- model/diagram_file.h ----
+
+DRAVEL_EXPORT void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, double* params);
+
+// ---- model/global_table.h ----
+
+DRAVEL_EXPORT Node* getNodeFromID(int id); // null, after a box, for a bad ID
+DRAVEL_EXPORT int getCurrentNodeCount();
+
+// ---- model/heap.h ----
+
+DRAVEL_EXPORT void* galloc(size_t size);                      // zero-filled block of at least size bytes
+DRAVEL_EXPORT void gfree(void* block);                        // null allowed; a second free is ignored
+DRAVEL_EXPORT void* grealloc(void* block, size_t size);       // never shrinks; keeps the contents
+DRAVEL_EXPORT size_t gsize(const void* block);                // usable size of a block
+DRAVEL_EXPORT void panic(int code) __attribute__((noreturn)); // abandons the operation (see PanicError)
+
+// ---- model/lists.h ----
+
+DRAVEL_EXPORT unsigned addListMember(List* list, void* elem);                 // returns the new count
+DRAVEL_EXPORT void* insertListMember(List* list, void* elem, unsigned index); // index <= curSize
+DRAVEL_EXPORT void* removeLastMember(List* list);                             // null when empty
+
+DRAVEL_EXPORT unsigned iterateList2(const List* list, void (*fn)(void*, void*), void* data);
+DRAVEL_EXPORT unsigned iterateCandidates(void (*fn)(void*, void*), void* data); // over the selection
+DRAVEL_EXPORT unsigned iterateChildren(Node* node, void (*fn)(void*)); // members of a compound; 0 otherwise
+DRAVEL_EXPORT void iterateConnectors(Node* node, int isInput, void (*fn)(Wart*, int)); // ports 1, 2, ...
+
+DRAVEL_EXPORT void preallocDList(DList* list, const SampleDecimation* decimation);
+
+// ---- model/matrix.h ----
+
+DRAVEL_EXPORT MATRIX* matDecl(int dim1, int dim2); // new, zero-filled
+DRAVEL_EXPORT MATRIX* matReDecl(MATRIX* m, int dim1,
+                                int dim2); // regrown; stored doubles keep their positions
+
+DRAVEL_EXPORT void matMulX(MATRIX* c, const MATRIX* a, const MATRIX* b, int rows, int inner, int inner2,
+                           int cols);
+
+DRAVEL_EXPORT int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x);
+
+// ---- model/messages.h ----
+
+DRAVEL_EXPORT int mBox(unsigned type, const char* format, ...); // caller's box type; help flag: string id
+DRAVEL_EXPORT int winMsg(const char* format, ...);              // OK box
+DRAVEL_EXPORT int debMsg(const char* format, ...);              // Abort/Retry/Ignore; Abort panics
+
+// ---- model/names.h ----
+
+DRAVEL_EXPORT void setNodeName(Node* node, const char* text);
+DRAVEL_EXPORT void setDllName(Node* node, const char* text); // userFunction: its label
+
+DRAVEL_EXPORT void setConnectorLabel(Wart* wart, const char* text, int flag, int value);
+DRAVEL_EXPORT const char* getConnectorLabel(Wart* wart, int unused, int* out);
+
+DRAVEL_EXPORT int makeAuxiliaryNodes(Node* node);
+
+// ---- model/node.h ----
+
+// Making and freeing. An input or output count of -1 takes the row's.
+DRAVEL_EXPORT Node* makeNode(NodeGenInfo* row, int x, int y, int nIn, int nOut);
+DRAVEL_EXPORT void freeNode(Node* node); // out of globalNodes and the selection first
+
+DRAVEL_EXPORT void beep(int flag); // always when flag, else only with the sound option
+
+// ---- model/node_windows.h ----
+
+DRAVEL_EXPORT void showNode(Node* node);
+
+DRAVEL_EXPORT void invalidateWin(HWND win);
+
+// ---- model/password_dialog.h ----
+
+// Initialisation parameter non-zero: the user enters a password; zero: the
+// user retypes a new one. OK ends with IDOK when the text matches the
+// scratch buffer and with IDNO when not; Cancel ends with IDCANCEL.
+DRAVEL_EXPORT INT_PTR changePasswordDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- model/services.h ----
+
+DRAVEL_EXPORT const char* getStartUpDirectory();
+
+// ---- model/streams.h ----
+
+DRAVEL_EXPORT int fileOpen(const char* name, int mode); // on the current stream; 0 on failure
+
+DRAVEL_EXPORT int stringOpen(HGLOBAL block); // memory stream on the current stream
+
+DRAVEL_EXPORT int fileClose();
+DRAVEL_EXPORT void stringClose();
+DRAVEL_EXPORT HGLOBAL getStringHandle(); // the (possibly moved) block of the current stream
+
+DRAVEL_EXPORT int getC();
+
+DRAVEL_EXPORT void ungetC(int c);
+
+DRAVEL_EXPORT void filePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+DRAVEL_EXPORT void farFilePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+DRAVEL_EXPORT int fileWrite(diagramStream* fd, const void* bytes, int n);
+
+// ---- model/tracing.h ----
+
+DRAVEL_EXPORT Wart* getWart(Node* node, int port, int connectType); // port 0: the control input
+
+DRAVEL_EXPORT Node* getInputNode(Node* node, int port);
+
+DRAVEL_EXPORT Wart* getOutWart(Wart* wart);
+
+DRAVEL_EXPORT Wart* getIndirectInputWart(Node* node, int port);
+
+DRAVEL_EXPORT Wart* getVecConnect(Wart* wart, int index);
+
+// Reference points of the linear analysis.
+DRAVEL_EXPORT Wart* getVisitedInput(Node* node, int flag);
+DRAVEL_EXPORT Wart* getVisitedOutput(Node* node, int flag);
+DRAVEL_EXPORT int isLinInputRef(Wart* wart);
+DRAVEL_EXPORT int isLinOutputRef(Wart* wart);
+
+// ---- model/tree_walk.h ----
+
+DRAVEL_EXPORT void iterateAllNodes0(NodeFn fn);               // table order
+DRAVEL_EXPORT int iterateAllNodes(NodeDataFn fn, void* data); // returns the block count
+
+// Members before their compound, recursively, the root last; the reverse
+// form visits each compound before its members.
+DRAVEL_EXPORT void operateNodeTree(Node* root, NodeDataFn fn, void* data);
+DRAVEL_EXPORT void operateNodeTreeReverse(Node* root, NodeDataFn fn, void* data);
+
+// ---- model/user_block_menu.h ----
+
+DRAVEL_EXPORT void setUserBlockMenuExt(UserBlockDesc* table, int flag);
+DRAVEL_EXPORT void setUserBlockMenu(UserBlockDesc* table); // the same with flag 1
+
+// ---- model/user_blocks.h ----
+
+// ---- Libraries ----
+// Loads a library by name (at most 127 characters, ".dll" added when it has
+// no '.'); 0 on failure, after " error %d in 'LoadLibrary(%s)'" when report.
+DRAVEL_EXPORT HMODULE loadDll(const char* name, bool report);
+
+// An export by name, also in its decorated forms ("_name", "_name@N").
+DRAVEL_EXPORT void* getDllProc(HMODULE module, const char* name);
+
+// ---- model/wiring.h ----
+
+DRAVEL_EXPORT void insertNodeOnInputPort(Node* node, Node* target, int port);
+
+// ---- shell/connector_window.h ----
+
+DRAVEL_EXPORT INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- shell/dde.h ----
+
+DRAVEL_EXPORT HDDEDATA DdeCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
+                                   ULONG_PTR data1, ULONG_PTR data2);

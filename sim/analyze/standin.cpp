@@ -3,24 +3,24 @@
 // menu, handles no command, has no compensator design under way and does no
 // state-space conversion: selecting or forgetting a target changes nothing,
 // and a conversion leaves the coefficient arrays unset and reports -1.
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct MATRIX;
 
-DRAVEL_EXPORT int analyzeInit(void*) {
+ADDON_EXPORT int analyzeInit(void*) {
     return 0;
 }
 
-DRAVEL_EXPORT int analyzeCmd(int) {
+ADDON_EXPORT int analyzeCmd(int) {
     return 0;
 }
 
-DRAVEL_EXPORT int analyzeEvent(int, void*, int) {
+ADDON_EXPORT int analyzeEvent(int, void*, int) {
     return 0;
 }
 
-DRAVEL_EXPORT int stateToXferFunc(MATRIX*, MATRIX*, MATRIX*, MATRIX*, double** numerator,
-                                  double** denominator, double*, int) {
+ADDON_EXPORT int stateToXferFunc(MATRIX*, MATRIX*, MATRIX*, MATRIX*, double** numerator, double** denominator,
+                                 double*, int) {
     *numerator = nullptr;
     *denominator = nullptr;
     return -1;

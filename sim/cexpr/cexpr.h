@@ -4,11 +4,9 @@
 // text behind (C_errorText) and the value reached so far is returned.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
-
-DRAVEL_EXPORT double C_expression(const char* text); // empty or null text: 0.0
 
 const char* C_expressionText(const char* text); // the value as "%g", in a static buffer
 

@@ -9,7 +9,6 @@
 // give fewer points but never a read outside them.
 #pragma once
 
-#include "sim/export.h"
 #include "sim/model/aux_records.h"
 
 struct DataFileRecord;

@@ -7,7 +7,7 @@
 // live until the next preparation; none may change while one is walked.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/lists.h"
 
 struct Node;
@@ -38,9 +38,6 @@ void classifyNode(Node* node); // first visit: kind lists and the evaluation-fun
 void sortNode(Node* node);     // second visit: appends to executionList after the sources
 
 // Walking lists of blocks.
-DRAVEL_EXPORT void evaluateNode(Node* node);    // its evaluation function, as the current block
-DRAVEL_EXPORT void executeNodeList(List* list); // evaluates every block in order
-DRAVEL_EXPORT void iterateNodeList(List* list); // the same
 void evaluateExecutionList(); // one evaluation as a step does it (clamps, list, unit-delay latch)
 bool userBlockTakesSignals(const Node* node); // a user-function block with capability 2
 bool isEvaluatingUserBlock(); // a user block's function is running (it may be issuing a request)
@@ -52,10 +49,6 @@ bool hasLimitedIntegrators(); // a limitedIntegrator was sorted
 void setRestrictToSelection(bool on);
 
 // Services of the add-ons and the editor.
-DRAVEL_EXPORT void checkTypes(Node* node, List* list); // inserts conversions, appends node to list
-DRAVEL_EXPORT List*
-createExecutionOrderSubGraph(List* graph);      // visited blocks in order; returns executionList
-DRAVEL_EXPORT void sortNodesToExecutionOrder(); // renumbers the block table in execution order
 bool hasPreparedRun();
 void markVisited(Node* node);
 void markStrictlyProperVisited(Node* node);     // only a transfer function of lower numerator order

@@ -5,13 +5,7 @@
 // (implicitSolver, sim_settings.h); what a run changes lives here.
 #pragma once
 
-#include "sim/export.h"
-
-// Run start with full initialisation (and the optimizer): the work matrices
-// sized to the constraint and unknown lists, the iteration counter cleared,
-// the working relaxation taken from the settings and, for the user solver,
-// its library loaded afresh.
-DRAVEL_EXPORT void setupImplicitSolver();
+#include "sim/dravel.h"
 
 // Whether a step evaluates through a solver: one is chosen, its iteration
 // limit is above 0, and a chosen user solver was found.

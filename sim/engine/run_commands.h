@@ -5,25 +5,22 @@
 // loop takes it over at its next step.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 
-void simGo();                               // a fresh run from the range start, $runCount 1
-void simStep();                             // one display pass and one integration step
-void flashAndStep(Node* node);              // the block flashes, then Step
-void simContinue();                         // resumes a stopped run at t + h
-DRAVEL_EXPORT int stopSimulation(int code); // 1 ends this run, 2 also ends Auto Restart
-bool isStopRequested();                     // a stop request or a stop code is set
-bool isStepMode();                          // the single-step flag
-bool canContinue();                         // a stopped run, or none running, inside the range
-void simReset();                            // back to the range start
-void evaluateDiagramOnce();                 // one walk of the execution and display lists
+void simGo();                  // a fresh run from the range start, $runCount 1
+void simStep();                // one display pass and one integration step
+void flashAndStep(Node* node); // the block flashes, then Step
+void simContinue();            // resumes a stopped run at t + h
+bool isStopRequested();        // a stop request or a stop code is set
+bool isStepMode();             // the single-step flag
+bool canContinue();            // a stopped run, or none running, inside the range
+void simReset();               // back to the range start
+void evaluateDiagramOnce();    // one walk of the execution and display lists
 void flashAndEvaluateOnce(Node* node);
 void snapStates();       // outputs become the initial conditions
 void checkpointStates(); // outputs become the checkpoint states
-DRAVEL_EXPORT void getSimTime(double* out);
-DRAVEL_EXPORT void getSimTimeStep(double* out);
 
 // A stop of code 2 tells the external optimizer, when it is the chosen
 // method, that the run ends; its answer, 0 when its library or entry is

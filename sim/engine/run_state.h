@@ -12,7 +12,7 @@
 // step, so nothing stops in the middle of an evaluation.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstdint>
 
@@ -49,7 +49,6 @@ void refuseRunStart();
 
 // The analysis mode of the linear-system blocks: set by getStateDerivList,
 // cleared by the run loop before the first step of every run.
-DRAVEL_EXPORT void setAnalyzeMode(int on);
 bool isAnalyzeMode();
 
 // The "$" system values the run writes, in systemVariableNames order.

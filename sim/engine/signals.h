@@ -7,7 +7,7 @@
 // conversion here goes through the saturating helper of numeric_cast.h.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/block_types.h" // getRunCount
 #include "sim/model/node.h"
 #include "sim/model/signal_value.h" // signalToDouble: a matrix gives its first element, null 0.0
@@ -17,19 +17,10 @@
 struct Wart;
 
 // Inputs, 1-based; the caller keeps n within the block's input count.
-DRAVEL_EXPORT double getInputDouble(Node* node, int n);
 int32_t getInputLong(Node* node, int n); // the double truncated toward zero for non-int signals
 // False, with the block marked and "Block not in execution graph", when n is
 // past the bound input signals; *out is then untouched.
-DRAVEL_EXPORT bool getDoubleSignal(Node* node, unsigned n, double* out);
 
-// Parameters, 1-based: the working bank, then the stored bank behind it.
-DRAVEL_EXPORT void setParam(Node* node, int n, double v);
-DRAVEL_EXPORT double getAuxParam(Node* node, int n);
-DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
-
-// Values as doubles.
-DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
 // The same rule inline for the evaluation functions: a T_DOUBLE Signal is
 // read on the spot, any other by signalToDouble.
 inline double signalValue(const Signal* signal) {

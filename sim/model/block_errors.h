@@ -6,13 +6,11 @@
 // blocks without outputs, the roots of the execution order.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/lists.h"
 
 struct Node;
 
-DRAVEL_EXPORT void setNodeErr(Node* node);           // the block and its enclosing compounds
-DRAVEL_EXPORT void setBlockErr();                    // the same for the current block, if any
 void setNodeErrMsg(Node* node, const char* message); // mark and debMsg; nothing when already marked
 
 // The block being evaluated, set by the list walks; null outside them. The

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 
@@ -60,7 +60,6 @@ bool isUserBlockCommand(int commandId);
 NodeGenInfo* findNodeGenInfo(const char* name, NodeGenInfo* table, int* commandId, bool ignoreCase,
                              bool skipPopupNames);
 NodeGenInfo* getNodeGenInfoFromName(const char* name);
-DRAVEL_EXPORT NodeGenInfo* getNodeGenInfoFromNameIns(const char* name, int ignoreCase);
 const char* mapTypeAlias(const char* name);            // by the version of the diagram being read
 int getTypeCommandId(const char* name);                // -1 when unknown
 NodeGenInfo* findDllNodeGenInfo(const char* typeName); // "short.function", any case
@@ -72,7 +71,6 @@ extern float diagramTypeVersion; // the PV version of the file read last; 2.0 fo
 void resetDiagramTypeVersion();  // a new diagram's, so no older renaming applies
 
 // Making blocks of fixed types.
-DRAVEL_EXPORT Node* makePlotNode(int x, int y);
 Node* makeExportNode(int inputs);
 Node* makeTypeCastNode(int sourceType, int targetType, int kind); // kind 92 or 93, detached
 void changeNodeGenInfo(Node* node, NodeGenInfo* row);

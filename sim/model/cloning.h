@@ -7,7 +7,7 @@
 // into a compound with pass-through connectors.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
 
@@ -18,8 +18,6 @@ struct Polynomial;
 struct Wart;
 
 void linkWarts(Wart* from, Wart* to);
-DRAVEL_EXPORT void nodeConnect(Node* source, int sourcePort, int sourceIsInput, Node* target, int targetPort,
-                               int targetIsInput);
 
 Node* duplicateNode(Node* node, bool wire);
 Node* duplicateNodeWired(Node* node);

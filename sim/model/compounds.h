@@ -11,7 +11,7 @@
 // crafted file cannot hang the program.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
 
@@ -46,13 +46,6 @@ void setCurrentGroup(List* group);
 List* getClipboardGroup();
 void setClipboardGroup(List* group);
 bool hasClipboardNodes();
-
-// The compound being read from a file.
-DRAVEL_EXPORT void resetCompoundGroup();
-DRAVEL_EXPORT void addToCompoundGroup(Node* node);
-DRAVEL_EXPORT void setCompoundGroup(Node* compound);
-
-DRAVEL_EXPORT void setParent(Node* node, Node* compound);
 
 // The selection (flag byte A bit 1 marks its blocks).
 List* getSelection();

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 struct Wart;
@@ -33,7 +33,6 @@ void* readTypedFields(int letter, void* cursor, void* base, int count, bool stor
 Wart* readConnectionEnd(int which);   // 1: the fed end
 void readCompoundGroup(Node* unused); // a G line after its key letter
 void readCanvasScroll(short* record); // null: the diagram canvas and the top compound
-DRAVEL_EXPORT void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, double* params);
 void setDllBlockWartTypes(Node* node);
 int readDiagramTitle(const char* name, char* buffer, int size); // 1 when a title was found
 int loadEmbeddedDiagram(Node* embed);

@@ -6,7 +6,7 @@
 // mode and never entered.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 
@@ -25,8 +25,6 @@ enum DetachedMode : int {
 void addGlobalNode(Node* node);
 // Takes a block out and renumbers the blocks after it; the block keeps its ID.
 void RmGlbNd(Node* node);
-DRAVEL_EXPORT Node* getNodeFromID(int id); // null, after a box, for a bad ID
-DRAVEL_EXPORT int getCurrentNodeCount();
 
 int setDetachedNodeMode(int mode); // returns the previous mode
 int getDetachedNodeMode();

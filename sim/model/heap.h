@@ -3,15 +3,9 @@
 // through the same exports, so what crosses the boundary has one owner.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
-
-DRAVEL_EXPORT void* galloc(size_t size);                      // zero-filled block of at least size bytes
-DRAVEL_EXPORT void gfree(void* block);                        // null allowed; a second free is ignored
-DRAVEL_EXPORT void* grealloc(void* block, size_t size);       // never shrinks; keeps the contents
-DRAVEL_EXPORT size_t gsize(const void* block);                // usable size of a block
-DRAVEL_EXPORT void panic(int code) __attribute__((noreturn)); // abandons the operation (see PanicError)
 
 // What panic throws: the recovery point of the message loop and the test
 // harness catch it. Code 1 is out of memory, 3 also closes the main window,

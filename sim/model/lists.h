@@ -5,7 +5,7 @@
 // three fields and their order are part of the interface.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
 
@@ -33,10 +33,7 @@ struct DList {
 extern List globalNodes;
 
 // Pointer lists. Growth: 2, 4, ..., 1024, 2048, then +1024 each time.
-void growList(List* list, size_t elemSize);                                   // room for one more
-DRAVEL_EXPORT unsigned addListMember(List* list, void* elem);                 // returns the new count
-DRAVEL_EXPORT void* insertListMember(List* list, void* elem, unsigned index); // index <= curSize
-DRAVEL_EXPORT void* removeLastMember(List* list);                             // null when empty
+void growList(List* list, size_t elemSize);             // room for one more
 int removeListMember(List* list, void* elem);           // first occurrence; former index or -1
 void removeListMemberAt(List* list, unsigned position); // 1-based
 int findListMember(const List* list, const void* elem); // index or -1 (also for a null list)
@@ -56,10 +53,6 @@ unsigned reorderGlobalNodes(const List* order); // refills globalNodes from orde
 // Walks. The count is taken before the first call: elements appended by the
 // callback are not visited.
 unsigned iterateList(const List* list, void (*fn)(void*));
-DRAVEL_EXPORT unsigned iterateList2(const List* list, void (*fn)(void*, void*), void* data);
-DRAVEL_EXPORT unsigned iterateCandidates(void (*fn)(void*, void*), void* data); // over the selection
-DRAVEL_EXPORT unsigned iterateChildren(Node* node, void (*fn)(void*)); // members of a compound; 0 otherwise
-DRAVEL_EXPORT void iterateConnectors(Node* node, int isInput, void (*fn)(Wart*, int)); // ports 1, 2, ...
 void iterateNodeRangeProgress(unsigned first, unsigned end, void (*fn)(Node*), const char* message);
 void iterateNodeRange(unsigned first, unsigned end, void (*fn)(Node*));
 
@@ -72,5 +65,4 @@ unsigned ringAddDListMember(DList* list, double value); // returns the next writ
 // Reserves a plot trace for the samples its record keeps (maxPoints), so that
 // sampling during a run never reallocates; the analysis add-on calls it
 // before it fills traces.
-DRAVEL_EXPORT void preallocDList(DList* list, const SampleDecimation* decimation);
 void freeTraceSamples(PlotTrace* trace); // frees the samples and zeroes the trace's DList

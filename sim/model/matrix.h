@@ -7,7 +7,7 @@
 // only grows, so none of this is re-entrant.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstdint>
 
@@ -24,11 +24,8 @@ struct MATRIX {
 long matElementCount(const MATRIX* m);
 
 // Allocation.
-DRAVEL_EXPORT MATRIX* matDecl(int dim1, int dim2); // new, zero-filled
-DRAVEL_EXPORT MATRIX* matReDecl(MATRIX* m, int dim1,
-                                int dim2); // regrown; stored doubles keep their positions
-MATRIX* matDup(const MATRIX* m);           // new copy; null for null
-MATRIX* matIdentity(int n);                // new n x n identity, filled through one-based references
+MATRIX* matDup(const MATRIX* m); // new copy; null for null
+MATRIX* matIdentity(int n);      // new n x n identity, filled through one-based references
 
 // Index origin: 1 makes references zero-based (the default), 0 one-based.
 unsigned char setMatIndexOrigin(unsigned char origin); // returns the previous origin
@@ -85,8 +82,6 @@ void matAddMul(MATRIX* c, const MATRIX* a, const MATRIX* b); // c += a b through
 // c = a(rows, cols) b(rows, cols) over the given one-based starts and counts.
 void matMulSub(MATRIX* c, const MATRIX* a, const MATRIX* b, int rowStartA, int rowCountA, int colStartA,
                int colCountA, int rowStartB, int rowCountB, int colStartB, int colCountB);
-DRAVEL_EXPORT void matMulX(MATRIX* c, const MATRIX* a, const MATRIX* b, int rows, int inner, int inner2,
-                           int cols);
 
 // Solvers. gaussJordan inverts the square part of a in place (and solves
 // for b when given with as many rows); returns 0, or 1 after "Singular Matrix".
@@ -95,7 +90,6 @@ int gaussJordan(MATRIX* a, MATRIX* b);
 // a becomes its pseudo-inverse, reshaped to dim2 x dim1; a matrix without
 // elements is left alone. Returns the number of singular values below 1e-12
 // of the largest, which are treated as zero.
-DRAVEL_EXPORT int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x);
 bool matPseudoInverse(MATRIX* a); // as above without b and threshold; false when the SVD fails
 // One-based SVD of a (m x n, m >= n): a becomes U, w[1..n] the singular
 // values (unsorted), v (n x n) the right singular vectors. False when m < n or

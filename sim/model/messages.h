@@ -3,12 +3,9 @@
 // this program; text from a user or a file is only ever an argument.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
-DRAVEL_EXPORT int mBox(unsigned type, const char* format, ...); // caller's box type; help flag: string id
-DRAVEL_EXPORT int winMsg(const char* format, ...);              // OK box
-DRAVEL_EXPORT int debMsg(const char* format, ...);              // Abort/Retry/Ignore; Abort panics
-void alertMsg(const char* format, ...);                         // system-modal warning
+void alertMsg(const char* format, ...); // system-modal warning
 
 // "Assert fail(%s), file %s, line %d" in an Abort/Retry/Ignore box. Abort
 // ends the process; Retry and Ignore return so the caller goes on.

@@ -9,7 +9,7 @@
 // by the Find dialog and the expression interpreter, and the face text.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/node.h"
 
 #include <ctime>
@@ -26,13 +26,8 @@ struct SharedValue {
 // Name strings: a heap copy of at least 65 bytes, reusing the old block when
 // it is large enough. A null text leaves the slot alone and returns null.
 char* setString(const char* text, char** slot);
-DRAVEL_EXPORT void setNodeName(Node* node, const char* text);
-DRAVEL_EXPORT void setDllName(Node* node, const char* text); // userFunction: its label
 // Flag non-zero: side-byte bit 1 takes value bit 0; else bit 0 (a label block is wanted).
-DRAVEL_EXPORT void setConnectorLabel(Wart* wart, const char* text, int flag, int value);
-DRAVEL_EXPORT const char* getConnectorLabel(Wart* wart, int unused, int* out);
 // Label blocks for the labelled connectors of a block; returns 1.
-DRAVEL_EXPORT int makeAuxiliaryNodes(Node* node);
 
 // Shared values.
 void allocSharedValue(Node* node);                   // a record of the block's own (keeps one it holds alone)

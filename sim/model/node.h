@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/lists.h"
 
 #include <cstdint>
@@ -227,10 +227,6 @@ struct Node {
     StateBitmap* bitmaps;     // bitmap slots, null until needed
 };
 
-// Making and freeing. An input or output count of -1 takes the row's.
-DRAVEL_EXPORT Node* makeNode(NodeGenInfo* row, int x, int y, int nIn, int nOut);
-DRAVEL_EXPORT void freeNode(Node* node); // out of globalNodes and the selection first
-
 // Bitmap slots. With a block: re-defaults slots that hold no bitmap, or
 // attaches a fresh array; with null: a fresh array for the kind.
 StateBitmap* allocNodeBitmaps(Node* node, int kind);
@@ -245,7 +241,6 @@ bool isGroupMember(const Node* node);
 void setGroupMember(Node* node);
 int getParentNodeID(const Node* node);            // 0 without a parent
 const char* getNodeTypeNameStr(const Node* node); // shared buffer, overwritten by the next call
-DRAVEL_EXPORT void beep(int flag);                // always when flag, else only with the sound option
 void deleteGdiObject(void* handle);               // null allowed
 void offsetNode(Node* node, int dx, int dy);
 void moveNode(Node* node, int x, int y); // snaps to the grid when snapping is on

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/lists.h"
 
 struct Node;
@@ -21,9 +21,7 @@ void layoutNode(Node* node);        // size and connector places; then repaint
 void createNodeWindow(Node* node);  // window by kind and its connector windows
 void destroyNodeWindow(Node* node); // its window and the connector windows
 void releaseNodeWindow(Node* node); // destroys the window when there is one
-DRAVEL_EXPORT void showNode(Node* node);
-void repaintNode(Node* node); // invalidates and updates the window when there is one
-DRAVEL_EXPORT void invalidateWin(HWND win);
+void repaintNode(Node* node);       // invalidates and updates the window when there is one
 
 // Screen resolution in dots per inch, for line-draw blocks.
 int screenDpiX();

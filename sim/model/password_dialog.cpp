@@ -40,7 +40,7 @@ INT_PTR typedAnswer(HWND dialog) {
 
 } // namespace
 
-DRAVEL_EXPORT INT_PTR changePasswordDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR changePasswordDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         if (lParam) SetDlgItemText(dialog, PASSWORD_LABEL_ID, "Enter Password:");

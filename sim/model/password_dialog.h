@@ -5,16 +5,11 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 constexpr int PASSWORD_EDIT_ID = 1043;    // the typed password
 constexpr int PASSWORD_LABEL_ID = 1088;   // "Enter Password:" or the retype request
 constexpr int PASSWORD_TYPED_LENGTH = 10; // characters read from the edit and compared
-
-// Initialisation parameter non-zero: the user enters a password; zero: the
-// user retypes a new one. OK ends with IDOK when the text matches the
-// scratch buffer and with IDNO when not; Cancel ends with IDCANCEL.
-DRAVEL_EXPORT INT_PTR changePasswordDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Puts expected in the scratch buffer and runs "PASSWORD" in mode 1, owned by
 // the frame window: IDOK when the user typed it, IDNO when not, IDCANCEL.

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,14 +43,9 @@ extern diagramStream currentStream;
 
 // Opening and closing. Failures show a box (unless quiet) and return null/0.
 diagramStream* ffileOpen(const char* name, int mode, diagramStream* record); // null record: a pool record
-DRAVEL_EXPORT int fileOpen(const char* name, int mode); // on the current stream; 0 on failure
-int fileCreate(const char* name);                       // write, create, truncate, text
+int fileCreate(const char* name);                                            // write, create, truncate, text
 int fileCreateOn(int handle); // as fileCreate, on a copy of an open descriptor (the stream closes the copy)
-DRAVEL_EXPORT int stringOpen(HGLOBAL block); // memory stream on the current stream
-int ffileClose(diagramStream* record);       // flushes; result of the close or unlock
-DRAVEL_EXPORT int fileClose();
-DRAVEL_EXPORT void stringClose();
-DRAVEL_EXPORT HGLOBAL getStringHandle(); // the (possibly moved) block of the current stream
+int ffileClose(diagramStream* record); // flushes; result of the close or unlock
 bool isMemoryStreamOpen();
 // Closes every pool record. panic calls it: the operation that opened them is
 // abandoned, and records left open would run the pool out for good.
@@ -63,9 +58,7 @@ bool isQuietOpen();
 // the real end of the data (for a memory stream: its end or a NUL byte).
 constexpr int STREAM_END = -1;
 int fgetC(diagramStream* fd);
-DRAVEL_EXPORT int getC();
 void fungetC(int c, diagramStream* fd); // steps back one; pushing back STREAM_END does nothing
-DRAVEL_EXPORT void ungetC(int c);
 int fpeekC(diagramStream* fd);
 int peekC();
 int lastC();    // the byte before the read position: the delimiter of the last token
@@ -74,9 +67,6 @@ int getLineNumber();
 void fputC(int c, diagramStream* fd);
 void filePutC(int c);
 int getOutputColumn();
-DRAVEL_EXPORT void filePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-DRAVEL_EXPORT void farFilePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-DRAVEL_EXPORT int fileWrite(diagramStream* fd, const void* bytes, int n);
 
 // Raw binary transfers around the buffer, in pieces of at most 8 MB.
 size_t fileReadBytes(void* dest, size_t n);

@@ -8,7 +8,7 @@
 // mark, and a null answer, which callers take as "not connected".
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 struct Signal;
@@ -18,20 +18,15 @@ constexpr int CON_INPUT = 1; // connect type of getWart: input; anything else is
 constexpr int WALK_STEP_LIMIT = 125;
 
 // Plain accessors.
-DRAVEL_EXPORT Wart* getWart(Node* node, int port, int connectType); // port 0: the control input
 Wart* getInputWart(Node* node, int port);
 Wart* getOutputWart(Node* node, int port);
 Wart* getWartSource(Wart* wart);
 Wart* getFedWart(Wart* wart, unsigned n); // 1-based
 bool isInputConnected(Node* node, int port);
-DRAVEL_EXPORT Node* getInputNode(Node* node, int port);
 Wart* followPassThroughs(Wart* wart);
-DRAVEL_EXPORT Wart* getOutWart(Wart* wart);
 
 // Upstream: the output connector that really feeds an input.
-DRAVEL_EXPORT Wart* getIndirectInputWart(Node* node, int port);
 Node* getIndirectInputNode(Node* node, int port);
-DRAVEL_EXPORT Wart* getVecConnect(Wart* wart, int index);
 Signal* getWartValuePtr(Wart* wart);
 Signal* getInputValuePtr(Node* node, int port);
 Wart* resolveSourceWart(Wart* wart);
@@ -40,12 +35,6 @@ Wart* resolveSourceWart(Wart* wart);
 // positioner or variable, depth first.
 Wart* resolveDestWart(Wart* wart);
 Wart* findFirstDestWart(Wart* wart);
-
-// Reference points of the linear analysis.
-DRAVEL_EXPORT Wart* getVisitedInput(Node* node, int flag);
-DRAVEL_EXPORT Wart* getVisitedOutput(Node* node, int flag);
-DRAVEL_EXPORT int isLinInputRef(Wart* wart);
-DRAVEL_EXPORT int isLinOutputRef(Wart* wart);
 
 // The walk switches. Through variables at start; code generation turns it off.
 void setTraceThroughVariables(bool on);

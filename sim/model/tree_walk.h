@@ -3,22 +3,14 @@
 // the deletion of a list of blocks.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct List;
 struct Node;
 struct Wart;
 
-using NodeFn = void (*)(Node*);
-using NodeDataFn = void (*)(Node*, void*);
 using WartDataFn = void (*)(Wart*, void*);
 
-DRAVEL_EXPORT void iterateAllNodes0(NodeFn fn);               // table order
-DRAVEL_EXPORT int iterateAllNodes(NodeDataFn fn, void* data); // returns the block count
-// Members before their compound, recursively, the root last; the reverse
-// form visits each compound before its members.
-DRAVEL_EXPORT void operateNodeTree(Node* root, NodeDataFn fn, void* data);
-DRAVEL_EXPORT void operateNodeTreeReverse(Node* root, NodeDataFn fn, void* data);
 // The current group, or the blocks of the table that are no group member.
 void iterateGroupNodes(NodeDataFn fn, void* data);
 void iterateNodeWarts(Node* node, WartDataFn fn, void* data); // inputs, outputs, control

@@ -6,7 +6,7 @@
 // builder takes the rows of each registration as a pending menu action.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 struct NodeGenInfo;
@@ -26,8 +26,6 @@ constexpr int MAX_USER_DLLS = 15; // registrations beyond this are refused
 // The library whose registration comes next: its name gives the short name.
 void setLoadingUserDll(const char* name);
 // Registers a library's table as rows (the flag has no effect).
-DRAVEL_EXPORT void setUserBlockMenuExt(UserBlockDesc* table, int flag);
-DRAVEL_EXPORT void setUserBlockMenu(UserBlockDesc* table); // the same with flag 1
 
 // What the last registration left for the Blocks-menu builder.
 struct UserBlockMenuAction {

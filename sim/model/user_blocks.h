@@ -11,18 +11,11 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <cstdint>
 
 struct Node;
-
-// ---- Libraries ----
-// Loads a library by name (at most 127 characters, ".dll" added when it has
-// no '.'); 0 on failure, after " error %d in 'LoadLibrary(%s)'" when report.
-DRAVEL_EXPORT HMODULE loadDll(const char* name, bool report);
-// An export by name, also in its decorated forms ("_name", "_name@N").
-DRAVEL_EXPORT void* getDllProc(HMODULE module, const char* name);
 
 // ---- Binding a block ----
 // The entry point "function + suffix" of the block's library; null when the

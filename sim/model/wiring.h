@@ -7,7 +7,7 @@
 // taking the wire off turns them back.
 #pragma once
 
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct Node;
 struct Wart;
@@ -23,7 +23,6 @@ int wartKindMask(const Wart* wart);      // 1 scalar, 2 vector, 3 either
 int connectWarts(Wart* a, Wart* b); // either order; 1 wired, 0 refused
 int disconnectWart(Wart* wart);     // an input's wire; nonzero when one was removed
 void disconnectAllWires(Wart* wart, int erase);
-DRAVEL_EXPORT void insertNodeOnInputPort(Node* node, Node* target, int port);
 
 // Connectors added and removed by the editor.
 void removeWartAt(Node* node, int index, int isInput); // 1-based index

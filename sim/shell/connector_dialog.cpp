@@ -5,7 +5,7 @@
 // the colour by its first matching colour name. The colour belongs to the
 // type, so every wire of that type changes with it. Cancel changes nothing.
 #include "platform/dialogs.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 #include "sim/model/connection_types.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/wart.h"
@@ -99,7 +99,7 @@ void applyConnectorDialog(Wart* wart, const ConnectorDialogFields& fields) {
     invalidateWin(wart->win);
 }
 
-DRAVEL_EXPORT INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Wart* wart = reinterpret_cast<Wart*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
     switch (message) {
     case WM_INITDIALOG:

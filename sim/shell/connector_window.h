@@ -7,7 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/types.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 #include <string>
 #include <vector>
@@ -58,4 +58,3 @@ ConnectorDialogFields initConnectorDialog(Wart* wart);
 std::string connectorDialogColourFor(const std::string& name); // the colour shown for a chosen name
 void applyConnectorDialog(Wart* wart, const ConnectorDialogFields& fields); // OK
 INT_PTR openConnectorDialog(Wart* wart); // modal over the connector's window; IDOK or IDCANCEL
-DRAVEL_EXPORT INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/dde.h"
-#include "sim/export.h"
+#include "sim/dravel.h"
 
 struct DdeLink;
 struct Node;
@@ -34,6 +34,3 @@ bool ddeConnect(Node* node, DdeLink* link);
 bool parseExcelRange(const char* text, int* rows, int* cols);
 int textToInt(const char* text);
 const char* ddeErrorName(UINT code); // "?" outside 0x4000-0x4011
-
-DRAVEL_EXPORT HDDEDATA DdeCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
-                                   ULONG_PTR data1, ULONG_PTR data2);

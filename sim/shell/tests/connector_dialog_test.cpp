@@ -4,7 +4,7 @@
 // and that Cancel and a headless run change nothing.
 #include "platform/dialog_test.h"
 #include "platform/window_test.h" // injectKeyPress
-#include "sim/export.h"
+#include "sim/dravel.h"           // wartSetupDlg
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-DRAVEL_EXPORT INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR openConnectorDialog(Wart* wart);
 
 namespace {
