@@ -2,9 +2,9 @@
 // through the model to a DXout within one display step, and a block whose
 // Slot lies outside 0..120 gives 0 and is reported once a run.
 #include "sim/engine/signals.h"
-#include "sim/model/user_blocks.h"
 #include "sim/model/cloning.h"
 #include "sim/model/names.h"
+#include "sim/model/user_blocks.h"
 #include "sim/shell/main/labmodels/tests/model_harness.h"
 
 using namespace labtest;
