@@ -5,7 +5,11 @@
 
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
+#include "sim/model/block_kinds.h"
+#include "sim/model/dde_hooks.h"
+#include "sim/model/node.h"
 #include "sim/model/run_control.h"
+#include "sim/model/user_blocks.h"
 
 void registerBlockLibrary() {
     registerDisplayBlocks();
@@ -19,6 +23,16 @@ void registerBlockLibrary() {
     registerExportBlocks();
     registerImportBlocks();
     registerConversionBlocks();
+    // The kinds whose code sits in the model: the user-function block and
+    // the DDE blocks.
+    BlockKindHooks user{};
+    user.runEnd = endUserBlockRun;
+    registerBlockKind(BK_USER_FUNCTION, user);
+    BlockKindHooks dde{};
+    dde.runEnd = endDdeNodeRun;
+    for (int kind : {BK_DDE, BK_DDE_RECEIVE, BK_DDE_SEND})
+        registerBlockKind(kind, dde);
+
     RunControl run{};
     run.abortRun = abortSimulation;
     run.checkpointStates = checkpointStates;

@@ -98,9 +98,17 @@ int exportBlockFunc(Node* node) {
     return 0;
 }
 
+// The end of a run writes the file.
+static void endExportRun(Node* node) {
+    writeExportFile(node);
+}
+
 void registerExportBlocks() {
     static const BlockFuncRow rows[] = {
         {"export", exportBlockFunc},
     };
     registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.runEnd = endExportRun;
+    registerBlockKind(BK_EXPORT, hooks);
 }

@@ -70,6 +70,11 @@ int lineDrawBlockFunc(Node* node) {
     return 0;
 }
 
+// The display keeps the value it showed last as its stored value.
+static void endDisplayRun(Node* node) {
+    setAuxParam(node, 1, node->param[0]);
+}
+
 void registerDisplayBlocks() {
     static const BlockFuncRow rows[] = {
         {"animate", animateBlockFunc},
@@ -78,4 +83,7 @@ void registerDisplayBlocks() {
         {"light", lightBlockFunc},
     };
     registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.runEnd = endDisplayRun;
+    registerBlockKind(BK_DISPLAY, hooks);
 }

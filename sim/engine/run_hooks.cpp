@@ -17,6 +17,7 @@
 #include "sim/engine/state_blocks.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/heap.h"
 #include "sim/model/matrix.h"
@@ -218,22 +219,9 @@ void startNodeRun(Node* node) {
     startUserBlockRun(node);
 }
 
+// Each kind's end of a run is its own (block_kinds.h): the display keeps
+// its value, a user block calls its library's "SE", an export block writes
+// its file, a DDE block ends its conversation's run.
 void endNodeRun(Node* node) {
-    switch (node->nodeType) {
-    case BK_DISPLAY:
-        setAuxParam(node, 1, node->param[0]);
-        return;
-    case BK_USER_FUNCTION:
-        return endUserBlockRun(node);
-    case BK_EXPORT:
-        writeExportFile(node);
-        return;
-    case BK_DDE:
-    case BK_DDE_RECEIVE:
-    case BK_DDE_SEND:
-        endDdeNodeRun(node);
-        return;
-    default:
-        return;
-    }
+    if (auto end = blockKindHooks(node->nodeType).runEnd) end(node);
 }
