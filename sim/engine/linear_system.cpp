@@ -536,7 +536,8 @@ void startLinearSystemRun(Node* node) {
         refuseRunStart();
         return;
     }
-    if (isDiscrete(s) && s->samplePeriod < simSettings.stepSize)
+    // Written so that a period read as NaN is refused too.
+    if (isDiscrete(s) && !(s->samplePeriod >= simSettings.stepSize))
         setNodeErrMsg(node, "Time step too big for discrete transfer function");
     initStateSpaceRun(node);
 }

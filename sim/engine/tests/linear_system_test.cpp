@@ -324,6 +324,18 @@ TEST_F(LinearSystems, DiscreteSampleBelowTheStepIsReported) {
 
 // The tapped delay runs the companion structure itself: for a discrete
 // strictly proper block it is the same recurrence.
+// A sample period read as NaN is no period: reported as one below the step,
+// never a block that samples at every step.
+TEST_F(LinearSystems, DiscreteSamplePeriodNotANumberIsReported) {
+    Node* tf = makeTf(1, {0.5}, {1, -0.5});
+    rec(tf)->flags |= TF_DISCRETE;
+    rec(tf)->samplePeriod = std::nan("");
+    drive(tf, {1});
+    queueMessageBoxAnswers({IDIGNORE});
+    simGo();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Time step too big for discrete transfer function"});
+}
+
 TEST_F(LinearSystems, TappedDelayDiscreteMatchesTheStateForm) {
     plainSettings(INTEG_EULER, 0.1, 1.0);
     Node* plain = makeTf(1, {1}, {1, -0.5, 0.06});
