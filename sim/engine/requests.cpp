@@ -135,6 +135,9 @@ intptr_t copyOptimizerInfo(void* pointer, intptr_t bytes) {
 intptr_t setConnectorLabelRequest(Node* node, intptr_t argument) {
     auto* request = reinterpret_cast<const ConnectorLabelRequest*>(argument);
     if (!node || !request) return -1;
+    // Port 0 is the control input; no other port below 1 names a connector,
+    // and getWart takes any such one for a programming error of its caller.
+    if (request->port < 0 || (request->port == 0 && !request->isInput)) return -1;
     Wart* wart = getWart(node, request->port, request->isInput ? CON_INPUT : 0);
     if (!wart) return -1;
     setConnectorLabel(wart, request->text, 1, 1);

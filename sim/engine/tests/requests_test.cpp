@@ -322,6 +322,18 @@ TEST_F(Requests, BlocksMoveAndAreShapedByPackedArguments) {
     EXPECT_STREQ(outputWart(user, 1)->label, "torque");
 }
 
+// Ports a library makes up are refused, not taken for the caller's error.
+TEST_F(Requests, ConnectorLabelsOfMissingPortsAreRefused) {
+    Node* user = makeUserBlock("dravel_test_addon.Reenter", 1, 1);
+    for (ConnectorLabelRequest label : {ConnectorLabelRequest{-3, "x", 0}, ConnectorLabelRequest{-1, "x", 1},
+                                        ConnectorLabelRequest{0, "x", 0}, ConnectorLabelRequest{99, "x", 1},
+                                        ConnectorLabelRequest{99, "x", 0}}) {
+        EXPECT_EQ(ask(REQ_SET_CONNECTOR_LABEL, user, reinterpret_cast<intptr_t>(&label)), -1);
+    }
+    EXPECT_EQ(inputWart(user, 1)->label, nullptr);
+    EXPECT_EQ(outputWart(user, 1)->label, nullptr);
+}
+
 TEST_F(Requests, ParametersOfAUserBlockAreGivenAndResized) {
     Node* user = makeUserBlock("dravel_test_addon.Reenter", 1, 1);
     EXPECT_EQ(ask(REQ_GET_PARAMS, user), reinterpret_cast<intptr_t>(user->param));
