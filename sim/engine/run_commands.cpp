@@ -155,7 +155,16 @@ static int checkpointIntegrator(Node* node) {
     return 0;
 }
 
+// A library may ask for a snap from its own snap event; that request finds
+// the snap under way and does nothing, instead of recursing without end.
+static bool snapping;
+
 void snapStates() {
+    if (snapping) return;
+    struct SnapScope {
+        SnapScope() { snapping = true; }
+        ~SnapScope() { snapping = false; }
+    } scope;
     resetIntegrators(snapIntegrator);
     setStoredFromOutput(unitDelayList, 1);
     setStoredFromOutput(sampleHoldList, 1);

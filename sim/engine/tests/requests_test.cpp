@@ -565,6 +565,21 @@ TEST_F(Requests, SnapStatesMakesOutputsTheInitialConditions) {
     EXPECT_EQ(getAuxParam(d.integ, 1), end);
 }
 
+// A snap asked for from inside the snap's own event finds it under way.
+TEST_F(Requests, SnapStatesAskedFromTheSnapEventIsNotRepeated) {
+    Decay d = makeDecay();
+    Node* user = makeUserBlock("dravel_test_addon.SnapAgain", 1, 1);
+    wire(d.integ, 1, user, 1);
+    makeRecorder(user);
+    simGo();
+    auto snapEvents = reinterpret_cast<int (*)()>(GetProcAddress(addon.module, "addonSnapEvents"));
+    ASSERT_NE(snapEvents, nullptr);
+    int before = snapEvents();
+    EXPECT_EQ(ask(REQ_SNAP_STATES), -1);
+    EXPECT_EQ(snapEvents() - before, 1);
+    EXPECT_EQ(getAuxParam(d.integ, 1), outputOf(d.integ));
+}
+
 // ---- The version check and the preparation of a linearization ----
 
 TEST_F(Requests, VersionCheckWarnsOfAnotherVersion) {

@@ -42,3 +42,19 @@ USERBLOCK_EXPORT void Reenter(double*, double* inSig, double* outSig) {
     if (reentryCode < 0) reentryResult = draVelInternalRequest(1, DRAVEL_REQUEST_VERSION);
     outSig[0] = inSig[0];
 }
+
+// A block whose snap event asks for a snap again, at most 50 times deep.
+static int snapEvents;
+
+USERBLOCK_EXPORT int addonSnapEvents() {
+    return snapEvents;
+}
+
+USERBLOCK_EXPORT void SnapAgain(double*, double* inSig, double* outSig) {
+    outSig[0] = inSig[0];
+}
+
+USERBLOCK_EXPORT intptr_t SnapAgainEvent(HWND, int code, int, void*) {
+    if (code == EVT_SNAP_STATES && ++snapEvents < 50) dravelRequest(REQ_SNAP_STATES, nullptr, 0);
+    return code == EVT_ADD_CONNECTOR || code == EVT_REMOVE_CONNECTOR ? 1 : 0;
+}
