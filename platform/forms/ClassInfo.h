@@ -4,6 +4,7 @@
 // the lab's data files use ("TSpeedButton").
 #pragma once
 
+#include "platform/forms/Color.h"
 #include "platform/forms/PropInfo.h"
 
 #include <functional>
@@ -51,7 +52,15 @@ template <typename T>
 void TClassInfo::Int(const char* name, int (T::*get)() const, void (T::*set)(int), const char* typeName) {
     TPropInfo p{name, TTypeKind::tkInteger, typeName, {}, nullptr, nullptr};
     p.Get = [get](const TObject* o) { return TVariant((static_cast<const T*>(o)->*get)()); };
-    if (set) p.Set = [set](TObject* o, const TVariant& v) { (static_cast<T*>(o)->*set)(int(v.AsInteger())); };
+    // A colour given as text is a colour name or "$00BBGGRR" as well as a
+    // number; what is none of them raises EConvertError and sets nothing.
+    bool color = std::string(typeName) == "TColor";
+    if (set)
+        p.Set = [set, color](TObject* o, const TVariant& v) {
+            int value = color && v.VarType() == TVarType::varString ? int(StringToColor(v.AsText()))
+                                                                    : int(v.AsInteger());
+            (static_cast<T*>(o)->*set)(value);
+        };
     Add(std::move(p));
 }
 

@@ -7,6 +7,7 @@
 #include "lab/controls/Led.h"
 #include "lab/controls/Valve.h"
 #include "platform/forms/BitmapResources.h"
+#include "platform/forms/Exception.h"
 #include "platform/forms/TypInfo.h"
 
 namespace {
@@ -138,6 +139,16 @@ TEST_F(ValveGateLedTest, GateButtonsHitAtTheirEdgesAndPendingRequestsRepeatTheir
     g->SetGateValue(TGateValue::gvClosed); // the same value fires nothing
     ClickControlAt(g, 25, 12, TMouseButton::mbRight);
     EXPECT_EQ(events, (std::vector<std::string>{"openRequest", "open", "closeRequest", "close"}));
+}
+
+TEST_F(ValveGateLedTest, PublishedColoursTakeNamesAndRefuseWhatIsNone) {
+    auto* g = Put<TGate>(10, 10);
+    SetPropValue(g, "GateColor", "clBlue");
+    EXPECT_EQ(g->GateColor(), clBlue);
+    EXPECT_THROW(SetPropValue(g, "GateColor", "clNoSuch"), EConvertError);
+    EXPECT_EQ(g->GateColor(), clBlue);
+    EXPECT_THROW(SetPropValue(g, "GateDirection", "gdSideways"), EPropertyError);
+    EXPECT_EQ(g->GateDirection(), TGateDirection::gdHorizontal);
 }
 
 TEST_F(ValveGateLedTest, DisabledControlsTakeNoPress) {

@@ -14,6 +14,20 @@ namespace {
 
 class PropertiesTest : public FormsTest {};
 
+TEST_F(PropertiesTest, ColoursAreSetByNameHexOrNumberAndBadTextChangesNothing) {
+    auto* panel = new TPanel(app.get());
+    SetPropValue(panel, "Color", "clRed");
+    EXPECT_EQ(panel->Color(), clRed);
+    SetPropValue(panel, "Color", "$00FF0000");
+    EXPECT_EQ(panel->Color(), clBlue);
+    SetPropValue(panel, "Color", 65280);
+    EXPECT_EQ(panel->Color(), clLime);
+    EXPECT_THROW(SetPropValue(panel, "Color", "clNoSuch"), EConvertError);
+    EXPECT_THROW(SetPropValue(panel, "Color", "12a"), EConvertError);
+    EXPECT_EQ(panel->Color(), clLime);
+    EXPECT_EQ(GetPropValue(panel, "Color").AsInteger(), clLime);
+}
+
 TEST_F(PropertiesTest, ReadByNameWithBooleansAsOrdinalsAndEnumerationsByName) {
     auto* form = new TForm(app.get());
     auto* button = new TSpeedButton(form);
