@@ -119,9 +119,9 @@ void TMainForm::BuildLabNotebook() {
     ParametersBox = placed<TScrollBox>(this, LabNotebookTab, "ParametersBox", 8, 24, 420, 168);
     CommentsCaption = placed<TLabel>(this, LabNotebookTab, "CommentsCaption", 440, 6, 60, 13);
     CommentsCaption->SetCaption("Comments:");
-    ParameterComments = placed<TMemo>(this, LabNotebookTab, "ParameterComments", 440, 24, 340, 104);
+    ParameterComments = placed<TMemo>(this, LabNotebookTab, "ParameterComments", 440, 24, 340, 96);
     ParameterComments->SetReadOnly(true);
-    ParameterWarning = placed<TLabel>(this, LabNotebookTab, "ParameterWarning", 440, 132, 340, 13);
+    ParameterWarning = placed<TLabel>(this, LabNotebookTab, "ParameterWarning", 440, 124, 340, 13);
     ParameterWarning->SetAutoSize(false);
     ParameterWarning->SetAlignment(TAlignment::taCenter);
     ParameterWarning->Font().SetColor(clRed);
@@ -132,10 +132,10 @@ void TMainForm::BuildLabNotebook() {
         int left, top;
     };
     const Action actions[] = {
-        {&ApplyParameterChangesButton, "ApplyParameterChangesButton", "Apply Changes", 440, 150},
-        {&ResetParametersButton, "ResetParametersButton", "Reset to Default Values", 612, 150},
-        {&LoadParameterSettingsButton, "LoadParameterSettingsButton", "Load Parameter Settings", 440, 178},
-        {&SaveParameterSettingsButton, "SaveParameterSettingsButton", "Save Parameter Settings", 612, 178},
+        {&ApplyParameterChangesButton, "ApplyParameterChangesButton", "Apply Changes", 440, 142},
+        {&ResetParametersButton, "ResetParametersButton", "Reset to Default Values", 612, 142},
+        {&LoadParameterSettingsButton, "LoadParameterSettingsButton", "Load Parameter Settings", 440, 170},
+        {&SaveParameterSettingsButton, "SaveParameterSettingsButton", "Save Parameter Settings", 612, 170},
     };
     for (const Action& a : actions) {
         *a.field = placed<TButton>(this, LabNotebookTab, a.name, a.left, a.top, 166, 24);

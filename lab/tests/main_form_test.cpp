@@ -44,4 +44,21 @@ TEST_F(MainFormTest, TheWindowLooksAsStored) {
     EXPECT_TRUE(SameImage(shown, stored, &difference)) << difference << "; see " << actual;
 }
 
+// Nothing is cut off: every shown control lies wholly inside the client
+// area of its parent once the window is open.
+TEST_F(MainFormTest, EveryControlFitsInsideItsParent) {
+    form->Show();
+    for (int i = 0; i < form->ComponentCount(); i++) {
+        auto* control = dynamic_cast<TControl*>(form->Components(i));
+        if (!control || !control->Parent() || !control->Visible()) continue;
+        TRect inner = control->Parent()->ClientRect();
+        TRect outer = control->BoundsRect();
+        EXPECT_TRUE(outer.left >= inner.left && outer.top >= inner.top && outer.right <= inner.right &&
+                    outer.bottom <= inner.bottom)
+            << control->Name() << " (" << outer.left << "," << outer.top << ")-(" << outer.right << ","
+            << outer.bottom << ") in " << control->Parent()->Name() << " (" << inner.left << "," << inner.top
+            << ")-(" << inner.right << "," << inner.bottom << ")";
+    }
+}
+
 } // namespace
