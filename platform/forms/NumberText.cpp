@@ -174,10 +174,14 @@ bool TryStrToFloat(const std::string& text, double* value, const TFormatSettings
     if (*first == '-' && first[1] == '+') return false;
     double v = 0;
     auto r = std::from_chars(first, t.c_str() + t.size(), v, std::chars_format::general);
+    if (r.ptr != t.c_str() + t.size()) return false;
     if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the range of a double, as a number it is infinite.
-        v = (*first == '-') ? -HUGE_VAL : HUGE_VAL;
-    } else if (r.ec != std::errc() || r.ptr != t.c_str() + t.size()) {
+        // Beyond the range of a double: too large reads as infinite, too
+        // small as (signed) zero. The C reader tells which, under a "C"
+        // locale of its own so the process's locale is left alone.
+        static locale_t plain = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        v = plain ? strtod_l(first, nullptr, plain) : ((*first == '-') ? -HUGE_VAL : HUGE_VAL);
+    } else if (r.ec != std::errc()) {
         return false;
     }
     if (std::isnan(v) || std::isinf(v)) {

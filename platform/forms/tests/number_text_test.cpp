@@ -91,6 +91,25 @@ TEST(NumberText, TextsThatAreNoNumberRaiseTheConversionErrorQuotingThem) {
     }
 }
 
+// Numbers beyond a double's range: too small ones read as zero with their
+// sign, too large ones as infinite; anything after them is still no number.
+TEST(NumberText, TextsBeyondTheRangeOfADoubleReadAsZeroOrInfinite) {
+    TFormatSettings dot{'.'};
+    EXPECT_EQ(StrToFloat("1e-400", dot), 0.0);
+    EXPECT_FALSE(std::signbit(StrToFloat("1e-400", dot)));
+    EXPECT_EQ(StrToFloat("-1E-400", dot), 0.0);
+    EXPECT_TRUE(std::signbit(StrToFloat("-1E-400", dot)));
+    EXPECT_EQ(StrToFloat("4.9e-324", dot), 4.9e-324);
+    EXPECT_EQ(StrToFloat("1e400", dot), HUGE_VAL);
+    EXPECT_EQ(StrToFloat("-1e400", dot), -HUGE_VAL);
+    EXPECT_EQ(StrToFloat("0,5e-999", TFormatSettings{','}), 0.0);
+    for (const char* bad : {"1e400x", "1e-400 x", "-1e999abc"}) {
+        double v = 7;
+        EXPECT_FALSE(TryStrToFloat(bad, &v, dot)) << bad;
+        EXPECT_EQ(v, 7) << bad;
+    }
+}
+
 // The separator comes from the user's locale, read without switching the
 // process's numeric locale: printf still writes "." afterwards.
 TEST(NumberText, TheSeparatorOfTheUsersLocaleLeavesTheProcessLocaleAlone) {
