@@ -29,20 +29,25 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 void TApplication::MouseOver(TControl* control, bool pressed) {
     if (pressed) {
         CancelHint();
-        HintControl_ = control;
+        SetHintControl(control);
         return;
     }
     if (control == HintControl_) return;
     CancelHint();
-    if (HintControl_) HintControl_->RemoveFreeNotification(this);
-    HintControl_ = control;
+    SetHintControl(control);
     if (!control || !control->ShowHint() || control->Hint().empty()) return;
-    control->FreeNotification(this);
     if (!HintTimer_) HintTimer_ = new TTimer(this);
     HintTimer_->SetEnabled(false);
     HintTimer_->SetInterval(HintPause_);
     HintTimer_->SetOnTimer([this](TObject*) { ShowHintNow(); });
     HintTimer_->SetEnabled(true);
+}
+
+void TApplication::SetHintControl(TControl* control) {
+    if (control == HintControl_) return;
+    if (HintControl_) HintControl_->RemoveFreeNotification(this);
+    HintControl_ = control;
+    if (control) control->FreeNotification(this);
 }
 
 void TApplication::ShowHintNow() {

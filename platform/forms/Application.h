@@ -72,6 +72,8 @@ public:
 
 private:
     void ShowHintNow();
+    // The control under the mouse, heard of when it is freed.
+    void SetHintControl(TControl* control);
     TTimer* HintTimer_ = nullptr;
     THintWindow* HintWindow_ = nullptr;
     TControl* HintControl_ = nullptr; // the control the mouse rests on

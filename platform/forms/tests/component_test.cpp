@@ -5,6 +5,7 @@
 #include "platform/forms/Button.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/HintWindow.h"
 #include "platform/forms/Timer.h"
 
 namespace {
@@ -114,6 +115,35 @@ TEST_F(ComponentTest, AFormFreedFromItsButtonsClickGoesAfterTheClick) {
     EXPECT_EQ(frees, 1);
     EXPECT_EQ(app->FormCount(), 0);
     (void)marker;
+}
+
+// The control the mouse rests on may be freed by its own click, hint or
+// no hint: the application forgets it, so a control made afterwards in its
+// place (and often at its address) gets its hint, and nothing touches the
+// freed one.
+TEST_F(ComponentTest, AControlFreedUnderTheMouseIsForgotten) {
+    auto* form = new TForm(app.get());
+    form->SetBounds(0, 0, 200, 120);
+    auto* first = new TButton(form);
+    first->SetParent(form);
+    first->SetBounds(10, 10, 75, 25);
+    first->OnClick = [](TObject* sender) { static_cast<TButton*>(sender)->Free(); };
+    form->Show();
+    ClickControl(first);
+    EXPECT_EQ(form->ComponentCount(), 0);
+    auto* second = new TButton(form);
+    second->SetParent(form);
+    second->SetBounds(10, 10, 75, 25);
+    second->SetHint("Second");
+    second->SetShowHint(true);
+    PumpMessages();
+    TPoint over = second->ClientToScreen(Point(20, 10));
+    injectMouseMove(over.x + 1, over.y);
+    PumpMessages();
+    AdvanceClock(600);
+    ASSERT_NE(app->HintWindow(), nullptr);
+    EXPECT_TRUE(app->HintWindow()->Active());
+    EXPECT_EQ(app->HintWindow()->Caption(), "Second");
 }
 
 TEST_F(ComponentTest, FreeOutsideAnEventIsAtOnce) {
