@@ -6,6 +6,8 @@
 namespace {
 
 const TPropInfo& required(const TObject* object, const std::string& name) {
+    // A component looked up by a name that is not there arrives as null.
+    if (!object) throw EPropertyError("Property \"" + name + "\" of a missing object");
     const TPropInfo* p = object->ClassInfo().FindProperty(name);
     if (!p) throw EPropertyError(object->ClassName() + " has no property \"" + name + "\"");
     return *p;
@@ -14,7 +16,7 @@ const TPropInfo& required(const TObject* object, const std::string& name) {
 } // namespace
 
 const TPropInfo* GetPropInfo(const TObject* object, const std::string& name) {
-    return object->ClassInfo().FindProperty(name);
+    return object ? object->ClassInfo().FindProperty(name) : nullptr;
 }
 
 bool IsPublishedProp(const TObject* object, const std::string& name) {
@@ -39,7 +41,7 @@ void SetPropValue(TObject* object, const std::string& name, const TVariant& valu
 
 int GetOrdProp(const TObject* object, const std::string& name) {
     const TPropInfo& p = required(object, name);
-    TVariant v = p.Get(object);
+    TVariant v = p.Get ? p.Get(object) : TVariant::Null();
     if (p.Kind == TTypeKind::tkEnumeration && v.VarType() == TVarType::varString) return enumOrdinalOf(p, v);
     return int(v.AsInteger());
 }

@@ -111,6 +111,23 @@ TEST_F(PropertiesTest, BadNamesAndValuesRaiseAndChangeNothing) {
     EXPECT_EQ(label->Align(), TAlign::alNone);
 }
 
+// A component found by a name that is not there is null: asking it for a
+// property raises the property error instead of crashing.
+TEST_F(PropertiesTest, AMissingObjectRaisesThePropertyError) {
+    auto* form = new TForm(app.get());
+    TComponent* missing = form->FindComponent("NotThere");
+    try {
+        SetPropValue(missing, "Caption", TVariant("x"));
+        ADD_FAILURE();
+    } catch (const EPropertyError& e) {
+        EXPECT_EQ(e.Message(), "Property \"Caption\" of a missing object");
+    }
+    EXPECT_THROW(GetPropValue(missing, "Caption"), EPropertyError);
+    EXPECT_THROW(GetOrdProp(missing, "Visible"), EPropertyError);
+    EXPECT_EQ(GetPropInfo(missing, "Caption"), nullptr);
+    EXPECT_FALSE(IsPublishedProp(missing, "Caption"));
+}
+
 TEST_F(PropertiesTest, PropertiesAreInheritedAndListedInOrder) {
     auto* form = new TForm(app.get());
     auto* panel = new TPanel(form);
