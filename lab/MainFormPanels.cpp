@@ -280,7 +280,7 @@ void TMainForm::BuildClusterToolPanel() {
     conductance->SetReadOnly(true);
     conductance->SetText("0");
     label(this, p, "", 560, 360, "Conductance (l/s)");
-    label(this, p, "", 540, 300, "Total Deposited  Si Thickness (nm):");
+    label(this, p, "", 520, 300, "Total Deposited  Si Thickness (nm):");
     label(this, p, "SiThickness", 560, 320, "0");
     const std::pair<const char*, int> names[] = {{"PC / CVD", 35}, {"CWH", 205}, {"LL", 375}};
     for (const auto& [text, left] : names)
