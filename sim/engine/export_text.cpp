@@ -178,6 +178,9 @@ int exportFailureCount() {
 bool writeExportFile(Node* node) {
     DataFileRecord* data = dataFileRecord(node);
     if (!data || !node->name || !node->name[0]) return true;
+    // Counted before writing: an Abort in a write error's box unwinds past
+    // this function, and the run's exit status must still tell.
+    exportFailures++;
     setHourglass(true);
     const char* extension = dataFileExtension(node->name);
     bool written;
@@ -192,6 +195,6 @@ bool writeExportFile(Node* node) {
         written = writeExportText(node, false);
     }
     setHourglass(false);
-    if (!written) exportFailures++;
+    if (written) exportFailures--;
     return written;
 }

@@ -130,8 +130,8 @@ TEST_F(Export, AWriteErrorAtTheEndIsShownAndAbortUnwinds) {
             EXPECT_THROW(writeExportFile(node), PanicError);
         } else {
             EXPECT_FALSE(writeExportFile(node));
-            EXPECT_EQ(exportFailureCount(), failures + 1);
         }
+        EXPECT_EQ(exportFailureCount(), failures + 1) << answer;
         EXPECT_EQ(boxTexts(), std::vector<std::string>{"Write error"}) << answer;
         EXPECT_FALSE(currentStream.isOpen);
     }
