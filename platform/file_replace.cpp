@@ -20,8 +20,10 @@ bool isRandomChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The six characters mkstemp chose, and not a word or a word with a number
-// a person might have given a copy ("backup", "Backup", "BACKUP", "old123").
+// The six characters mkstemp chose. Most of its names mix both cases and a
+// digit; a name a person gave a copy rarely does ("backup", "201231",
+// "v2beta", "old123", "Copy01" all stay). A leftover this misses is only
+// left lying, while a copy taken for one would be lost.
 bool looksChosenAtRandom(const char* tail) {
     if (std::strlen(tail) != RANDOM_PART) return false;
     int lower = 0, upper = 0, digits = 0;
@@ -32,18 +34,16 @@ bool looksChosenAtRandom(const char* tail) {
         upper += c >= 'A' && c <= 'Z';
         digits += c >= '0' && c <= '9';
     }
-    bool word = digits == 0 && (lower == 0 || upper == 0 || (upper == 1 && tail[0] >= 'A' && tail[0] <= 'Z'));
-    bool wordAndNumber = false;
     size_t i = 0;
     while (i < RANDOM_PART && !(tail[i] >= '0' && tail[i] <= '9'))
         i++;
-    if (i > 0 && digits == int(RANDOM_PART - i)) wordAndNumber = true;
-    return !word && !wordAndNumber;
+    bool wordAndNumber = i > 0 && digits == int(RANDOM_PART - i);
+    return lower > 0 && upper > 0 && digits > 0 && !wordAndNumber;
 }
 
 // A temporary of this file's naming: "<base>.tmp~XXXXXX", the older
-// "<base>.tmp~", or the older "<base>.XXXXXX".
-bool isOurTemporary(const std::string& base, const char* entry) {
+// "<base>.tmp~", or, where earlier settings saves made them, "<base>.XXXXXX".
+bool isOurTemporary(const std::string& base, const char* entry, bool olderSettingsNames) {
     if (std::strncmp(entry, base.c_str(), base.size()) != 0) return false;
     const char* rest = entry + base.size();
     if (std::strncmp(rest, TEMP_MARK, sizeof TEMP_MARK - 1) == 0) {
@@ -54,7 +54,7 @@ bool isOurTemporary(const std::string& base, const char* entry) {
             if (!isRandomChar(*c)) return false;
         return true;
     }
-    return rest[0] == '.' && looksChosenAtRandom(rest + 1);
+    return olderSettingsNames && rest[0] == '.' && looksChosenAtRandom(rest + 1);
 }
 
 std::string directoryPart(const std::string& path) {
@@ -91,14 +91,14 @@ bool syncDirectory(const std::string& dir) {
 
 } // namespace
 
-void removeStaleTemporaries(const std::string& path) {
+void removeStaleTemporaries(const std::string& path, bool olderSettingsNames) {
     std::string dir = directoryPart(path), base = fileNameOf(path);
     if (base.empty()) return;
     DIR* listing = opendir(dir.c_str());
     if (!listing) return;
     int dirFd = dirfd(listing);
     while (dirent* entry = readdir(listing)) {
-        if (!isOurTemporary(base, entry->d_name)) continue;
+        if (!isOurTemporary(base, entry->d_name, olderSettingsNames)) continue;
         int handle = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (handle < 0) continue;
         struct stat st;
@@ -124,7 +124,7 @@ bool FileReplacement::fail(const char* what) {
     return false;
 }
 
-bool FileReplacement::begin(const std::string& linkOrFile) {
+bool FileReplacement::begin(const std::string& linkOrFile, bool olderSettingsNames) {
     abandon();
     failure.clear();
     path = fileToReplace(linkOrFile);
@@ -142,7 +142,7 @@ bool FileReplacement::begin(const std::string& linkOrFile) {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    removeStaleTemporaries(path);
+    removeStaleTemporaries(path, olderSettingsNames);
     for (int round = 0; round < 8; round++) {
         temp = path + TEMP_MARK + "XXXXXX";
         int handle = mkostemp(temp.data(), O_CLOEXEC);

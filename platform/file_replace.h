@@ -22,8 +22,9 @@ public:
 
     // Resolves the file to replace and creates its temporary; false (with
     // error() set) when the file is not a regular file or nothing can be
-    // created beside it.
-    bool begin(const std::string& path);
+    // created beside it. olderSettingsNames: the file is a settings file,
+    // whose earlier saves left "<file>.XXXXXX" when killed.
+    bool begin(const std::string& path, bool olderSettingsNames = false);
     // The descriptor to write the new content on (open for writing).
     int descriptor() const { return fd; }
     // Syncs and closes the temporary and renames it over the file, then
@@ -44,6 +45,7 @@ private:
 };
 
 // Removes the temporaries of path's naming that nobody is writing (also the
-// older names "<file>.tmp~" and the "<file>.XXXXXX" of earlier settings
-// saves); only regular files of this user are touched.
-void removeStaleTemporaries(const std::string& path);
+// older name "<file>.tmp~" and, with olderSettingsNames, the
+// "<file>.XXXXXX" of earlier settings saves); only regular files of this
+// user are touched.
+void removeStaleTemporaries(const std::string& path, bool olderSettingsNames = false);

@@ -207,7 +207,7 @@ bool fail(const std::string& path, const char* what) {
 // FileReplacement), then puts it in place. Any failure leaves the old file.
 bool saveProfile(const std::string& linkOrFile, const std::string& text) {
     FileReplacement replacement;
-    if (!replacement.begin(linkOrFile)) {
+    if (!replacement.begin(linkOrFile, true)) {
         lastError = replacement.error();
         return false;
     }

@@ -305,8 +305,9 @@ TEST_F(Profile, AFileChangedElsewhereIsReadAgain) {
 // not a person's copies.
 TEST_F(Profile, SaveClearsTheTemporariesOfKilledSaves) {
     writeFile(settingsFile("test.ini"), "[s]\nk=1\n");
-    for (const char* name : {"test.ini.tmp~q8Rt2Z", "test.ini.aB3xYz", "test.ini.tmp~", "test.ini.backup",
-                             "test.ini.Backup", "test.ini.old123"})
+    for (const char* name :
+         {"test.ini.tmp~q8Rt2Z", "test.ini.aB3xYz", "test.ini.tmp~", "test.ini.backup", "test.ini.Backup",
+          "test.ini.old123", "test.ini.201231", "test.ini.v2beta", "test.ini.2024v1", "test.ini.myCopy"})
         writeFile(settingsFile(name), "left over\n");
     ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "test.ini"));
     std::vector<std::string> names;
@@ -315,8 +316,9 @@ TEST_F(Profile, SaveClearsTheTemporariesOfKilledSaves) {
         if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(d);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"test.ini", "test.ini.Backup", "test.ini.backup",
-                                               "test.ini.old123"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"test.ini", "test.ini.201231", "test.ini.2024v1",
+                                               "test.ini.Backup", "test.ini.backup", "test.ini.myCopy",
+                                               "test.ini.old123", "test.ini.v2beta"}));
 }
 
 } // namespace

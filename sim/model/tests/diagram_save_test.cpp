@@ -84,8 +84,8 @@ TEST_F(DiagramSave, ALinkStaysALinkAndTheFileItNamesIsSaved) {
 // own copies.
 TEST_F(DiagramSave, ClearsTheTemporariesKilledSavesLeft) {
     put(at("s.dxm"), "old contents\n");
-    for (const char* name :
-         {"s.dxm.tmp~", "s.dxm.tmp~Ab3dEf", "s.dxm.tmp~x", "s.dxm.backup", "s.dxm.tmp~Held12"})
+    for (const char* name : {"s.dxm.tmp~", "s.dxm.tmp~Ab3dEf", "s.dxm.tmp~x", "s.dxm.backup",
+                             "s.dxm.tmp~Held12", "s.dxm.201231", "s.dxm.v2beta", "s.dxm.aB3xYz"})
         put(at(name), "left over\n");
     int held = open(at("s.dxm.tmp~Held12").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
@@ -93,7 +93,8 @@ TEST_F(DiagramSave, ClearsTheTemporariesKilledSavesLeft) {
     make("abs");
     ASSERT_EQ(saveDiagramFile(at("s.dxm").c_str()), 1);
     close(held);
-    EXPECT_EQ(entries(), (std::set<std::string>{"s.dxm", "s.dxm.backup", "s.dxm.tmp~Held12", "s.dxm.tmp~x"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"s.dxm", "s.dxm.201231", "s.dxm.aB3xYz", "s.dxm.backup",
+                                                "s.dxm.tmp~Held12", "s.dxm.tmp~x", "s.dxm.v2beta"}));
 }
 
 } // namespace
