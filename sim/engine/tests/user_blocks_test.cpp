@@ -552,6 +552,10 @@ TEST_F(UserBlocks, SignalArraysWithCapabilityTwo) {
 }
 
 TEST_F(UserBlocks, ErrorCodeBlockIsReadByASecondProcess) {
+    // A section of this test's own (the peer inherits the tag): another
+    // process of this user loading the library would otherwise share it.
+    const std::string tag = "user-blocks-" + std::to_string(getpid());
+    setenv("DRAVEL_QORERROR_TAG", tag.c_str(), 1);
     ASSERT_EQ(readFixture(fixtures + "/user_qorerror.dxm"), 1);
     Node* block = getNodeFromID(2);
     ASSERT_NE(aux(block)->function, nullptr);
