@@ -80,7 +80,9 @@ void TBmpAnimator::SetSpeed(int s) {
     if (s < 1) throw EInvalidOperation("Speed must be at least 1 frame a second");
     if (s == Speed_) return;
     Speed_ = s;
-    Timer_->SetInterval(1000 / Speed_);
+    // Past a thousand frames a second the division gives 0 ms, which would
+    // stop the timer: the animation then runs as fast as the timer goes.
+    Timer_->SetInterval(std::max(1000 / Speed_, 1));
 }
 
 void TBmpAnimator::SetMin(int v) {

@@ -168,6 +168,12 @@ void TThrottleValve::MouseDown(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TThrottleValve::Tick() {
+    // A valve disabled or hidden under a held button takes no more steps
+    // from that hold, as it would take no new press.
+    if (!Enabled_ || !Visible_) {
+        Timer_.reset();
+        return;
+    }
     if (InClose(Press_)) {
         if (ContinueIncrement_ < Value_)
             Value_ -= ContinueIncrement_;

@@ -7,6 +7,7 @@
 #include "lab/controls/Switch.h"
 #include "lab/controls/WaferChamber.h"
 #include "platform/forms/Exception.h"
+#include "platform/forms/TypInfo.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST_F(SmallControlsTest, AnimatorRefusesASpeedBelowOneAndKeepsFramesAndPosition
     a->SetAnimating(true);
     AdvanceClock(300);
     EXPECT_EQ(a->CurrentFrame(), 0);
+}
+
+TEST_F(SmallControlsTest, AnimatorFasterThanAThousandFramesASecondKeepsRunning) {
+    auto* a = Put<TBmpAnimator>(10, 10);
+    TBitmap strip;
+    strip.SetSize(300, 75);
+    a->SetImage(&strip);
+    SetPropValue(a, "Speed", 2000);
+    EXPECT_EQ(a->FrameInterval(), 1);
+    a->SetAnimating(true);
+    AdvanceClock(30); // the platform's timers go no faster than 10 ms
+    EXPECT_EQ(a->CurrentFrame(), 3);
 }
 
 } // namespace

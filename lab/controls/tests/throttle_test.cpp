@@ -51,6 +51,25 @@ TEST_F(ThrottleTest, AtTheLimitsAndDisabledAPressStartsNothing) {
     EXPECT_FALSE(v->Holding());
 }
 
+TEST_F(ThrottleTest, AHoldEndsWhenTheValveIsDisabledOrHidden) {
+    for (bool hide : {false, true}) {
+        auto* v = Put<TThrottleValve>(10, 10);
+        v->SetValue(50);
+        Press(v, 38, 12, true);
+        AdvanceClock(DWORD(v->Interval()));
+        EXPECT_EQ(v->Value(), 46);
+        if (hide)
+            v->SetVisible(false);
+        else
+            v->SetEnabled(false);
+        AdvanceClock(DWORD(5 * v->Interval()));
+        EXPECT_EQ(v->Value(), 46) << (hide ? "hidden" : "disabled");
+        EXPECT_FALSE(v->Holding());
+        Press(v, 38, 12, false);
+        delete v;
+    }
+}
+
 TEST_F(ThrottleTest, ANonPositiveIntervalRunsAtTenMilliseconds) {
     auto* v = Put<TThrottleValve>(10, 10);
     v->SetInterval(0);
