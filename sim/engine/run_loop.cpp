@@ -47,6 +47,7 @@
 #include "sim/model/realtime.h"
 #include "sim/model/sim_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -229,7 +230,7 @@ static void startRun(double t0) {
 
 // ---- One step ----
 
-// Busy wait for the step's tick, pumping; a stop ends the wait at once. A
+// Wait for the step's tick, serving messages; a stop ends the wait at once. A
 // step shorter than a tick has its target from t, counted from the run start
 // tick as simulated time from the range start, so that neither a range that
 // starts late nor a continued run waits for the time before it. An adaptive
@@ -245,8 +246,15 @@ static void pace() {
         pacing.target =
             saturatingToInt64((simSettings.displayStep + now() - simSettings.rangeStart) * COUNTER_FREQUENCY +
                               double(pacing.startTick));
-    while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest)
-        pumpMessages();
+    while (tickNow() < pacing.target && !simStopCode && !runState.stopRequest) {
+        if (pumpMessages()) continue;
+        // Nothing to serve: sleep until the tick or the next message rather
+        // than keep a processor busy for the whole of a real-time run.
+        int64_t remaining = pacing.target - tickNow();
+        if (remaining > 0)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(std::min<int64_t>(remaining, 100)),
+                                      QS_ALLINPUT);
+    }
 }
 
 static void takeStopRequest() {

@@ -15,6 +15,8 @@
 #include "sim/shell/commands.h"
 #include "sim/shell/startup.h"
 
+#include <sys/resource.h>
+
 using namespace runtest;
 
 namespace {
@@ -407,6 +409,28 @@ TEST_F(RunLoop, ARunInRealTimeKeepsPaceWithTheClock) {
     simGo();
     EXPECT_GE(GetTickCount() - start, 190u);
     EXPECT_EQ(trace.times.size(), 11u);
+}
+
+// A paced run sleeps between its steps instead of keeping a processor busy:
+// its processor time is a small part of the wall-clock time it takes. (A
+// loaded machine only lowers a busy loop's share, so this cannot fail falsely.)
+TEST_F(RunLoop, ARunInRealTimeSleepsBetweenItsSteps) {
+    releaseTestClock();
+    plainSettings(INTEG_EULER, 0.05, 0.4);
+    simSettings.realTime = 1;
+    makeActingRamp();
+    auto cpuSeconds = [] {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+    };
+    double cpuBefore = cpuSeconds();
+    DWORD start = GetTickCount();
+    simGo();
+    double wall = double(GetTickCount() - start) * 1e-3;
+    EXPECT_GE(wall, 0.39);
+    EXPECT_LT(cpuSeconds() - cpuBefore, 0.3 * wall);
 }
 
 namespace {
