@@ -94,9 +94,18 @@ std::string fixed(double value, int precision, int decimals, char separator) {
     precision = std::clamp(precision, 1, 17);
     if (std::fabs(value) >= std::pow(10.0, precision)) return general(value, precision, separator);
     decimals = std::clamp(decimals, 0, 18);
+    // Only `precision` digits are significant: decimals past them read 0,
+    // not the binary value's tail (2.46 to 20 places is 2.4600..., not
+    // 2.4599...96).
+    int significant = decimals;
+    if (value != 0)
+        significant =
+            std::min(decimals, std::max(precision - digitsOf(std::fabs(value), precision).exponent, 0));
     char buffer[400];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, significant);
     std::string out(buffer, r.ptr);
+    if (significant < decimals)
+        out += (significant == 0 ? "." : "") + std::string(size_t(decimals - significant), '0');
     size_t dot = out.find('.');
     if (dot != std::string::npos) out[dot] = separator;
     if (out.find_first_not_of("-0.,") == std::string::npos && out[0] == '-') out.erase(0, 1);

@@ -38,6 +38,14 @@ TEST_F(RealRangeTest, ValuesAndThumbPositionsMapBothWays) {
     EXPECT_DOUBLE_EQ(r->ValueOf(0), 3);
 }
 
+TEST_F(RealRangeTest, ManyDecimalsKeepTwelveSignificantDigits) {
+    auto* r = Put<TRealRange>(50, 80);
+    r->SetValue(1.0 / 3);
+    r->SetDecimals(15);
+    EXPECT_EQ(r->EditComponent()->Text(), "0.333333333333000");
+    EXPECT_EQ(r->Value(), 0.333333333333);
+}
+
 TEST_F(RealRangeTest, TheEditCommitsNumbersClampedAndRefusesTheRest) {
     TRealRange* r = power(*this);
     r->SetDecimals(0);

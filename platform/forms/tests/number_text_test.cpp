@@ -38,6 +38,11 @@ TEST(NumberText, FormatsAsTheLabShowsThem) {
         {1e12, TFloatFormat::ffFixed, 5, 1, "1E12"},
         {99999, TFloatFormat::ffFixed, 5, 0, "99999"},
         {100000, TFloatFormat::ffFixed, 5, 0, "1E5"},
+        {2.46, TFloatFormat::ffFixed, 12, 20, "2.460000000000000000"},
+        {1.0 / 3, TFloatFormat::ffFixed, 12, 15, "0.333333333333000"},
+        {-1234567.891234567, TFloatFormat::ffFixed, 12, 10, "-1234567.8912300000"},
+        {123.456, TFloatFormat::ffFixed, 3, 2, "123.00"},
+        {0.99999999999999, TFloatFormat::ffFixed, 12, 14, "1.00000000000000"},
     };
     TFormatSettings dot{'.'};
     for (const FormatCase& c : cases)
