@@ -162,7 +162,8 @@ intptr_t blockPosition(Node* node) {
 
 intptr_t resizeParams(Node* node, intptr_t bytes) {
     node = userFunctionBlock(node);
-    if (!node || bytes < 0) return 0;
+    // No size is not a parameter block: the heap hands out none of 0 bytes.
+    if (!node || bytes <= 0) return 0;
     node->param = static_cast<double*>(grealloc(node->param, size_t(bytes)));
     static_cast<UserBlockAux*>(node->aux)->paramBytes = int32_t(bytes);
     return reinterpret_cast<intptr_t>(node->param);

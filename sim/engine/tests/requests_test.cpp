@@ -201,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"resize of a built-in block", REQ_RESIZE_PARAMS, P_BLOCK, 64, 0, false},
         CodeCase{"resize of a freed block", REQ_RESIZE_PARAMS, P_FREED, 64, 0, false},
         CodeCase{"resize to a negative size", REQ_RESIZE_PARAMS, P_USER, -8, 0, false},
+        CodeCase{"resize to no bytes", REQ_RESIZE_PARAMS, P_USER, 0, 0, false},
         CodeCase{"inputs of no block", REQ_GET_INPUTS, P_NULL, 0, 0, true},
         CodeCase{"inputs of a freed block", REQ_GET_INPUTS, P_FREED, 0, 0, true},
         CodeCase{"outputs of a non-block", REQ_GET_OUTPUTS, P_NOT_BLOCK, 0, 0, true},
