@@ -59,11 +59,20 @@ void TGate::SetShowArrows(bool show) {
     Invalidate();
 }
 
+TRect TGate::OpenRect() const {
+    return GateDirection_ == TGateDirection::gdHorizontal ? Rect(0, 0, 25, Height_) : Rect(0, 0, Width_, 25);
+}
+
+TRect TGate::CloseRect() const {
+    return GateDirection_ == TGateDirection::gdHorizontal ? Rect(26, 0, 51, Height_)
+                                                          : Rect(0, 26, Width_, 51);
+}
+
 void TGate::MouseDown(TMouseButton button, TShiftState, int x, int y) {
     if (button != TMouseButton::mbLeft || !Enabled_) return;
-    if (IsOpen() && within(CloseRect_, x, y))
+    if (IsOpen() && within(CloseRect(), x, y))
         Request_ = TGateRequest::grCloseRequest;
-    else if (!IsOpen() && within(OpenRect_, x, y))
+    else if (!IsOpen() && within(OpenRect(), x, y))
         Request_ = TGateRequest::grOpenRequest;
     if (OnOpenRequest && Request_ == TGateRequest::grOpenRequest) OnOpenRequest(this);
     if (OnCloseRequest && Request_ == TGateRequest::grCloseRequest) OnCloseRequest(this);
@@ -77,8 +86,7 @@ void TGate::Paint() {
     TCanvas& c = Canvas_;
     int w = Width_, h = Height_;
     bool horizontal = GateDirection_ == TGateDirection::gdHorizontal;
-    OpenRect_ = horizontal ? Rect(0, 0, 25, h) : Rect(0, 0, w, 25);
-    CloseRect_ = horizontal ? Rect(26, 0, 51, h) : Rect(0, 26, w, 51);
+    const TRect open = OpenRect(), close = CloseRect();
     TRect bar = horizontal ? Rect(52, 0, w, h) : Rect(0, 52, w, h);
     TRect retracted = horizontal ? Rect(52, 0, 57, h) : Rect(0, 52, w, 57);
     TCustomForm* form = ParentForm();
@@ -115,8 +123,8 @@ void TGate::Paint() {
     };
 
     if (IsOpen()) {
-        DrawValveButton(c, OpenRect_, TValveButton::Open, true);
-        DrawValveButton(c, CloseRect_, TValveButton::Close, false);
+        DrawValveButton(c, open, TValveButton::Open, true);
+        DrawValveButton(c, close, TValveButton::Close, false);
         c.Brush().SetStyle(TBrushStyle::bsSolid);
         c.Brush().SetColor(passage);
         c.FillRect(bar);
@@ -128,8 +136,8 @@ void TGate::Paint() {
             if (ShowArrows_) drawArrows();
         }
     } else {
-        DrawValveButton(c, OpenRect_, TValveButton::Open, false);
-        DrawValveButton(c, CloseRect_, TValveButton::Close, true);
+        DrawValveButton(c, open, TValveButton::Open, false);
+        DrawValveButton(c, close, TValveButton::Close, true);
         drawBar(bar);
     }
 
@@ -137,7 +145,7 @@ void TGate::Paint() {
     c.Brush().SetColor(clBlack);
     c.Pen().SetColor(clBlack);
     c.Pen().SetWidth(1);
-    TPoint o = ValveButtonCentre(OpenRect_), s = ValveButtonCentre(CloseRect_);
+    TPoint o = ValveButtonCentre(open), s = ValveButtonCentre(close);
     if (horizontal) {
         c.Polygon({{o.x - 3, o.y}, {o.x + 3, o.y - 3}, {o.x + 3, o.y + 3}});
         line(c, o.x - 5, o.y - 3, o.x - 5, o.y + 4);

@@ -46,5 +46,8 @@ private:
     bool ShowArrows_ = false;
     bool CallBackEnabled_ = false;
     TGateRequest Request_ = TGateRequest::grNoRequest;
-    TRect OpenRect_{0, 0, 25, 25}, CloseRect_{26, 0, 51, 25};
+    // The two buttons for the gate's size and direction as they are now, so
+    // a press after a resize or a turn hits what the next paint will show.
+    TRect OpenRect() const;
+    TRect CloseRect() const;
 };
