@@ -59,20 +59,11 @@ void TGate::SetShowArrows(bool show) {
     Invalidate();
 }
 
-TRect TGate::OpenRect() const {
-    return GateDirection_ == TGateDirection::gdHorizontal ? Rect(0, 0, 25, Height_) : Rect(0, 0, Width_, 25);
-}
-
-TRect TGate::CloseRect() const {
-    return GateDirection_ == TGateDirection::gdHorizontal ? Rect(26, 0, 51, Height_)
-                                                          : Rect(0, 26, Width_, 51);
-}
-
 void TGate::MouseDown(TMouseButton button, TShiftState, int x, int y) {
     if (button != TMouseButton::mbLeft || !Enabled_) return;
-    if (IsOpen() && within(CloseRect(), x, y))
+    if (IsOpen() && within(CloseRect_, x, y))
         Request_ = TGateRequest::grCloseRequest;
-    else if (!IsOpen() && within(OpenRect(), x, y))
+    else if (!IsOpen() && within(OpenRect_, x, y))
         Request_ = TGateRequest::grOpenRequest;
     if (OnOpenRequest && Request_ == TGateRequest::grOpenRequest) OnOpenRequest(this);
     if (OnCloseRequest && Request_ == TGateRequest::grCloseRequest) OnCloseRequest(this);
@@ -86,7 +77,8 @@ void TGate::Paint() {
     TCanvas& c = Canvas_;
     int w = Width_, h = Height_;
     bool horizontal = GateDirection_ == TGateDirection::gdHorizontal;
-    const TRect open = OpenRect(), close = CloseRect();
+    OpenRect_ = horizontal ? Rect(0, 0, 25, h) : Rect(0, 0, w, 25);
+    CloseRect_ = horizontal ? Rect(26, 0, 51, h) : Rect(0, 26, w, 51);
     TRect bar = horizontal ? Rect(52, 0, w, h) : Rect(0, 52, w, h);
     TRect retracted = horizontal ? Rect(52, 0, 57, h) : Rect(0, 52, w, 57);
     TCustomForm* form = ParentForm();
@@ -123,8 +115,8 @@ void TGate::Paint() {
     };
 
     if (IsOpen()) {
-        DrawValveButton(c, open, TValveButton::Open, true);
-        DrawValveButton(c, close, TValveButton::Close, false);
+        DrawValveButton(c, OpenRect_, TValveButton::Open, true);
+        DrawValveButton(c, CloseRect_, TValveButton::Close, false);
         c.Brush().SetStyle(TBrushStyle::bsSolid);
         c.Brush().SetColor(passage);
         c.FillRect(bar);
@@ -136,8 +128,8 @@ void TGate::Paint() {
             if (ShowArrows_) drawArrows();
         }
     } else {
-        DrawValveButton(c, open, TValveButton::Open, false);
-        DrawValveButton(c, close, TValveButton::Close, true);
+        DrawValveButton(c, OpenRect_, TValveButton::Open, false);
+        DrawValveButton(c, CloseRect_, TValveButton::Close, true);
         drawBar(bar);
     }
 
@@ -145,7 +137,7 @@ void TGate::Paint() {
     c.Brush().SetColor(clBlack);
     c.Pen().SetColor(clBlack);
     c.Pen().SetWidth(1);
-    TPoint o = ValveButtonCentre(open), s = ValveButtonCentre(close);
+    TPoint o = ValveButtonCentre(OpenRect_), s = ValveButtonCentre(CloseRect_);
     if (horizontal) {
         c.Polygon({{o.x - 3, o.y}, {o.x + 3, o.y - 3}, {o.x + 3, o.y + 3}});
         line(c, o.x - 5, o.y - 3, o.x - 5, o.y + 4);

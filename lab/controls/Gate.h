@@ -46,8 +46,5 @@ private:
     bool ShowArrows_ = false;
     bool CallBackEnabled_ = false;
     TGateRequest Request_ = TGateRequest::grNoRequest;
-    // The two buttons for the gate's size and direction as they are now, so
-    // a press after a resize or a turn hits what the next paint will show.
-    TRect OpenRect() const;
-    TRect CloseRect() const;
+    TRect OpenRect_{0, 0, 25, 25}, CloseRect_{26, 0, 51, 25};
 };

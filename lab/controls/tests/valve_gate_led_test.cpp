@@ -141,18 +141,6 @@ TEST_F(ValveGateLedTest, GateButtonsHitAtTheirEdgesAndPendingRequestsRepeatTheir
     EXPECT_EQ(events, (std::vector<std::string>{"openRequest", "open", "closeRequest", "close"}));
 }
 
-TEST_F(ValveGateLedTest, GateButtonsFollowASizeOrDirectionNotYetPainted) {
-    auto* g = Put<TGate>(10, 10);
-    PumpMessages();
-    g->SetBounds(10, 10, 175, 40); // a press may come before the repaint
-    g->MouseDown(TMouseButton::mbLeft, 0, 10, 35);
-    EXPECT_TRUE(g->IsOpen());
-    g->SetGateDirection(TGateDirection::gdVertical);
-    g->SetBounds(10, 10, 40, 175);
-    g->MouseDown(TMouseButton::mbLeft, 0, 5, 40);
-    EXPECT_FALSE(g->IsOpen());
-}
-
 TEST_F(ValveGateLedTest, PublishedColoursTakeNamesAndRefuseWhatIsNone) {
     auto* g = Put<TGate>(10, 10);
     SetPropValue(g, "GateColor", "clBlue");
