@@ -32,9 +32,19 @@ struct MATRIX;
 struct Node;
 struct NodeGenInfo;
 struct SampleDecimation;
-struct UserBlockDesc;
 struct Wart;
 struct diagramStream;
+
+// One row of the block table a library registers through the request that
+// sets its user menu; the table ends with a null menu text.
+struct UserBlockDesc {
+    const char* menuText;     // menu item text; null ends the table
+    const char* functionName; // the export evaluating the block; in the first row also the library's path
+    int inputs;               // -2 in a first row: it only names a menu of its own; negative later: a popup
+    int outputs;              // output count
+    int paramBytes;           // parameter block size in bytes
+    const char* statusText;   // status-bar help text, may be null
+};
 
 using NodeFn = void (*)(Node*);
 using NodeDataFn = void (*)(Node*, void*);

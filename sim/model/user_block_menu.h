@@ -11,16 +11,6 @@
 struct Node;
 struct NodeGenInfo;
 
-// One row of a library's block table; the table ends with a null menu text.
-struct UserBlockDesc {
-    const char* menuText;     // menu item text; null ends the table
-    const char* functionName; // the export evaluating the block; in the first row also the library's path
-    int inputs;               // -2 in a first row: it only names a menu of its own; negative later: a popup
-    int outputs;              // output count
-    int paramBytes;           // parameter block size in bytes
-    const char* statusText;   // status-bar help text, may be null
-};
-
 constexpr int MAX_USER_DLLS = 15; // registrations beyond this are refused
 
 // The library whose registration comes next: its name gives the short name.

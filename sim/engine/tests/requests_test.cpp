@@ -435,6 +435,16 @@ TEST_F(Requests, DirectoryMenuAndWindowComeFromTheirOwners) {
     EXPECT_EQ(userNodeGenInfoCount, rows + 1);
 }
 
+// An add-on builds its block table from the public header and registers it.
+TEST_F(Requests, AnAddonRegistersABlockTableOfThePublicHeader) {
+    auto registerMenu = reinterpret_cast<intptr_t (*)()>(GetProcAddress(addon.module, "addonRegisterMenu"));
+    ASSERT_NE(registerMenu, nullptr);
+    int rows = userNodeGenInfoCount;
+    setLoadingUserDll("dravel_test_addon");
+    EXPECT_EQ(registerMenu(), -1);
+    ASSERT_EQ(userNodeGenInfoCount, rows + 1);
+}
+
 // The caller's matrix index origin is zero-based inside a request and is
 // given back after it, whatever the code.
 TEST_F(Requests, RecordRequestsKeepTheCallersIndexOrigin) {

@@ -58,3 +58,12 @@ USERBLOCK_EXPORT intptr_t SnapAgainEvent(HWND, int code, int, void*) {
     if (code == EVT_SNAP_STATES && ++snapEvents < 50) dravelRequest(REQ_SNAP_STATES, nullptr, 0);
     return code == EVT_ADD_CONNECTOR || code == EVT_REMOVE_CONNECTOR ? 1 : 0;
 }
+
+// A block table built from the public header alone, registered as an add-on
+// registers its blocks.
+USERBLOCK_EXPORT intptr_t addonRegisterMenu() {
+    static UserBlockDesc table[] = {
+        {"Registered Block", "dravel_test_addon.Reenter", 1, 1, 0, "Passes its input"},
+        {nullptr, nullptr, 0, 0, 0, nullptr}};
+    return dravelRequest(REQ_SET_USER_MENU, table, 1);
+}
