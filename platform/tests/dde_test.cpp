@@ -4,6 +4,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/dde.h"
 #include "platform/dde_transport.h"
+#include "platform/tests/child_program.h"
 #include "platform/tests/test_support.h"
 
 #include <chrono>
@@ -25,78 +26,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Serves messages (and with them every DDE descriptor) for a while or
-// until done says so.
-template <class Done> void serveUntil(Done done, int ms = 10000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (!done() && Clock::now() < end) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-// A child program whose standard output is read while this process keeps
-// serving DDE.
-struct Program {
-    pid_t pid = -1;
-    int out = -1;
-    std::string text;
-    int status = -1;
-
-    explicit Program(const std::vector<std::string>& argv) {
-        int pipeFds[2];
-        if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        out = pipeFds[0];
-        fcntl(out, F_SETFL, O_NONBLOCK);
-    }
-    ~Program() {
-        if (pid > 0 && status < 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) close(out);
-    }
-    void read() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(out, buffer, sizeof buffer)) > 0)
-            text.append(buffer, size_t(n));
-    }
-    bool ended() {
-        read();
-        if (status < 0 && pid > 0) {
-            int s;
-            if (waitpid(pid, &s, WNOHANG) == pid) status = WIFEXITED(s) ? WEXITSTATUS(s) : 128;
-        }
-        return status >= 0;
-    }
-    // Serves until the program ends; its output.
-    std::string finish(int ms = 15000) {
-        serveUntil([&] { return ended(); }, ms);
-        read();
-        return text;
-    }
-    bool says(const std::string& line) {
-        serveUntil([&] {
-            read();
-            return text.find(line) != std::string::npos || ended();
-        });
-        return text.find(line) != std::string::npos;
-    }
-};
 
 // The socket directory lives in the test's own runtime directory.
 class Dde : public ::testing::Test {

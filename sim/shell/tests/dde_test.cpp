@@ -7,6 +7,7 @@
 
 #include "platform/clipboard_formats.h"
 #include "platform/process.h"
+#include "platform/tests/child_program.h"
 #include "platform/window.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
@@ -38,62 +39,6 @@ using namespace runtest;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class Done> void serveUntil(Done done, int ms = 10000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    MSG msg;
-    while (!done() && Clock::now() < end) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-// A child program whose output is read while this process serves DDE.
-struct Program {
-    pid_t pid = -1;
-    int out = -1;
-    std::string text;
-    int status = -1;
-    explicit Program(const std::vector<std::string>& argv) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out = fds[0];
-        fcntl(out, F_SETFL, O_NONBLOCK);
-    }
-    ~Program() {
-        if (pid > 0 && status < 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) close(out);
-    }
-    bool ended() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out, buffer, sizeof buffer)) > 0)
-            text.append(buffer, size_t(n));
-        if (status < 0 && pid > 0) {
-            int s;
-            if (waitpid(pid, &s, WNOHANG) == pid) status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-        }
-        return status >= 0;
-    }
-    std::string finish(int ms = 20000) {
-        serveUntil([&] { return ended(); }, ms);
-        return text;
-    }
-};
 
 std::string peer(std::vector<std::string> commands, const char* topic = "ControlLink",
                  const char* service = "Dravel") {
