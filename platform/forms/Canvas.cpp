@@ -25,6 +25,17 @@ void TCanvas::SetHandle(HDC dc) {
     Handle_ = dc;
 }
 
+void TCanvas::BeginControlPaint(HDC dc, const TFont& font, TColor color) {
+    SetHandle(dc);
+    Font().Assign(font);
+    Brush().SetColor(color);
+    Brush().SetStyle(TBrushStyle::bsSolid);
+    Pen().SetColor(clBlack);
+    Pen().SetWidth(1);
+    Pen().SetStyle(TPenStyle::psSolid);
+    Pen().SetMode(TPenMode::pmCopy);
+}
+
 void TCanvas::Deselect() {
     if (!Selected_ || !Handle_) {
         Selected_ = false;

@@ -24,6 +24,9 @@ public:
 
     HDC Handle() const { return Handle_; }
     void SetHandle(HDC dc); // null lets the context go
+    // Takes the device a control paints on, with the control's font, a solid
+    // brush of its colour and a black solid pen one pixel wide.
+    void BeginControlPaint(HDC dc, const TFont& font, TColor color);
     bool HandleAllocated() const { return Handle_ != nullptr; }
     TFont& Font() { return Font_; }
     TPen& Pen() { return Pen_; }

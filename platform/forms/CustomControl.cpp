@@ -8,13 +8,7 @@ const TClassInfo& TCustomControl::StaticClassInfo() {
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
 
 void TCustomControl::PaintWindow(HDC dc) {
-    Canvas_.SetHandle(dc);
-    Canvas_.Font().Assign(Font_);
-    Canvas_.Brush().SetColor(Color_);
-    Canvas_.Brush().SetStyle(TBrushStyle::bsSolid);
-    Canvas_.Pen().SetColor(clBlack);
-    Canvas_.Pen().SetWidth(1);
-    Canvas_.Pen().SetStyle(TPenStyle::psSolid);
+    Canvas_.BeginControlPaint(dc, Font_, Color_);
     Paint();
     Canvas_.SetHandle(nullptr);
 }

@@ -8,14 +8,7 @@ const TClassInfo& TGraphicControl::StaticClassInfo() {
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 
 void TGraphicControl::PaintOn(HDC dc) {
-    Canvas_.SetHandle(dc);
-    Canvas_.Font().Assign(Font_);
-    Canvas_.Brush().SetColor(Color_);
-    Canvas_.Brush().SetStyle(TBrushStyle::bsSolid);
-    Canvas_.Pen().SetColor(clBlack);
-    Canvas_.Pen().SetWidth(1);
-    Canvas_.Pen().SetStyle(TPenStyle::psSolid);
-    Canvas_.Pen().SetMode(TPenMode::pmCopy);
+    Canvas_.BeginControlPaint(dc, Font_, Color_);
     Paint();
     Canvas_.SetHandle(nullptr);
 }
