@@ -42,23 +42,6 @@ template <class T> static T* recordOf(std::initializer_list<int> kinds) {
     return node ? static_cast<T*>(node->aux) : nullptr;
 }
 
-static bool hasBitmapSlots(int kind) {
-    switch (kind) {
-    case 1:
-    case 3:
-    case 5:
-    case 16:
-    case 17:
-    case 47:
-    case 48:
-    case 57:
-        return true;
-    case BK_INERT:
-        return true; // a user block whose library is missing keeps its picture
-    }
-    return kind >= 75 && kind <= 79;
-}
-
 static void readString(char* field, int capacity) {
     readQuotedString(field, capacity);
 }

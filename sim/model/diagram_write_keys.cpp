@@ -14,23 +14,6 @@
 #include <cstdio>
 #include <string>
 
-static bool hasBitmapSlots(int kind) {
-    switch (kind) {
-    case 1:
-    case 3:
-    case 5:
-    case 16:
-    case 17:
-    case 47:
-    case 48:
-    case 57:
-        return true;
-    case BK_INERT:
-        return true; // a user block whose library is missing keeps its picture
-    }
-    return kind >= 75 && kind <= 79;
-}
-
 static void writeText(const char* key, const char* text, int capacity) {
     filePrint("%s=", key);
     writeQuotedString(text, capacity, true);

@@ -223,6 +223,23 @@ void freeNode(Node* node) {
     gfree(node);
 }
 
+bool hasBitmapSlots(int kind) {
+    switch (kind) {
+    case 1:
+    case 3:
+    case 5:
+    case 16:
+    case 17:
+    case 47:
+    case 48:
+    case 57:
+        return true;
+    case BK_INERT:
+        return true; // a user block whose library is missing keeps its picture
+    }
+    return kind >= 75 && kind <= 79;
+}
+
 int nodeBitmapCount(int kind) {
     if (kind == BK_LIGHT) return 3;
     if (kind == BK_ANIMATE || kind == BK_BUTTON) return 16;

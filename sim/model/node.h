@@ -230,6 +230,7 @@ struct Node {
 // Bitmap slots. With a block: re-defaults slots that hold no bitmap, or
 // attaches a fresh array; with null: a fresh array for the kind.
 StateBitmap* allocNodeBitmaps(Node* node, int kind);
+bool hasBitmapSlots(int kind); // the kinds whose pictures the file's bitmap lines name
 int nodeBitmapCount(int kind); // 3 light, 16 animate and button, else 1
 bool hasStateBitmap(const Node* node);
 void freeNodeBitmaps(Node* node); // the slots and the pictures the block owns
