@@ -20,38 +20,14 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/tests/virtual_display.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string PROGRAM = std::string(DRAVEL_BIN_DIR) + "/kestrova3";
 const std::string FIXTURES = DRAVEL_FIXTURES;
-
-struct Child {
-    pid_t pid;
-    ~Child() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-};
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-Window shownWindow(Display* display) {
-    Window root, parent, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // The part of the screenshot the window covers.
 PixelImage cut(const PixelImage& screen, int left, int top, int width, int height) {
@@ -97,20 +73,9 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
     POINT quit = quitButtonInWindow();
-    int display = 500 + getpid() % 400;
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-        display++;
-    std::string name = ":" + std::to_string(display);
-    Child xvfb{fork()};
-    if (xvfb.pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && !fs::exists(socket); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+    VirtualDisplay xvfb(500 + getpid() % 400, "1024x768x24");
+    ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
+    const std::string& name = xvfb.name;
 
     fs::path dir = fs::temp_directory_path() / ("kestrova3_program_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -122,18 +87,10 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
               PROGRAM.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::unique_ptr<Display, DisplayCloser> connection;
-    for (int i = 0; i < 50 && !connection; i++) {
-        connection.reset(XOpenDisplay(name.c_str()));
-        if (!connection) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::unique_ptr<Display, DisplayCloser> connection = connectTo(name);
     ASSERT_TRUE(connection) << "cannot open " << name;
     Display* x = connection.get();
-    Window frame = 0;
-    for (int i = 0; i < 100 && !frame; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        frame = shownWindow(x);
-    }
+    Window frame = waitForShownWindow(x);
     ASSERT_NE(frame, 0u) << "no window was mapped";
     char* title = nullptr;
     ASSERT_TRUE(XFetchName(x, frame, &title) && title);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi_test.h"
+#include "platform/tests/virtual_display.h"
 
 #include <chrono>
 #include <csignal>
@@ -54,20 +55,6 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A child process, ended and reaped however the test leaves.
-struct Child {
-    pid_t pid;
-    ~Child() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-};
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 // The X window's WM_NAME and _NET_WM_NAME.
 struct XTitle {
     std::string name;
@@ -93,20 +80,6 @@ XTitle titleOf(Display* display, Window window) {
         XFree(data);
     }
     return title;
-}
-
-// The first mapped top-level X window; 0 for none.
-Window shownWindow(Display* display) {
-    Window root, parent, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
 }
 
 // Pixels of the band with every channel below the threshold: text on the
@@ -317,18 +290,9 @@ TEST_F(ProgramTest, ADisplayThatDoesNotOpenIsSaidAndTheRunGoesOn) {
 TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
-    int display = 100 + getpid() % 400;
-    std::string name = ":" + std::to_string(display);
-    Child xvfb{fork()};
-    if (xvfb.pid == 0) {
-        execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && !fs::exists(socket); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+    VirtualDisplay xvfb(100 + getpid() % 400, "800x600x24");
+    ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
+    const std::string& name = xvfb.name;
 
     std::string env = "env -u DRAVEL_TEST DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
     Child program{fork()};
@@ -336,18 +300,10 @@ TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
         execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::unique_ptr<Display, DisplayCloser> connection;
-    for (int i = 0; i < 50 && !connection; i++) {
-        connection.reset(XOpenDisplay(name.c_str()));
-        if (!connection) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::unique_ptr<Display, DisplayCloser> connection = connectTo(name);
     ASSERT_TRUE(connection) << "cannot open " << name;
     Display* x = connection.get();
-    Window frame = 0;
-    for (int i = 0; i < 100 && !frame; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        frame = shownWindow(x);
-    }
+    Window frame = waitForShownWindow(x);
     ASSERT_NE(frame, 0u) << "no window was mapped";
     XTitle title = titleOf(x, frame);
     EXPECT_EQ(title.name, "Dravel");
