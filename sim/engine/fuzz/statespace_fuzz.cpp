@@ -9,6 +9,7 @@
 #include "sim/engine/linear_system.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
+#include "sim/model/fuzz/steady_heap.h"
 #include "sim/model/heap.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -49,16 +50,5 @@ static size_t runOnce(const std::string& text) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (makeTopCompound(), true);
-    (void)ready;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    size_t first = runOnce(text);
-    size_t second = runOnce(text);
-    if (second != first) {
-        std::fprintf(stderr,
-                     "statespace_fuzz: %zu heap blocks in use after a second run, %zu after the first\n",
-                     second, first);
-        std::abort();
-    }
-    return 0;
+    return runTwiceOnASteadyHeap("statespace_fuzz", data, size, runOnce);
 }

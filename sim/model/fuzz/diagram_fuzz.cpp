@@ -7,6 +7,7 @@
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_format.h"
+#include "sim/model/fuzz/steady_heap.h"
 #include "sim/model/heap.h"
 #include "sim/model/streams.h"
 
@@ -43,18 +44,6 @@ static size_t runOnce(const std::string& text) {
     return heapUsage().blocksInUse;
 }
 
-// The first run may leave lists and tables grown for good; a second run of
-// the same text must then find the heap exactly as the first left it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (makeTopCompound(), true);
-    (void)ready;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    size_t first = runOnce(text);
-    size_t second = runOnce(text);
-    if (second != first) {
-        std::fprintf(stderr, "diagram_fuzz: %zu heap blocks in use after a second run, %zu after the first\n",
-                     second, first);
-        std::abort();
-    }
-    return 0;
+    return runTwiceOnASteadyHeap("diagram_fuzz", data, size, runOnce);
 }
