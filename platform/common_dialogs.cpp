@@ -262,6 +262,20 @@ INT_PTR printProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
 }
 
+// Runs a dialog whose procedure edits current, pointed at a copy of the
+// record: the caller's record takes the copy only when the dialog ends with OK.
+template <class Record>
+BOOL runOnWorkingCopy(Record* record, Record*& current, const char* name, HWND owner, DLGPROC proc) {
+    Record working = *record;
+    Record* outer = current;
+    current = &working;
+    INT_PTR result = DialogBox(nullptr, name, owner, proc);
+    current = outer;
+    if (result != IDOK) return FALSE;
+    *record = working;
+    return TRUE;
+}
+
 } // namespace
 
 bool matchesFilter(const std::string& fileName, const std::string& patterns) {
@@ -301,14 +315,7 @@ BOOL ChooseColor(CHOOSECOLOR* choose) {
         {DialogControlKind::PushButton, IDCANCEL, "Cancel", 62, 58, 50, 14, WS_TABSTOP},
     };
     registerDialogTemplate("ChooseColor", t);
-    CHOOSECOLOR working = *choose;
-    CHOOSECOLOR* outer = colorChoice;
-    colorChoice = &working;
-    INT_PTR result = DialogBox(nullptr, "ChooseColor", choose->hwndOwner, colorProc);
-    colorChoice = outer;
-    if (result != IDOK) return FALSE;
-    *choose = working;
-    return TRUE;
+    return runOnWorkingCopy(choose, colorChoice, "ChooseColor", choose->hwndOwner, colorProc);
 }
 
 BOOL PrintDlg(PRINTDLG* print) {
@@ -325,12 +332,5 @@ BOOL PrintDlg(PRINTDLG* print) {
         {DialogControlKind::PushButton, IDCANCEL, "Cancel", 144, 42, 50, 14, WS_TABSTOP},
     };
     registerDialogTemplate("Print", t);
-    PRINTDLG working = *print;
-    PRINTDLG* outer = printSetup;
-    printSetup = &working;
-    INT_PTR result = DialogBox(nullptr, "Print", print->hwndOwner, printProc);
-    printSetup = outer;
-    if (result != IDOK) return FALSE;
-    *print = working;
-    return TRUE;
+    return runOnWorkingCopy(print, printSetup, "Print", print->hwndOwner, printProc);
 }
