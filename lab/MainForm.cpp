@@ -115,7 +115,7 @@ void TMainForm::BuildLabNotebook() {
     ParameterSettingsCaption =
         placed<TLabel>(this, LabNotebookTab, "ParameterSettingsCaption", 8, 6, 150, 13);
     ParameterSettingsCaption->SetCaption("Simulation Parameter Settings:");
-    LoadedParameterLabel = placed<TLabel>(this, LabNotebookTab, "LoadedParameterLabel", 170, 6, 200, 13);
+    LoadedParameterLabel = placed<TLabel>(this, LabNotebookTab, "LoadedParameterLabel", 196, 6, 200, 13);
     ParametersBox = placed<TScrollBox>(this, LabNotebookTab, "ParametersBox", 8, 24, 420, 168);
     CommentsCaption = placed<TLabel>(this, LabNotebookTab, "CommentsCaption", 440, 6, 60, 13);
     CommentsCaption->SetCaption("Comments:");

@@ -5,6 +5,7 @@
 #include "lab/MainForm.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormsTest.h"
+#include "platform/forms/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,26 @@ TEST_F(MainFormTest, EveryControlFitsInsideItsParent) {
             << outer.bottom << ") in " << control->Parent()->Name() << " (" << inner.left << "," << inner.top
             << ")-(" << inner.right << "," << inner.bottom << ")";
     }
+}
+
+// A label paints its background over its whole box, so a label that
+// reaches into a neighbour's box hides part of the neighbour's text (the
+// caption of the parameter settings lost the bowl of its "g" that way).
+TEST_F(MainFormTest, NoTwoLabelsOfOneParentOverlap) {
+    form->Show();
+    std::vector<TLabel*> labels;
+    for (int i = 0; i < form->ComponentCount(); i++)
+        if (auto* label = dynamic_cast<TLabel*>(form->Components(i)); label && label->Visible())
+            labels.push_back(label);
+    for (size_t a = 0; a < labels.size(); a++)
+        for (size_t b = a + 1; b < labels.size(); b++) {
+            if (labels[a]->Parent() != labels[b]->Parent()) continue;
+            TRect one = labels[a]->BoundsRect(), other = labels[b]->BoundsRect(), both;
+            EXPECT_FALSE(IntersectRect(&both, &one, &other))
+                << labels[a]->Name() << " (" << one.left << "," << one.top << ")-(" << one.right << ","
+                << one.bottom << ") and " << labels[b]->Name() << " (" << other.left << "," << other.top
+                << ")-(" << other.right << "," << other.bottom << ")";
+        }
 }
 
 } // namespace
