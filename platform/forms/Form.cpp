@@ -302,16 +302,10 @@ bool TCustomForm::IsShortCut(int key, TShiftState shift) {
 }
 
 void TCustomForm::SelectNext(TWinControl* current, bool forward) {
-    std::vector<TWinControl*> stops;
-    std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
-        for (int i = 0; i < parent->ControlCount(); i++) {
-            auto* w = dynamic_cast<TWinControl*>(parent->Controls(i));
-            if (!w) continue;
-            if (w->TabStop() && w->CanFocus()) stops.push_back(w);
-            collect(w);
-        }
-    };
-    collect(this);
+    std::vector<TWinControl*> all, stops;
+    GetTabOrderList(all);
+    for (TWinControl* w : all)
+        if (w->TabStop() && w->CanFocus()) stops.push_back(w);
     if (stops.empty()) return;
     auto at = std::find(stops.begin(), stops.end(), current);
     size_t index = 0;

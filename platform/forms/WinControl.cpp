@@ -207,10 +207,7 @@ void TWinControl::InsertControl(TControl* control) {
     Controls_.push_back(control);
     if (control->IsWindowed()) {
         auto* w = static_cast<TWinControl*>(control);
-        int order = 0;
-        for (TControl* c : Controls_)
-            if (c != control && c->IsWindowed()) order++;
-        (void)order;
+        TabList_.push_back(w);
         if (Handle_ && !w->Handle_) w->CreateWnd();
     } else {
         control->Invalidate();
@@ -232,6 +229,7 @@ void TWinControl::RemoveControl(TControl* control) {
     else
         control->Invalidate();
     Controls_.erase(std::find(Controls_.begin(), Controls_.end(), control));
+    std::erase(TabList_, control);
     control->Parent_ = nullptr;
     if (control->Align_ != TAlign::alNone && !Destroying()) Realign();
     if (!Destroying()) ControlRemoved(control);
@@ -367,16 +365,28 @@ void TWinControl::Update() {
 
 int TWinControl::TabOrder() const {
     if (!Parent_) return -1;
-    int order = 0;
-    for (TControl* c : Parent_->Controls_) {
-        if (c == this) return order;
-        if (c->IsWindowed()) order++;
-    }
-    return -1;
+    const auto& list = Parent_->TabList_;
+    auto at = std::find(list.begin(), list.end(), this);
+    return at == list.end() ? -1 : int(at - list.begin());
 }
 
-void TWinControl::SetTabOrder(int) {
-    // The tab order follows the order controls were put on their parent.
+// A control takes its place in its parent's tab list; the others move up
+// or down one. An order past the end, or below 0, puts it last.
+void TWinControl::SetTabOrder(int order) {
+    if (!Parent_) return;
+    auto& list = Parent_->TabList_;
+    auto at = std::find(list.begin(), list.end(), this);
+    if (at == list.end()) return;
+    list.erase(at);
+    if (order < 0 || order >= int(list.size())) order = int(list.size());
+    list.insert(list.begin() + order, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TWinControl* w : TabList_) {
+        list.push_back(w);
+        w->GetTabOrderList(list);
+    }
 }
 
 bool TWinControl::CanFocus() const {

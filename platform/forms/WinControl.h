@@ -71,8 +71,10 @@ public:
 
     bool TabStop() const { return TabStop_; }
     void SetTabStop(bool tabStop) { TabStop_ = tabStop; }
-    int TabOrder() const;
+    int TabOrder() const; // place among the parent's windowed children, -1 without a parent
     void SetTabOrder(int order);
+    // Every windowed descendant, each followed by its own, in tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
     bool CanFocus() const;
     bool Focused() const;
     virtual void SetFocus();
@@ -118,6 +120,7 @@ protected:
 
     HWND Handle_ = nullptr;
     std::vector<TControl*> Controls_; // z-order, bottom first
+    std::vector<TWinControl*> TabList_; // the windowed children in tab order
     bool TabStop_ = false;
 
 private:

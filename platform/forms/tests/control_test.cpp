@@ -12,6 +12,7 @@
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/TypInfo.h"
 
 namespace {
 
@@ -207,6 +208,54 @@ TEST_F(ControlTest, KeyPreviewGivesTheFormTheKeysFirstAndShortCutsClickMenuItems
     EXPECT_EQ(TextToShortCut("Ctrl+T"), scCtrl | 'T');
     EXPECT_EQ(ShortCutToText(scCtrl | 'H'), "Ctrl+H");
     EXPECT_EQ(TextToShortCut("Hyper+Q"), 0);
+}
+
+// Tab walks the tab stops in tab order, into a container at its own place;
+// TabOrder moves one control and renumbers its siblings; Shift+Tab goes back.
+TEST_F(ControlTest, TabAndShiftTabFollowTheTabOrder) {
+    TForm* form = NewForm();
+    auto edit = [&](TWinControl* parent, const char* name, int top) {
+        auto* e = new TEdit(form);
+        e->SetName(name);
+        e->SetParent(parent);
+        e->SetBounds(10, top, 60, 21);
+        return e;
+    };
+    TEdit* a = edit(form, "A", 10);
+    TEdit* b = edit(form, "B", 40);
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(100, 10, 150, 100);
+    TEdit* d = edit(panel, "D", 10);
+    TEdit* e = edit(panel, "E", 40);
+    TEdit* c = edit(form, "C", 70);
+    c->SetTabOrder(0);
+    SetPropValue(e, "TabOrder", TVariant(0));
+    EXPECT_EQ(c->TabOrder(), 0);
+    EXPECT_EQ(a->TabOrder(), 1);
+    EXPECT_EQ(b->TabOrder(), 2);
+    EXPECT_EQ(panel->TabOrder(), 3);
+    EXPECT_EQ(GetPropValue(d, "TabOrder").AsInteger(), 1);
+    form->Show();
+    c->SetFocus();
+    std::vector<std::string> walk;
+    auto focused = [] {
+        TWinControl* w = TWinControl::FromHandle(GetFocus());
+        return w ? w->Name() : std::string("none");
+    };
+    for (int i = 0; i < 5; i++) {
+        PressKey(VK_TAB);
+        walk.push_back(focused());
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{"A", "B", "E", "D", "C"}));
+    PressKey(VK_TAB, ssShift);
+    EXPECT_EQ(focused(), "D");
+    a->SetTabOrder(99);
+    EXPECT_EQ(a->TabOrder(), 3) << "past the end is last";
+    EXPECT_EQ(panel->TabOrder(), 2);
+    delete b;
+    EXPECT_EQ(panel->TabOrder(), 1);
+    EXPECT_EQ(a->TabOrder(), 2);
 }
 
 TEST_F(ControlTest, AStyleChangeMakesTheWindowAgainAndKeepsWhatItShows) {
