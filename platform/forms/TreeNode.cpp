@@ -35,5 +35,7 @@ int TTreeNode::Level() const {
 
 void TTreeNode::SetExpanded(bool expanded) {
     Expanded_ = expanded;
-    if (Owner_) Owner_->Invalidate();
+    if (!Owner_) return;
+    if (!expanded) Owner_->Collapsed(this);
+    Owner_->Invalidate();
 }

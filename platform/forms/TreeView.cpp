@@ -117,6 +117,59 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
         SetSelected(node);
 }
 
+void TTreeView::Collapsed(TTreeNode* node) {
+    for (TTreeNode* n = Selected_ ? Selected_->Parent_ : nullptr; n; n = n->Parent_)
+        if (n == node) return SetSelected(node);
+}
+
+void TTreeView::KeyDown(int& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    std::vector<TTreeNode*> rows = VisibleNodes();
+    if (!key || rows.empty()) return;
+    int at = int(std::find(rows.begin(), rows.end(), Selected_) - rows.begin());
+    bool none = at == int(rows.size());
+    int last = int(rows.size()) - 1;
+    switch (key) {
+    case VK_UP:
+        SetSelected(rows[size_t(none ? 0 : std::max(0, at - 1))]);
+        break;
+    case VK_DOWN:
+        SetSelected(rows[size_t(none ? 0 : std::min(last, at + 1))]);
+        break;
+    case VK_HOME:
+        SetSelected(rows.front());
+        break;
+    case VK_END:
+        SetSelected(rows.back());
+        break;
+    case VK_RIGHT:
+        if (none) return SetSelected(rows.front());
+        if (!Selected_->HasChildren()) break;
+        if (Selected_->Expanded())
+            SetSelected(Selected_->Item(0));
+        else
+            Selected_->SetExpanded(true);
+        break;
+    case VK_LEFT:
+        if (none) return SetSelected(rows.front());
+        if (Selected_->HasChildren() && Selected_->Expanded())
+            Selected_->SetExpanded(false);
+        else if (Selected_->Parent_)
+            SetSelected(Selected_->Parent_);
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TTreeView::KeyPress(char& key) {
+    TCustomControl::KeyPress(key);
+    if ((key != '+' && key != '-') || !Selected_) return;
+    if (Selected_->HasChildren()) Selected_->SetExpanded(key == '+');
+    key = 0;
+}
+
 void TTreeView::Paint() {
     TRect client = ClientRect();
     Canvas_.FillRect(client);

@@ -1,6 +1,10 @@
 // TTreeView: a tree of text nodes, one row each, indented by level, with a
 // box showing "+" or "-" before a node that has children. A press on the box
 // expands or collapses it; a press on the text selects the node (OnChange).
+// Keys: Up and Down move the selection a row, Home and End to the first and
+// last row; Right expands the selected node or, expanded, goes to its first
+// child; Left collapses it or, collapsed, goes to its parent; "+" and "-"
+// expand and collapse. Collapsing a node that holds the selection selects it.
 #pragma once
 
 #include "platform/forms/CustomControl.h"
@@ -33,6 +37,8 @@ public:
 
     TTVChangedEvent OnChange;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -40,6 +46,7 @@ protected:
 
 private:
     friend class TTreeNode;
+    void Collapsed(TTreeNode* node);
     std::vector<TTreeNode*> Roots_;
     TTreeNode* Selected_ = nullptr;
 };

@@ -119,7 +119,7 @@ protected:
     void UpdateWindowFont();
 
     HWND Handle_ = nullptr;
-    std::vector<TControl*> Controls_; // z-order, bottom first
+    std::vector<TControl*> Controls_;   // z-order, bottom first
     std::vector<TWinControl*> TabList_; // the windowed children in tab order
     bool TabStop_ = false;
 

@@ -299,6 +299,46 @@ TEST_F(GalleryTest, ListsGridsTreesPagesAndTrackBarsFollowTheMouse) {
     EXPECT_EQ(form->Combo->Text(), "Beta");
 }
 
+TEST_F(GalleryTest, TheTreeViewAnswersTheArrowKeys) {
+    TTreeView* tree = form->Tree;
+    tree->SetFocus();
+    PumpMessages();
+    std::vector<std::string> seen;
+    tree->OnChange = [&](TObject*, TTreeNode* node) { seen.push_back(node->Text()); };
+    auto selected = [&] { return tree->Selected() ? tree->Selected()->Text() : std::string("none"); };
+    PressKey(VK_DOWN);
+    EXPECT_EQ(selected(), "Setups") << "the first key selects the first row";
+    PressKey(VK_DOWN);
+    PressKey(VK_DOWN);
+    EXPECT_EQ(selected(), "Cluster Tool");
+    PressKey(VK_LEFT);
+    EXPECT_EQ(selected(), "Setups") << "Left on a leaf goes to its parent";
+    PressKey(VK_LEFT);
+    EXPECT_FALSE(tree->TopItem(0)->Expanded());
+    PressKey(VK_DOWN);
+    EXPECT_EQ(selected(), "Histories") << "a collapsed node's children are skipped";
+    PressKey(VK_DOWN);
+    EXPECT_EQ(selected(), "Histories") << "Down stops at the last row";
+    PressKey(VK_HOME);
+    PressKey(VK_RIGHT);
+    EXPECT_TRUE(tree->TopItem(0)->Expanded());
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(selected(), "Vacuum") << "Right on an expanded node goes to its first child";
+    PressKey(VK_END);
+    EXPECT_EQ(selected(), "Histories");
+    PressKey(VK_UP);
+    EXPECT_EQ(selected(), "Cluster Tool");
+    TypeInto(tree, "-");
+    EXPECT_EQ(selected(), "Cluster Tool") << "a leaf has nothing to collapse";
+    tree->SetSelected(tree->TopItem(0)->Item(1));
+    tree->TopItem(0)->SetExpanded(false);
+    EXPECT_EQ(selected(), "Setups") << "collapsing the selection's parent selects the parent";
+    TypeInto(tree, "+");
+    EXPECT_TRUE(tree->TopItem(0)->Expanded());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Setups", "Vacuum", "Cluster Tool", "Setups", "Histories",
+                                              "Setups", "Vacuum", "Histories", "Cluster Tool", "Setups"}));
+}
+
 TEST_F(GalleryTest, TabMovesTheFocusAlongTheTabStopsAndMemosTakeTyping) {
     auto* memo = static_cast<TMemo*>(form->FindComponent("Memo"));
     memo->SetFocus();
