@@ -14,6 +14,8 @@ const TClassInfo& TBmpAnimator::StaticClassInfo() {
                                   {"tdForward", "tdBack", "tdFwdBack", "tdBackFwd"}, &A::Direction,
                                   &A::SetDirection);
         c.Bool<A>("Enabled", &A::Animating, &A::SetAnimating);
+        c.Object<A, TBitmap>(
+            "Image", "TBitmap", [](A& o) { return &o.Image(); }, [](A& o, TBitmap* b) { o.SetImage(b); });
         c.Int<A>("NumFrames", &A::NumFrames, &A::SetNumFrames);
         c.Enum<A, TAnimOrientation>("Orientation", "TOrientation", {"toHorizontal", "toVertical"},
                                     &A::Orientation, &A::SetOrientation);

@@ -11,6 +11,14 @@ const TClassInfo& TButton95::StaticClassInfo() {
                                               {"vaTop", "vaCenter", "vaBottom"}, &TButton95::VerAlignment,
                                               &TButton95::SetVerAlignment);
         c.Bool<TButton95>("WordWrap", &TButton95::WordWrap, &TButton95::SetWordWrap);
+        c.Object<TButton95, TPicture>(
+            "Picture", "TPicture", [](TButton95& o) { return &o.Picture(); },
+            [](TButton95& o, TPicture* p) {
+                if (p)
+                    o.SetPicture(*p);
+                else
+                    o.SetPicture(TPicture());
+            });
     });
     return info;
 }

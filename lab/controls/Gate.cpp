@@ -27,6 +27,7 @@ const TClassInfo& TGate::StaticClassInfo() {
         c.Bool<TGate>("CallBackEnabled", &TGate::CallBackEnabled, &TGate::SetCallBackEnabled);
         c.Enum<TGate, TGateRequest>("Request", "TGateRequest",
                                     {"grNoRequest", "grCloseRequest", "grOpenRequest"}, &TGate::Request);
+        c.Events({"OnOpen", "OnClose", "OnOpenRequest", "OnCloseRequest"}, "TNotifyEvent");
     });
     return info;
 }

@@ -25,6 +25,8 @@ const TClassInfo& TManyShape::StaticClassInfo() {
                                   &S::FillDirection, &S::SetFillDirection);
         c.Int<S>("ForeColor", &S::ForeColor, &S::SetForeColor, "TColor");
         c.Int<S>("GradientToColor", &S::GradientToColor, &S::SetGradientToColor, "TColor");
+        c.Object<S, TBitmap>(
+            "Image", "TBitmap", [](S& o) { return &o.Image(); }, [](S& o, TBitmap* b) { o.SetImage(b); });
         c.Int<S>("InVectorPercent", &S::InVectorPercent, &S::SetInVectorPercent);
         c.Int<S>("OutlineColor", &S::OutlineColor, &S::SetOutlineColor, "TColor");
         c.Enum<S, TPenStyle>(

@@ -9,6 +9,9 @@
 const TClassInfo& TRealRange::StaticClassInfo() {
     using R = TRealRange;
     static const TClassInfo info("TRealRange", &TTrackBar::StaticClassInfo(), [](TClassInfo& c) {
+        c.Object<R, TRealEdit>(
+            "EditComponent", "TRealEdit", [](R& o) { return o.EditComponent(); },
+            [](R& o, TRealEdit* e) { o.SetEditComponent(e); });
         c.Float<R>("Value", &R::Value, &R::SetValue);
         c.Float<R>("MinReal", &R::MinReal, &R::SetMinReal);
         c.Float<R>("MaxReal", &R::MaxReal, &R::SetMaxReal);

@@ -27,6 +27,7 @@ const TClassInfo& TThrottleValve::StaticClassInfo() {
         c.Enum<TThrottleValve, TThrottleDirection>("Direction", "TDirection", {"Vertical", "Horizontal"},
                                                    &TThrottleValve::Direction, &TThrottleValve::SetDirection);
         c.Int<TThrottleValve>("Color", &TThrottleValve::ValveColor, &TThrottleValve::SetValveColor, "TColor");
+        c.Events({"OnChange"}, "TNotifyEvent");
     });
     return info;
 }

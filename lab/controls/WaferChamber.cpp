@@ -36,6 +36,7 @@ const TClassInfo& TWaferChamber::StaticClassInfo() {
         c.Int<W>("GasBColor", &W::GasBColor, &W::SetGasBColor, "TColor");
         c.Bool<W>("ShowLeftArrow", &W::ShowLeftArrow, &W::SetShowLeftArrow);
         c.Bool<W>("ShowRightArrow", &W::ShowRightArrow, &W::SetShowRightArrow);
+        c.Events({"OnGoLeft", "OnGoRight"}, "TMouseEvent");
     });
     return info;
 }

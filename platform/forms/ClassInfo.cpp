@@ -1,6 +1,7 @@
 #include "platform/forms/ClassInfo.h"
 
 #include "platform/forms/Exception.h"
+#include "platform/forms/Object.h"
 
 #include <strings.h>
 
@@ -36,6 +37,16 @@ std::vector<const TPropInfo*> TClassInfo::Properties() const {
 
 void TClassInfo::Add(TPropInfo info) {
     Own_.push_back(std::move(info));
+}
+
+void TClassInfo::Events(std::initializer_list<const char*> names, const char* typeName) {
+    for (const char* name : names)
+        Add(TPropInfo{name, TTypeKind::tkMethod, typeName, {}, nullptr, nullptr, nullptr, nullptr});
+}
+
+void throwWrongObject(const TPropInfo& info, const TObject& object, const TObject& value) {
+    throw EPropertyError("Property \"" + info.Name + "\" of " + object.ClassName() + " takes a " +
+                         info.TypeName + ", not a " + value.ClassName());
 }
 
 int enumOrdinalOf(const TPropInfo& info, const TVariant& value) {

@@ -76,6 +76,15 @@ const TClassInfo& TControl::StaticClassInfo() {
         c.Bool<TControl>("ShowHint", &TControl::ShowHint, &TControl::SetShowHint);
         c.Enum<TControl, TDragMode>("DragMode", "TDragMode", {"dmManual", "dmAutomatic"}, &TControl::DragMode,
                                     &TControl::SetDragMode);
+        c.Object<TControl, TPopupMenu>(
+            "PopupMenu", "TPopupMenu", [](TControl& o) { return o.PopupMenu(); },
+            [](TControl& o, TPopupMenu* menu) { o.SetPopupMenu(menu); });
+        c.Events({"OnClick", "OnDblClick", "OnStartDrag"}, "TNotifyEvent");
+        c.Events({"OnMouseDown", "OnMouseUp"}, "TMouseEvent");
+        c.Events({"OnMouseMove"}, "TMouseMoveEvent");
+        c.Events({"OnDragOver"}, "TDragOverEvent");
+        c.Events({"OnDragDrop"}, "TDragDropEvent");
+        c.Events({"OnEndDrag"}, "TEndDragEvent");
     });
     return info;
 }

@@ -6,6 +6,7 @@ const TClassInfo& TImage::StaticClassInfo() {
         c.Bool<TImage>("Center", &TImage::Center, &TImage::SetCenter);
         c.Bool<TImage>("Transparent", &TImage::Transparent, &TImage::SetTransparent);
         c.Bool<TImage>("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize);
+        c.Object<TImage, TPicture>("Picture", "TPicture", [](TImage& o) { return &o.Picture(); });
     });
     return info;
 }

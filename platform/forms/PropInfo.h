@@ -22,5 +22,11 @@ struct TPropInfo {
     std::function<TVariant(const TObject*)> Get;
     // Null for a read-only property.
     std::function<void(TObject*, const TVariant&)> Set;
+    // Object properties (kind tkClass, TypeName the class): the object held,
+    // null when none, and how to put another in (a copy for an owned bitmap
+    // or picture, a link for a menu or a companion control); null when it
+    // cannot be put. Events (tkMethod) have neither: handlers are code.
+    std::function<TObject*(const TObject*)> GetObject;
+    std::function<void(TObject*, TObject*)> SetObject;
     bool IsBoolean() const { return Kind == TTypeKind::tkEnumeration && TypeName == "Boolean"; }
 };

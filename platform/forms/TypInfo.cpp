@@ -34,9 +34,34 @@ TVariant GetPropValue(const TObject* object, const std::string& name) {
 
 void SetPropValue(TObject* object, const std::string& name, const TVariant& value) {
     const TPropInfo& p = required(object, name);
+    if (p.Kind == TTypeKind::tkClass || p.Kind == TTypeKind::tkMethod)
+        throw EPropertyError("Property \"" + p.Name + "\" of " + object->ClassName() + " is a " + p.TypeName +
+                             ", not a value");
     if (!p.Set)
         throw EPropertyError("Property \"" + p.Name + "\" of " + object->ClassName() + " is read-only");
     p.Set(object, value);
+}
+
+namespace {
+
+const TPropInfo& objectProperty(const TObject* object, const std::string& name) {
+    const TPropInfo& p = required(object, name);
+    if (p.Kind != TTypeKind::tkClass)
+        throw EPropertyError("Property \"" + p.Name + "\" of " + object->ClassName() + " holds no object");
+    return p;
+}
+
+} // namespace
+
+TObject* GetObjectProp(const TObject* object, const std::string& name) {
+    return objectProperty(object, name).GetObject(object);
+}
+
+void SetObjectProp(TObject* object, const std::string& name, TObject* value) {
+    const TPropInfo& p = objectProperty(object, name);
+    if (!p.SetObject)
+        throw EPropertyError("Property \"" + p.Name + "\" of " + object->ClassName() + " is read-only");
+    p.SetObject(object, value);
 }
 
 int GetOrdProp(const TObject* object, const std::string& name) {

@@ -20,6 +20,12 @@ TVariant GetPropValue(const TObject* object, const std::string& name);
 // Enumerations take a value name (any case) or an ordinal, Booleans also
 // any number (not 0 is True).
 void SetPropValue(TObject* object, const std::string& name, const TVariant& value);
+// Object properties (bitmaps, pictures, menus, companion controls) and
+// events are no values: they read as null, and setting one by value
+// raises EPropertyError. An object property's object is read and put
+// through these; a property that holds no object raises EPropertyError.
+TObject* GetObjectProp(const TObject* object, const std::string& name);
+void SetObjectProp(TObject* object, const std::string& name, TObject* value);
 // The ordinal of an integer or enumeration property.
 int GetOrdProp(const TObject* object, const std::string& name);
 void SetOrdProp(TObject* object, const std::string& name, int value);

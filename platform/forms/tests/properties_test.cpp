@@ -7,6 +7,7 @@
 #include "platform/forms/Label.h"
 #include "platform/forms/NumberText.h"
 #include "platform/forms/Panel.h"
+#include "platform/forms/PopupMenu.h"
 #include "platform/forms/SpeedButton.h"
 #include "platform/forms/TypInfo.h"
 
@@ -126,6 +127,50 @@ TEST_F(PropertiesTest, AMissingObjectRaisesThePropertyError) {
     EXPECT_THROW(GetOrdProp(missing, "Visible"), EPropertyError);
     EXPECT_EQ(GetPropInfo(missing, "Caption"), nullptr);
     EXPECT_FALSE(IsPublishedProp(missing, "Caption"));
+}
+
+// Menus and handlers are published too, so a trail finds them by name; they
+// are no values: they read as null and cannot be set from a value. An
+// object property hands its object out and takes one of its class.
+TEST_F(PropertiesTest, ObjectAndEventPropertiesAreFoundButAreNoValues) {
+    auto* form = new TForm(app.get());
+    auto* label = new TLabel(form);
+    auto* menu = new TPopupMenu(form);
+    EXPECT_EQ(PropType(label, "PopupMenu"), TTypeKind::tkClass);
+    EXPECT_EQ(GetPropInfo(label, "PopupMenu")->TypeName, "TPopupMenu");
+    EXPECT_EQ(PropType(label, "OnClick"), TTypeKind::tkMethod);
+    EXPECT_EQ(GetPropInfo(label, "OnMouseDown")->TypeName, "TMouseEvent");
+    EXPECT_EQ(GetPropValue(label, "OnClick").VarType(), TVarType::varNull);
+    EXPECT_EQ(GetPropValue(label, "PopupMenu").VarType(), TVarType::varNull);
+    EXPECT_EQ(GetObjectProp(label, "PopupMenu"), nullptr);
+    SetObjectProp(label, "PopupMenu", menu);
+    EXPECT_EQ(label->PopupMenu(), menu);
+    EXPECT_EQ(GetObjectProp(label, "popupmenu"), menu);
+    struct Refused {
+        std::function<void()> act;
+        std::string message;
+    };
+    for (const Refused& r : std::vector<Refused>{
+             {[&] { SetPropValue(label, "OnClick", TVariant(1)); },
+              "Property \"OnClick\" of TLabel is a TNotifyEvent, not a value"},
+             {[&] { SetPropValue(label, "PopupMenu", TVariant("menu")); },
+              "Property \"PopupMenu\" of TLabel is a TPopupMenu, not a value"},
+             {[&] { SetObjectProp(label, "PopupMenu", form); },
+              "Property \"PopupMenu\" of TLabel takes a TPopupMenu, not a TForm"},
+             {[&] { GetObjectProp(label, "Caption"); }, "Property \"Caption\" of TLabel holds no object"},
+             {[&] { SetObjectProp(label, "OnClick", menu); },
+              "Property \"OnClick\" of TLabel holds no object"},
+         }) {
+        try {
+            r.act();
+            ADD_FAILURE() << r.message;
+        } catch (const EPropertyError& e) {
+            EXPECT_EQ(e.Message(), r.message);
+        }
+    }
+    EXPECT_EQ(label->PopupMenu(), menu) << "a refused object changes nothing";
+    SetObjectProp(label, "PopupMenu", nullptr);
+    EXPECT_EQ(label->PopupMenu(), nullptr);
 }
 
 TEST_F(PropertiesTest, PropertiesAreInheritedAndListedInOrder) {
