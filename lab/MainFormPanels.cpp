@@ -105,11 +105,13 @@ void TMainForm::BuildKestrovaPanel() {
     mfc->SetMinValue(0);
     mfc->SetMaxValue(1000);
     auto* mfcValve = put<TValve>(this, p, "MFCDSV", 100, 102);
+    mfcValve->SetGroupIndex(4);
     mfcValve->SetFlowDirection(TDirection::FlowRight);
     mfcValve->SetHint("MFC downstream valve");
     // Venting on the chamber's left.
     pipe(this, p, 150, 140, 80, 4);
     auto* vv = put<TValve>(this, p, "VV", 160, 130);
+    vv->SetGroupIndex(1);
     vv->SetFlowDirection(TDirection::FlowLeft);
     vv->SetHint("Venting cutoff valve");
 
@@ -134,6 +136,7 @@ void TMainForm::BuildKestrovaPanel() {
     turbo->SetPosition(1);
     label(this, p, "", 350, 300, "Turbo pump");
     auto* turboSwitch = put<TLed>(this, p, "TurboPumpSwitch", 350, 318);
+    turboSwitch->SetGroupIndex(6);
     turboSwitch->SetAllowAllUp(true);
     gauge(this, p, "TurboPumpPressure", 220, 275, true, "Turbo pump pressure", 760);
 
@@ -141,8 +144,10 @@ void TMainForm::BuildKestrovaPanel() {
     pipe(this, p, 120, 160, 110, 4);
     pipe(this, p, 120, 160, 4, 250);
     auto* vb = put<TValve>(this, p, "VB", 110, 190);
+    vb->SetGroupIndex(2);
     vb->SetHint("Bypass cutoff valve");
     V1 = put<TValve>(this, p, "V1", 110, 240);
+    V1->SetGroupIndex(3);
     pipe(this, p, 120, 357, 183, 4);
     auto* mech = put<TBmpAnimator>(this, p, "MechPumpSeeThrough", 84, 290, 75, 75);
     mech->SetImage(strip("ROUGHPUMP"));
@@ -152,6 +157,7 @@ void TMainForm::BuildKestrovaPanel() {
     mech->SetPosition(1);
     label(this, p, "", 8, 372, "Mechanical pump");
     auto* mechSwitch = put<TLed>(this, p, "MechPumpSwitch", 120, 370);
+    mechSwitch->SetGroupIndex(5);
     mechSwitch->SetAllowAllUp(true);
     gauge(this, p, "MechPumpPressure", 20, 280, true, "Mechanical pump pressure", 760);
 
@@ -239,20 +245,22 @@ void TMainForm::BuildClusterToolPanel() {
         const char* valve;
         const char* chamberGauge;
         const char* pumpGauge;
+        int valveGroup;
         int left;
         double pressure;
     } stations[] = {
-        {"CVDPumpGate", "CVD Pump Gate Valve", "CVDNitrogenValve", "CVDChamberPressure", "CVDPumpPressure",
+        {"CVDPumpGate", "CVD Pump Gate Valve", "CVDNitrogenValve", "CVDChamberPressure", "CVDPumpPressure", 3,
          30, 1e-8},
-        {"CWHPumpGate", "CWH Pump Gate Valve", "CWHNitrogenValve", "CWHChamberPressure", "CWHPumpPressure",
+        {"CWHPumpGate", "CWH Pump Gate Valve", "CWHNitrogenValve", "CWHChamberPressure", "CWHPumpPressure", 2,
          190, 760},
-        {"LLPumpGate", "LL Pump Gate Valve", "LLNitrogenValve", "LLChamberPressure", "LLPumpPressure", 360,
+        {"LLPumpGate", "LL Pump Gate Valve", "LLNitrogenValve", "LLChamberPressure", "LLPumpPressure", 1, 360,
          760},
     };
     for (const auto& s : stations) {
         pipe(this, p, s.left + size / 2 - 2, top - 30, 4, 30);
         pipe(this, p, s.left + size / 2 - 2, top + size, 4, 40);
         auto* valve = put<TValve>(this, p, s.valve, s.left + size / 2 - 12, top - 50);
+        valve->SetGroupIndex(s.valveGroup);
         valve->SetHint("Nitrogen Vent Valve");
         valve->SetCallBackEnabled(true);
         auto* gate = put<TGate>(this, p, s.gate, s.left - 5, top + size + 40, 150, 25);
@@ -262,6 +270,7 @@ void TMainForm::BuildClusterToolPanel() {
         gauge(this, p, s.pumpGauge, s.left, top + size + 150, false, nullptr, 1e-8);
     }
     auto* silane = put<TValve>(this, p, "CVDSilaneValve", 20, 10);
+    silane->SetGroupIndex(4);
     silane->SetFlowDirection(TDirection::FlowRight);
     silane->SetHint("Silane Vent Valve");
     silane->SetCallBackEnabled(true);

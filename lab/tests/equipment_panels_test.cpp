@@ -8,6 +8,7 @@
 #include "lab/controls/Valve.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormsTest.h"
+#include "platform/forms/TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,38 @@ TEST_F(EquipmentPanelsTest, ClickingV1TogglesItAndHoldingTheThrottleStepsItDown)
     AdvanceClock(300);
     EXPECT_EQ(t->Value(), 93);
     EXPECT_EQ(t->Hint(), "93  units");
+}
+
+// Every valve and pump switch is a group of its own on its panel, with the
+// group numbers of the panels' tables; so opening one leaves the others.
+TEST_F(EquipmentPanelsTest, ValvesAndSwitchesHaveTheirPanelsGroupNumbers) {
+    const struct {
+        const char* name;
+        int group;
+    } rows[] = {
+        {"VV", 1},
+        {"VB", 2},
+        {"V1", 3},
+        {"MFCDSV", 4},
+        {"MechPumpSwitch", 5},
+        {"TurboPumpSwitch", 6},
+        {"LLNitrogenValve", 1},
+        {"CWHNitrogenValve", 2},
+        {"CVDNitrogenValve", 3},
+        {"CVDSilaneValve", 4},
+    };
+    for (const auto& r : rows) {
+        TComponent* c = ComponentByPath(std::string("MainForm.") + r.name);
+        ASSERT_NE(c, nullptr) << r.name;
+        EXPECT_EQ(GetPropValue(c, "GroupIndex").AsInteger(), r.group) << r.name;
+    }
+    form->StoppedOverlay->Hide();
+    auto* vv = dynamic_cast<TValve*>(ComponentByPath("MainForm.VV"));
+    auto* vb = dynamic_cast<TValve*>(ComponentByPath("MainForm.VB"));
+    ClickControl(vv);
+    ClickControl(vb);
+    EXPECT_TRUE(vv->Down());
+    EXPECT_TRUE(vb->Down());
 }
 
 TEST_F(EquipmentPanelsTest, TheClusterToolPanelLooksAsStored) {
