@@ -1,7 +1,8 @@
 // kestrova3 as a program: on a virtual display (when Xvfb and ImageMagick's
 // import are installed) its main window is a real X window titled
 // "Tovira Application Framework" whose screenshot is the stored picture
-// of the main form, pixel for pixel; a click on Quit ends it with status 0.
+// of the main form, pixel for pixel (the cluster tool's panel too, shown by
+// a helper program); a click on Quit ends it with status 0.
 // Headless, Quit ends the application's loop with 0 too.
 #include "lab/MainForm.h"
 #include "platform/forms/Application.h"
@@ -69,7 +70,11 @@ TEST(ProgramTest, QuitEndsTheLoopWithZero) {
     resetWindowSystem();
 }
 
-TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
+// Starts program on a virtual display, compares the screenshot of its
+// window with the stored picture, then clicks Quit as the display would
+// deliver the click and expects the program to end with 0.
+void ShowOnAVirtualDisplay(const std::string& program, const std::string& fixture,
+                           const std::string& shotName) {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
         GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
     POINT quit = quitButtonInWindow();
@@ -77,14 +82,14 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
     ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
     const std::string& name = xvfb.name;
 
-    fs::path dir = fs::temp_directory_path() / ("kestrova3_program_" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / (shotName + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
     // Started from an argument list, so the checkout's path may hold blanks.
     std::string displayVariable = "DISPLAY=" + name, settings = "XDG_CONFIG_HOME=" + dir.string();
-    Child program{fork()};
-    if (program.pid == 0) {
+    Child child{fork()};
+    if (child.pid == 0) {
         execl("/usr/bin/env", "env", "-u", "DRAVEL_TEST", displayVariable.c_str(), settings.c_str(),
-              PROGRAM.c_str(), static_cast<char*>(nullptr));
+              program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::unique_ptr<Display, DisplayCloser> connection = connectTo(name);
@@ -98,11 +103,11 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
     XFree(title);
 
     int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(x, frame, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    Window under;
+    XTranslateCoordinates(x, frame, DefaultRootWindow(x), 0, 0, &left, &top, &under);
     PixelImage stored;
-    ASSERT_TRUE(readPng(FIXTURES + "/main_form.png", &stored));
-    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "kestrova3_xvfb.png";
+    ASSERT_TRUE(readPng(FIXTURES + "/" + fixture, &stored));
+    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / (shotName + ".png");
     std::string difference = "no screenshot";
     bool same = false;
     for (int i = 0; i < 50 && !same; i++) {
@@ -115,7 +120,6 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
     }
     EXPECT_TRUE(same) << difference << " in " << shot;
 
-    // A click on Quit, as the display would deliver it.
     for (int type : {ButtonPress, ButtonRelease}) {
         XEvent e{};
         e.xbutton.type = type;
@@ -134,18 +138,28 @@ TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
     }
     int status = -1;
     for (int i = 0; i < 100; i++) {
-        if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
-            program.pid = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = 0;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(program.pid, 0) << "the program did not end after Quit";
-    if (program.pid == 0) {
+    EXPECT_EQ(child.pid, 0) << "the program did not end after Quit";
+    if (child.pid == 0) {
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     fs::remove_all(dir);
+}
+
+TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
+    ShowOnAVirtualDisplay(PROGRAM, "main_form.png", "kestrova3_xvfb");
+}
+
+// The cluster tool's panel under its veil, in a real X window.
+TEST(ProgramTest, ClusterToolPanelOnAVirtualDisplay) {
+    ShowOnAVirtualDisplay(std::string(DRAVEL_BIN_DIR) + "/../tests/cluster_panel_window", "cluster_tool.png",
+                          "kestrova3_cluster_xvfb");
 }
 
 } // namespace
