@@ -391,16 +391,7 @@ struct EmbedRecord {
     Node* compound; // loaded top compound, null until read
 };
 
-// ---- Real-time I/O (kinds 50, 51) ----
-
-struct RtChannel {              // the 32-byte record the real-time library fills
-    unsigned char flags;        // bit 0: input block
-    unsigned char lineFlags;    // the Rf byte of a diagram file
-    unsigned char lineBytes[3]; // the Ra bytes of a diagram file
-    char* name;                 // the block's 64-byte name buffer
-    unsigned char library[16];  // the library's own part
-};
-static_assert(sizeof(RtChannel) == 32, "the real-time library expects 32 bytes");
+// ---- Real-time I/O (kinds 50, 51): RtChannel, in sim/dravel.h ----
 
 // ---- Small records of the kinds without a row ----
 

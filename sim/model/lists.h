@@ -1,8 +1,8 @@
 // Growable arrays: List holds pointers (the block table, member lists,
 // connector lists, execution lists), DList holds doubles (plot traces, number
 // lists, data-file columns). Both are plain headers embedded in their owner or
-// allocated from the simulator heap; the add-ons see the same layout, so the
-// three fields and their order are part of the interface.
+// allocated from the simulator heap; the add-ons see the same layout (in
+// sim/dravel.h), so the three fields and their order are part of the interface.
 #pragma once
 
 #include "sim/dravel.h"
@@ -13,20 +13,6 @@ struct Node;
 struct Wart;
 struct SampleDecimation;
 struct PlotTrace;
-
-struct List {
-    unsigned allocSize; // elements the item array has room for
-    unsigned curSize;   // elements in use
-    void** items;       // heap block of allocSize pointers; null until the first add
-};
-
-// As a strip-chart ring, curSize is the next write position and allocSize
-// the ring length.
-struct DList {
-    unsigned allocSize; // doubles the item array has room for
-    unsigned curSize;   // doubles in use (ring: next write position)
-    double* items;      // heap block of allocSize doubles; null until first use
-};
 
 // The global block table: every block of the diagram, its ID being its
 // position plus 1.

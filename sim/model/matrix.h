@@ -11,14 +11,9 @@
 
 #include <cstdint>
 
-// The layout add-ons, user libraries and generated code rely on: three 32-bit
-// words, then the doubles 16 bytes after the start of the block.
-struct MATRIX {
-    int32_t flags;          // 0; bit 0 marks a temporary matrix for the add-ons
-    int32_t dim1;           // rows
-    int32_t dim2;           // columns; 0 declares a plain vector of dim1 elements
-    alignas(8) double el[]; // column by column, one spare element past the last
-};
+// The layout (MATRIX), the index origin, matRef, the copies, the products
+// matMul, matMulS and matMulX, the decomposition and the complex helpers the
+// add-ons call are declared in sim/dravel.h.
 
 // Elements a matrix holds: dim1 x dim2, or dim1 for a vector with dim2 0.
 long matElementCount(const MATRIX* m);
@@ -26,9 +21,6 @@ long matElementCount(const MATRIX* m);
 // Allocation.
 MATRIX* matDup(const MATRIX* m); // new copy; null for null
 MATRIX* matIdentity(int n);      // new n x n identity, filled through one-based references
-
-// Index origin: 1 makes references zero-based (the default), 0 one-based.
-unsigned char setMatIndexOrigin(unsigned char origin); // returns the previous origin
 
 // Sets the origin for a scope and restores the previous one on every way out,
 // a panic included.
@@ -43,24 +35,18 @@ private:
     unsigned char saved;
 };
 
-// Element references under the current origin. Out of bounds, matRef shows
-// "Error matrix reference (%d,%d) out of bounds", marks the block being
-// evaluated and yields element (0, 0); matRefGrow enlarges the matrix instead.
-double* matRef(MATRIX* m, int i, int j);
+// An element reference under the current origin that enlarges the matrix
+// where matRef would refuse.
 double* matRefGrow(MATRIX** m, int i, int j);
 
 // Whole-matrix copies and element-wise arithmetic; C is the result.
-void matCopy(MATRIX* dst, const MATRIX* src);
-void matFill(MATRIX* m, double x);
-void matTranspose2(MATRIX* dst, const MATRIX* src); // in place when dst is src (square)
-int matHalveToNorm(MATRIX* m, double bound);        // returns the number of halvings
+int matHalveToNorm(MATRIX* m, double bound); // returns the number of halvings
 void matNeg(MATRIX* dst, const MATRIX* src);
 void matAddS(MATRIX* c, const MATRIX* a, double x);
 void matAdd(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matAddFloat(MATRIX* c, const MATRIX* a, const MATRIX* b); // sums rounded through float
 void matSub(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matAddDiag(MATRIX* m, double x);
-void matMulS(MATRIX* c, const MATRIX* a, double x);
 void matElementMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotDiv(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matDotInv(MATRIX* c, const MATRIX* a);
@@ -76,7 +62,6 @@ void matSqrt(MATRIX* c, const MATRIX* a);
 // Products, summed in extended precision unless named Float. After a size
 // message a product still runs, over the part that lies inside its operands.
 MATRIX* matMulTemp(MATRIX* a, const MATRIX* b); // library-owned result, valid until the next call
-void matMul(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matMulFloat(MATRIX* c, const MATRIX* a, const MATRIX* b);
 void matAddMul(MATRIX* c, const MATRIX* a, const MATRIX* b); // c += a b through origin references
 // c = a(rows, cols) b(rows, cols) over the given one-based starts and counts.
@@ -103,14 +88,3 @@ void svdBackSubstitute(MATRIX* u, const double* w, MATRIX* v, MATRIX* b, MATRIX*
 // rows stop after 984 characters and an element that would overrun the
 // 1024-byte text ends it.
 void matPrint(const char* name, const MATRIX* m, bool toBox);
-
-// Complex helpers for the analysis add-on: results live in static storage,
-// overwritten by the next call of the same helper.
-struct Complex {
-    double re; // real part
-    double im; // imaginary part
-};
-Complex* complexSub(const Complex* a, const Complex* b);
-Complex* complexNeg(const Complex* a);
-Complex* complexMul(const Complex* a, const Complex* b);
-double copySign(double a, double b); // |a| with the sign of b (b >= 0 counts as positive)

@@ -3,56 +3,11 @@
 // output knows the inputs it feeds (fedInputs); a pass-through connector of a
 // compound holds both. Ports are 1-based positions in the owner's list, 0 for
 // the control input. How many connectors each kind may have, their data types
-// and their one-letter labels are kept here.
+// and their one-letter labels are kept here; the record is in sim/dravel.h.
 #pragma once
 
 #include "platform/types.h"
 #include "sim/model/lists.h"
-
-struct Node;
-
-// Sides of a block (Wart::side).
-enum WartSide : unsigned char {
-    WS_N = 0, // top
-    WS_E = 1, // right
-    WS_S = 2, // bottom
-    WS_W = 3, // left
-};
-
-struct Wart {
-    union {
-        unsigned char flags;
-        struct {
-            unsigned char isInput : 1;
-            unsigned char isIndirectConnect : 1; // pass-through of a compound or embed block
-            unsigned char isDisplayInput : 1;    // plot or meter input, painted in the trace colour
-            unsigned char ownerFlipped : 1;      // the owner was flipped when this was made
-            unsigned char highlighted : 1;       // painted inverted
-            unsigned char isVector : 1;          // carries a matrix (data type 11)
-            unsigned char scalarOnly : 1;        // the owner does not pass vectors
-            unsigned char isControl : 1;         // control (enable) input
-        };
-    };
-    union {
-        unsigned char sideByte;
-        struct {
-            unsigned char labelWanted : 1; // setConnectorLabel with flag 0: a label block is wanted
-            unsigned char labelShown : 1;  // setConnectorLabel with flag 1
-            unsigned char fixedSide : 1;   // side set explicitly; layout leaves it
-            unsigned char side : 2;        // WartSide
-            unsigned char : 3;
-        };
-    };
-    signed char port; // 1-based position; 0 for the control input
-    char labelLetter; // letter drawn on the connector, 0 for none
-    HWND win;         // "SimWart" window, null while not shown
-    Node* owner;
-    Wart* source;   // input or pass-through: the output feeding it
-    List fedInputs; // output or pass-through: the inputs it feeds
-    char* label;    // label text, null when none
-    int dataType;   // SignalType code
-    int typeIndex;  // index in the connection-type list
-};
 
 Wart* makeWart(Node* node, bool isInput); // makes and appends one connector
 void freeWart(Wart* wart);                // unwires it and frees it with its window

@@ -5,9 +5,7 @@
 // simulator imports it by ordinal; dravelOrdinalExports names the export
 // behind each ordinal.
 #include "platform/library.h"
-#include "sim/model/realtime.h"
-
-#define RT_EXPORT extern "C" __attribute__((visibility("default")))
+#include "sim/dravel.h"
 
 static char configBuffer[RT_CONFIG_BUFFER_SIZE] = "stub";
 

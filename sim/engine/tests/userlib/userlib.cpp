@@ -13,8 +13,7 @@
 //   Faced     answers the face-text and picture events with what the test
 //             last gave userlibSetFace
 // The library's dxmEvent journals every broadcast event it receives.
-#include "sim/model/node.h"
-#include "sim/userblock.h"
+#include "sim/dravel.h"
 
 #include <cstdarg>
 #include <cstdio>
