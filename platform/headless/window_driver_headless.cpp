@@ -54,9 +54,11 @@ bool HeadlessWindowDriver::waitForEvents(DWORD timeout) {
         // A loop that only peeks (a run between its steps) asks many
         // thousand times a second; the descriptors are looked at every
         // POLL_INTERVAL of that, which bounds the cost and the delay alike.
+        // With nothing watched the answer needs no clock at all.
+        if (watchedDescriptors().empty()) return true;
         static std::chrono::steady_clock::time_point last;
         auto now = std::chrono::steady_clock::now();
-        if (!watchedDescriptors().empty() && now - last >= POLL_INTERVAL) {
+        if (now - last >= POLL_INTERVAL) {
             last = now;
             pollDescriptors(0);
         }

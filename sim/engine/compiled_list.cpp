@@ -13,26 +13,9 @@
 
 namespace {
 
-enum class Op : unsigned char {
-    gain,     // out := k * term
-    sum,      // out := the signed terms added in connector order
-    constant, // out := k
-    call,     // the block's evaluation function
-};
-
-struct Term {
-    const double* source; // the bound input Signal's double
-    double sign;          // -1 on a '-' connector, else 1
-};
-
-struct Step {
-    Op op;
-    unsigned listIndex; // the block's position in the list
-    unsigned firstTerm; // index into Plan::terms
-    unsigned termCount;
-    Node* node;
-    double* out; // the block's output double (unused by a call)
-};
+using Op = CompiledOp;
+using Term = CompiledTerm;
+using Step = CompiledStep;
 
 struct Plan {
     List* list = nullptr;   // the list compiled, null when none is
@@ -44,6 +27,10 @@ struct Plan {
 
 Plan plan;
 int walking; // evaluations in progress: the plan is only remade when none is
+unsigned generation;
+bool plainWalk;
+CompiledWalk machineWalk;
+unsigned machineGeneration;
 
 bool doubleOutput(const Node* node) {
     return !node->sharedValue && node->value.type == T_DOUBLE && !isMatrixBlock(node);
@@ -78,7 +65,7 @@ bool compileSum(Node* node, Step* step) {
             plan.terms.resize(step->firstTerm);
             return false;
         }
-        plan.terms.push_back({source, subtracts(node, i) ? -1.0 : 1.0});
+        plan.terms.push_back({source, subtracts(node, i)});
     }
     step->termCount = unsigned(plan.terms.size()) - step->firstTerm;
     return true;
@@ -91,7 +78,7 @@ Step compileStep(Node* node, unsigned index) {
     auto func = node->nodeGenInfo->func;
     const double* source = doubleInput(node, 0);
     if (func == gainBlockFunc && node->param && source) {
-        plan.terms.push_back({source, 1.0});
+        plan.terms.push_back({source, false});
         step.op = Op::gain;
         step.termCount = 1;
     } else if (func == summingJunctionBlockFunc && compileSum(node, &step)) {
@@ -112,6 +99,7 @@ void compile(List* list) {
     plan.list = list;
     plan.items = list->items;
     plan.count = list->curSize;
+    generation++;
 }
 
 bool current(const List* list) {
@@ -133,6 +121,10 @@ struct WalkScope {
 } // namespace
 
 void evaluateCompiledList(List* list) {
+    if (plainWalk) {
+        executeNodeList(list);
+        return;
+    }
     if (!current(list)) {
         if (walking) {
             executeNodeList(list);
@@ -141,6 +133,10 @@ void evaluateCompiledList(List* list) {
         compile(list);
     }
     WalkScope scope;
+    if (machineWalk && machineGeneration == generation) {
+        machineWalk();
+        return;
+    }
     const Term* terms = plan.terms.data();
     const unsigned count = plan.count;
     for (const Step& s : plan.steps) {
@@ -151,7 +147,7 @@ void evaluateCompiledList(List* list) {
         case Op::sum: {
             double sum = 0;
             for (unsigned k = s.firstTerm; k < s.firstTerm + s.termCount; k++)
-                sum += terms[k].sign * *terms[k].source;
+                sum += terms[k].negated ? -*terms[k].source : *terms[k].source;
             *s.out = sum;
             break;
         }
@@ -171,4 +167,31 @@ void evaluateCompiledList(List* list) {
 
 void discardCompiledList() {
     plan.list = nullptr;
+    generation++;
+}
+
+void setPlainWalk(bool on) {
+    plainWalk = on;
+}
+
+bool compiledPlanOf(List* list, CompiledPlan* out) {
+    if (!current(list)) {
+        if (walking) return false;
+        compile(list);
+    }
+    *out = {list, plan.steps.data(), plan.steps.size(), plan.terms.data(), generation};
+    return true;
+}
+
+const unsigned* compiledListGeneration() {
+    return &generation;
+}
+
+void setCompiledWalk(CompiledWalk walk, unsigned forGeneration) {
+    machineWalk = walk;
+    machineGeneration = forGeneration;
+}
+
+void finishCompiledWalk(List* list, unsigned listIndex) {
+    walkRest(list, listIndex + 1, plan.count);
 }

@@ -183,6 +183,37 @@ void rk4Method() {
     runState.integrationStage = 0;
 }
 
+void finishFixedStep(int phase, double t, double h) {
+    const double q = h / 2;
+    integratorDerivatives();
+    switch (simSettings.integrationMethod) {
+    case INTEG_TRAPEZOIDAL:
+        applyStage<trapezoidalAccept>();
+        simSettings.currentTime = t;
+        return;
+    case INTEG_RK2:
+        applyStage<rk2Step>();
+        break;
+    case INTEG_RK4:
+        if (phase == 1) {
+            applyStage<rk4Step<1>>();
+            rk4Stage<2>(q);
+            rk4Stage<3>(q);
+        } else if (phase == 2) {
+            applyStage<rk4Step<2>>();
+            rk4Stage<3>(q);
+        } else {
+            applyStage<rk4Step<3>>();
+        }
+        break;
+    default:
+        return;
+    }
+    simSettings.currentTime = t;
+    simSettings.stepSize = h;
+    runState.integrationStage = 0;
+}
+
 // ---- Adaptive work ----
 
 constexpr int EXTRAPOLATION_COLUMNS = 7;

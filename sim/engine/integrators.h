@@ -23,6 +23,12 @@ void adaptiveRK5Method();   // 174: step doubling with Richardson extrapolation
 void bulirschStoerMethod(); // 175: modified midpoint with rational extrapolation
 void backwardEulerMethod(); // 176: one linearised implicit step
 
+// The rest of a fixed-step routine (trapezoidal, RK2, RK4) whose walk
+// number phase (1 to 3) of the step that began at t with step h was cut
+// short by a preparation and has been finished: what the routine does after
+// that walk. Machine code that stands for a routine ends a step by it.
+void finishFixedStep(int phase, double t, double h);
+
 // Every run start, a Continue's too: the adaptive work sized to the
 // integrators, and under backward Euler the state vector filled from their
 // outputs, the state lists taken again and the Jacobian sized.

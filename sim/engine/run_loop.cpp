@@ -30,6 +30,7 @@
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/integrators.h"
 #include "sim/engine/linear_system.h"
+#include "sim/engine/machine_code.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
@@ -188,6 +189,7 @@ static void startInitialisation(double t0) {
 
 static void startRun(double t0) {
     discardCompiledList(); // signs and bindings may have changed since the last run
+    chooseEvaluationPath();
     double h = simSettings.stepSize;
     simSettings.maxStepSize = h;
     simSettings.displayStep = h;
@@ -342,6 +344,12 @@ static bool stopNow(bool adaptive) {
     return !adaptive || runState.stopRequest || now() >= runState.nextDisplayTime;
 }
 
+// The derivatives and the step routine in machine code, when there is some.
+static bool machineStep() {
+    IntegratingScope integrating;
+    return machineCodeStep();
+}
+
 static void takeSteps(double t0, StepRoutine step) {
     int method = simSettings.integrationMethod;
     bool integrators = integratorList.curSize != 0;
@@ -350,6 +358,7 @@ static void takeSteps(double t0, StepRoutine step) {
     long k = 0;
     while (now() <= runState.endTime) {
         if (stopNow(adaptive)) break;
+        machineCodeAtStepBoundary();
         if (now() + simSettings.stepSize > runState.endTime) {
             setSystemValue(SYS_LAST_PASS, 1.0);
             runState.lastPass = 1;
@@ -362,8 +371,8 @@ static void takeSteps(double t0, StepRoutine step) {
         broadcastEvent(EVT_DISPLAY_STEP, 0, 0);
         if (realTimeUsed) realTimeStep();
         if (integrators) {
-            integratorDerivatives();
-            {
+            if (!machineStep()) {
+                integratorDerivatives();
                 IntegratingScope integrating;
                 step();
             }

@@ -1,0 +1,262 @@
+// The three ways of evaluating a run against each other: random diagrams of
+// gains, sums with '-' connectors, constants, steps, blocks the machine code
+// calls (products, abs, limits, comparisons, unit delays, limited
+// integrators) and integrators in feedback give bit-identical traces under
+// every method with the machine code, the compiled list and the plain walk.
+// A generator that cannot be loaded or that refuses a program leaves the run
+// on the compiled list with one line on standard error; a block error, a
+// box and a panic inside machine code behave as on the compiled list.
+#include "sim/engine/machine_code.h"
+
+#include "run_test_diagram.h"
+
+#include "platform/msgbox.h"
+#include "sim/model/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace runtest;
+
+namespace {
+
+const int METHODS[] = {INTEG_EULER,        INTEG_TRAPEZOIDAL,   INTEG_RK2,           INTEG_RK4,
+                       INTEG_ADAPTIVE_RK5, INTEG_BULIRSH_STOER, INTEG_BACKWARD_EULER};
+const char* const PATHS[] = {"machine", "list", "walk"};
+
+struct MachineCode : RunFixture {
+    void TearDown() override {
+        unsetenv("DRAVEL_EVALUATION");
+        setMachineCodeLibraryForTest("");
+        refuseMachineCodeForTest(false);
+        resetMachineCodeForTest();
+        RunFixture::TearDown();
+    }
+};
+
+void setSign(Node* node, int port, char letter) {
+    static_cast<Wart*>(node->inputs.items[port - 1])->labelLetter = letter;
+}
+
+// A random diagram: integrators first (their outputs feed anything), then
+// blocks that each take inputs from what exists, then every integrator fed
+// from a random signal. Only the integrators close loops.
+void buildRandomDiagram(unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    std::vector<Node*> signals;
+    std::vector<Node*> integrators;
+    const int states = 1 + pick(4);
+    for (int i = 0; i < states; i++) {
+        Node* integ = make(pick(6) == 0 ? "limitedIntegrator" : "integrator");
+        setBoth(integ, 1, uniform(-1, 1));
+        integrators.push_back(integ);
+        signals.push_back(integ);
+    }
+    if (integrators[0]->nodeType == BK_LIMITED_INTEGRATOR) {
+        wire(makeConst(2), 1, integrators[0], 2);
+        wire(makeConst(-2), 1, integrators[0], 3);
+    }
+    for (Node* integ : integrators)
+        if (integ->nodeType == BK_LIMITED_INTEGRATOR && integ != integrators[0]) {
+            wire(makeConst(1.5), 1, integ, 2);
+            wire(makeConst(-1.5), 1, integ, 3);
+        }
+    signals.push_back(makeConst(uniform(-2, 2)));
+    Node* step = make("step");
+    setBoth(step, 1, uniform(0, 0.5));
+    setBoth(step, 2, uniform(-1, 1));
+    signals.push_back(step);
+    const int blocks = 4 + pick(12);
+    auto any = [&] { return signals[size_t(pick(int(signals.size())))]; };
+    for (int i = 0; i < blocks; i++) {
+        Node* node = nullptr;
+        switch (pick(9)) {
+        case 0:
+        case 1:
+        case 2:
+            node = makeGain(uniform(-1.5, 1.5));
+            wire(any(), 1, node, 1);
+            break;
+        case 3:
+        case 4: {
+            const int inputs = 2 + pick(3);
+            node = make("summingJunction", inputs);
+            for (int k = 1; k <= inputs; k++) {
+                if (pick(5) == 0) continue; // left unconnected
+                wire(any(), 1, node, k);
+                if (pick(2)) setSign(node, k, '-');
+            }
+            break;
+        }
+        case 5:
+            node = make("*", 2);
+            wire(any(), 1, node, 1);
+            wire(any(), 1, node, 2);
+            break;
+        case 6:
+            node = make("abs");
+            wire(any(), 1, node, 1);
+            break;
+        case 7:
+            node = make(">");
+            wire(any(), 1, node, 1);
+            wire(any(), 1, node, 2);
+            break;
+        default:
+            node = makeUnitDelay();
+            wire(any(), 1, node, 2);
+            break;
+        }
+        signals.push_back(node);
+    }
+    for (Node* integ : integrators)
+        wire(signals[size_t(states + pick(int(signals.size()) - states))], 1, integ, 1);
+    for (int i = 0; i < 3; i++)
+        makeRecorder(any());
+    for (Node* integ : integrators)
+        makeRecorder(integ);
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+std::vector<double> runUnder(const char* path, int method, double end = 2.0) {
+    setenv("DRAVEL_EVALUATION", path, 1);
+    plainSettings(method, 0.01, end);
+    trace = Trace{};
+    simGo();
+    std::vector<double> seen = trace.times;
+    seen.insert(seen.end(), trace.values.begin(), trace.values.end());
+    return seen;
+}
+
+} // namespace
+
+TEST_F(MachineCode, RandomDiagramsGiveTheSameBitsUnderEveryPathAndMethod) {
+    long before = machineCodeSteps();
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        clearPreparedRun();
+        clearDiagram();
+        buildRandomDiagram(seed);
+        for (int method : METHODS) {
+            std::vector<double> walk = runUnder("walk", method);
+            ASSERT_GT(walk.size(), 10u);
+            EXPECT_TRUE(sameBits(runUnder("list", method), walk)) << "seed " << seed << " method " << method;
+            EXPECT_TRUE(sameBits(runUnder("machine", method), walk))
+                << "seed " << seed << " method " << method;
+        }
+    }
+    EXPECT_GT(machineCodeSteps(), before); // the step programs ran
+}
+
+// The machine code takes over at a step boundary of a run already going on.
+TEST_F(MachineCode, ARunSwitchesToMachineCodeAtAStepBoundary) {
+    buildRandomDiagram(7);
+    std::vector<double> walk = runUnder("walk", INTEG_RK4, 100.0);
+    unsetenv("DRAVEL_EVALUATION");
+    long before = machineCodeSteps();
+    plainSettings(INTEG_RK4, 0.01, 100.0);
+    trace = Trace{};
+    simGo();
+    std::vector<double> tiered = trace.times;
+    tiered.insert(tiered.end(), trace.values.begin(), trace.values.end());
+    EXPECT_TRUE(sameBits(tiered, walk));
+    // The worker may not be done before the run is: at most every step is its.
+    EXPECT_LE(machineCodeSteps() - before, 10000);
+}
+
+TEST_F(MachineCode, TheSettingKeepsRunsOnTheCompiledList) {
+    buildRandomDiagram(3);
+    setenv("DRAVEL_EVALUATION", "none", 1);
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::machineCode);
+    setenv("DRAVEL_EVALUATION", "list", 1);
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::compiledList);
+    setenv("DRAVEL_EVALUATION", "walk", 1);
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::plainWalk);
+}
+
+TEST_F(MachineCode, AGeneratorThatCannotBeLoadedLeavesTheRunOnTheCompiledListWithOneLine) {
+    buildRandomDiagram(11);
+    std::vector<double> list = runUnder("list", INTEG_RK4);
+    setMachineCodeLibraryForTest("/nonexistent/libdravel_jit.so");
+    resetMachineCodeForTest();
+    long before = machineCodeSteps();
+    testing::internal::CaptureStderr();
+    std::vector<double> first = runUnder("machine", INTEG_RK4);
+    std::vector<double> second = runUnder("machine", INTEG_EULER);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(sameBits(first, list));
+    EXPECT_EQ(second.size(), list.size());
+    EXPECT_EQ(machineCodeSteps(), before);
+    ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("Machine code is not available (/nonexistent/libdravel_jit.so: ", 0), 0u) << said;
+    EXPECT_NE(said.find("); runs go on on the compiled list\n"), std::string::npos) << said;
+}
+
+TEST_F(MachineCode, AProgramTheGeneratorRefusesLeavesTheRunOnTheCompiledListWithOneLine) {
+    buildRandomDiagram(12);
+    std::vector<double> list = runUnder("list", INTEG_RK4);
+    refuseMachineCodeForTest(true);
+    long before = machineCodeSteps();
+    testing::internal::CaptureStderr();
+    std::vector<double> refused = runUnder("machine", INTEG_RK4);
+    std::vector<double> again = runUnder("machine", INTEG_RK4);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(sameBits(refused, list));
+    EXPECT_TRUE(sameBits(again, list));
+    EXPECT_EQ(machineCodeSteps(), before);
+    ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("Machine code refused a run's program (", 0), 0u) << said;
+    EXPECT_NE(said.find("dravelMissingSymbol"), std::string::npos) << said;
+    EXPECT_NE(said.find("); the run goes on on the compiled list\n"), std::string::npos) << said;
+}
+
+namespace {
+
+int panicAtHalf(Node* node) {
+    if (std::fabs(simSettings.currentTime - 0.5) < 1e-9) panic(5);
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+} // namespace
+
+// A panic thrown by a block called from machine code unwinds through it and
+// aborts the run as it does on the compiled list.
+TEST_F(MachineCode, APanicInsideMachineCodeAbortsTheRunAsOnTheCompiledList) {
+    static NodeGenInfo* row = rowWith("gain", panicAtHalf);
+    Decay d = makeDecay();
+    Node* panicking = makeNode(row, 0, 0, -1, -1);
+    wire(d.gain, 1, panicking, 1);
+    makeRecorder(panicking);
+    std::vector<std::vector<std::string>> boxes;
+    std::vector<std::vector<double>> traces;
+    for (const char* path : PATHS) {
+        clearMessageBoxLog();
+        setenv("DRAVEL_EVALUATION", path, 1);
+        plainSettings(INTEG_RK4, 0.01, 1.0);
+        trace = Trace{};
+        EXPECT_THROW(simGo(), PanicError) << path;
+        traces.push_back(trace.values);
+        boxes.push_back(boxTexts());
+        EXPECT_FALSE(isSimRunning());
+    }
+    ASSERT_FALSE(boxes[0].empty());
+    for (size_t i = 1; i < boxes.size(); i++) {
+        EXPECT_EQ(boxes[i], boxes[0]);
+        EXPECT_TRUE(sameBits(traces[i], traces[0]));
+    }
+}
