@@ -283,6 +283,7 @@ void registerDialogClasses() {
     registerButtonClass();
     registerEditClass();
     registerListClasses();
+    registerScrollBarClass();
 }
 
 std::vector<HWND> controlGroupOf(HWND control) {

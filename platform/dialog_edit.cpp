@@ -1,5 +1,6 @@
-// The "Edit" class, one line of text, and the line editing it shares with
-// the typed combo box. The text is the window text; the selection runs
+// The "Edit" class, one line of text (its ES_MULTILINE form is in
+// dialog_edit_lines.cpp), and the line editing it shares with the typed
+// combo box. The text is the window text; the selection runs
 // from the anchor to the caret, both character offsets within the text.
 // WM_SETTEXT puts the caret at the start and sends EN_CHANGE; typing
 // replaces the selection and stops at the limit with EN_MAXTEXT.
@@ -25,9 +26,13 @@ bool cutSelection(std::string& text, LineEdit& e) {
 }
 
 struct EditState {
-    LineEdit edit;
+    MultiEdit m; // m.edit for one line too
     bool focused = false;
 };
+
+bool multiLine(HWND control) {
+    return GetWindowLong(control, GWL_STYLE) & ES_MULTILINE;
+}
 
 void paint(HWND window, const EditState* s) {
     PAINTSTRUCT ps;
@@ -37,7 +42,10 @@ void paint(HWND window, const EditState* s) {
         FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         InflateRect(&r, -2, -1);
-        paintLineEdit(dc, window, s->edit, r, s->focused);
+        if (multiLine(window))
+            paintMultiEdit(dc, window, s->m, r, s->focused);
+        else
+            paintLineEdit(dc, window, s->m.edit, r, s->focused);
     }
     endControlPaint(window, &ps);
 }
@@ -54,15 +62,25 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETTEXT:
         storeText(window, lParam ? reinterpret_cast<const char*>(lParam) : "");
-        s->edit.anchor = s->edit.caret = 0;
+        s->m.edit.anchor = s->m.edit.caret = 0;
+        s->m.firstLine = 0;
         notifyParent(window, EN_CHANGE);
         return TRUE;
     case WM_KEYDOWN:
-        if (editKey(window, s->edit, wParam)) notifyParent(window, EN_CHANGE);
+        if (multiLine(window) ? multiEditKey(window, s->m, wParam) : editKey(window, s->m.edit, wParam))
+            notifyParent(window, EN_CHANGE);
         return 0;
     case WM_CHAR:
-        if (editChar(window, s->edit, wParam)) notifyParent(window, EN_CHANGE);
+        if (multiLine(window) ? multiEditChar(window, s->m, wParam) : editChar(window, s->m.edit, wParam))
+            notifyParent(window, EN_CHANGE);
         return 0;
+    case EM_LINESCROLL:
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_GETFIRSTVISIBLELINE:
+        if (!multiLine(window)) return message == EM_GETLINECOUNT ? 1 : 0;
+        return multiEditMessage(window, s->m, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(window);
         return 0;
@@ -73,20 +91,20 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         notifyParent(window, s->focused ? EN_SETFOCUS : EN_KILLFOCUS);
         return 0;
     case EM_SETSEL:
-        editSetSel(window, s->edit, long(intptr_t(wParam)), long(lParam));
+        editSetSel(window, s->m.edit, long(intptr_t(wParam)), long(lParam));
         return 0;
     case EM_GETSEL: {
-        DWORD from = DWORD(std::min(s->edit.anchor, s->edit.caret)),
-              to = DWORD(std::max(s->edit.anchor, s->edit.caret));
+        DWORD from = DWORD(std::min(s->m.edit.anchor, s->m.edit.caret)),
+              to = DWORD(std::max(s->m.edit.anchor, s->m.edit.caret));
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = from;
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = to;
         return LRESULT(MAKELONG(WORD(from), WORD(to)));
     }
     case EM_LIMITTEXT:
-        s->edit.limit = wParam ? size_t(wParam) : 0x7FFFFFFE;
+        s->m.edit.limit = wParam ? size_t(wParam) : 0x7FFFFFFE;
         return 0;
     case EM_GETLIMITTEXT:
-        return LRESULT(s->edit.limit);
+        return LRESULT(s->m.edit.limit);
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
@@ -154,14 +172,20 @@ bool editChar(HWND control, LineEdit& e, WPARAM character) {
         return true;
     }
     if (character < 0x20 || character > 0xFF) return false;
+    return editInsert(control, e, std::string(1, char(character)));
+}
+
+bool editInsert(HWND control, LineEdit& e, const std::string& piece) {
+    std::string text = windowText(control);
     bool cut = cutSelection(text, e);
-    if (text.size() >= e.limit) {
+    if (text.size() + piece.size() > e.limit) {
         if (cut) storeText(control, text);
         notifyParent(control, EN_MAXTEXT);
         return cut;
     }
-    text.insert(e.caret, 1, char(character));
-    e.anchor = ++e.caret;
+    text.insert(e.caret, piece);
+    e.caret += piece.size();
+    e.anchor = e.caret;
     storeText(control, text);
     return true;
 }

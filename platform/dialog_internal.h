@@ -21,6 +21,7 @@ void registerStaticClass();
 void registerButtonClass();
 void registerEditClass();
 void registerListClasses();                                                // "ComboBox" and "ListBox"
+void registerScrollBarClass();                                             // scroll_bars.cpp
 void registerControlClass(const char* name, WNDPROC proc, int background); // COLOR_x of the background
 // A control's own record, held in window word 0 from WM_NCCREATE to
 // WM_NCDESTROY; null outside that time.
@@ -55,6 +56,18 @@ bool editKey(HWND control, LineEdit& edit, WPARAM key);
 bool editChar(HWND control, LineEdit& edit, WPARAM character);
 void editSetSel(HWND control, LineEdit& edit, long start, long end);
 void paintLineEdit(HDC dc, HWND control, const LineEdit& edit, const RECT& box, bool focused);
+// Replaces the selection by piece (as typing does, stopping at the limit).
+bool editInsert(HWND control, LineEdit& edit, const std::string& piece);
+
+// dialog_edit_lines.cpp: the edit control with ES_MULTILINE.
+struct MultiEdit {
+    LineEdit edit;
+    size_t firstLine = 0; // the display line shown at the top
+};
+bool multiEditKey(HWND control, MultiEdit& edit, WPARAM key);
+bool multiEditChar(HWND control, MultiEdit& edit, WPARAM character);
+void paintMultiEdit(HDC dc, HWND control, const MultiEdit& edit, const RECT& box, bool focused);
+LRESULT multiEditMessage(HWND control, MultiEdit& edit, UINT message, WPARAM wParam, LPARAM lParam);
 
 // dialog_script.cpp: the test driver's side of a modal dialog.
 std::string templateKey(const char* name); // "#n" for a number, else the name

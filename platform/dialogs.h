@@ -74,7 +74,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // tab stops. TRUE when the message was for the dialog and was dealt with.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 
-// The standard control classes ("Static", "Edit", "Button", "ComboBox",
+// The standard control classes ("Static", "Edit", "Button", "ComboBox", "ScrollBar",
 // "ListBox") for windows made outside a dialog; again after a reset.
 void registerStandardControlClasses();
 
@@ -113,7 +113,18 @@ constexpr DWORD SS_NOPREFIX = 0x80; // "&" is shown, not taken as a mnemonic mar
 
 // Edit styles and messages.
 constexpr DWORD ES_LEFT = 0x0;
+// Several lines, broken at "\r\n" and, without ES_AUTOHSCROLL, wrapped at
+// words to the width; Enter types a line break, the arrows move by lines.
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800; // multi-line: typing changes nothing
+constexpr DWORD ES_WANTRETURN = 0x1000;
+constexpr UINT EM_LINESCROLL = 0x00B6;   // wParam: lines to scroll down (negative: up)
+constexpr UINT EM_GETLINECOUNT = 0x00BA; // display lines
+constexpr UINT EM_LINEINDEX = 0x00BB;    // offset of a display line's start; -1: the caret's line
+constexpr UINT EM_LINEFROMCHAR = 0x00C9; // display line of an offset; -1: the caret's
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_GETSEL = 0x00B0;    // start and end in the low and high words, and through the pointers
 constexpr UINT EM_SETSEL = 0x00B1;    // start, end; -1 as end: to the end; -1 as start: no selection
 constexpr UINT EM_LIMITTEXT = 0x00C5; // characters; 0: the largest limit

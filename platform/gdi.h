@@ -21,7 +21,6 @@ using COLORREF = DWORD; // 0x00BBGGRR
 using HPEN = GdiObject*;
 using HFONT = GdiObject*;
 using HBITMAP = GdiObject*;
-using HRGN = GdiObject*;
 struct MetafileRecord;
 using HMETAFILE = MetafileRecord*;
 

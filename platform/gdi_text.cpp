@@ -1,8 +1,15 @@
 // Text: fonts, metrics, TextOut, DrawText and extents, through Pango on a
-// font map of our own that holds only the DejaVu files of the core set, so
-// that nothing depends on the user's fontconfig. Hinting, hinted metrics
-// and antialiasing are off; glyphs are whole pixels, and the same text
-// measures and draws the same on every machine with these files.
+// font map of our own, so that nothing depends on the user's fontconfig.
+// Hinting, hinted metrics and antialiasing are off; glyphs are whole
+// pixels, and the same text measures and draws the same on every machine
+// with these files.
+//
+// Two sets of files: the fixed set (the DejaVu files of the core set),
+// which every run without a display and every test measures with, and the
+// installed set, used with a real display: the Liberation faces, drawn in
+// the metrics of the faces the system names. A table maps the system's
+// face names ("Arial", "Times New Roman", "Courier New", "Small Fonts",
+// ...) to a sans, serif or monospaced face of the set in use.
 //
 // A LOGFONT height below 0 is the em size, above 0 the cell height (ascent
 // plus descent), 0 a cell of 16; all in device units. The escapement turns
@@ -19,32 +26,86 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
 
+// The fixed set: the DejaVu files of the core set, which every test measures with.
 const char* const fontDir = "/usr/share/fonts/truetype/dejavu/";
 const char* const fontFiles[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
                                  "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf"};
+// The installed set adds the metric-compatible Liberation faces, when they are there.
+const char* const installedDir = "/usr/share/fonts/truetype/liberation2/";
+const char* const installedFiles[] = {"LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",
+                                      "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+                                      "LiberationMono-Regular.ttf",  "LiberationMono-Bold.ttf"};
+
+bool installedFonts = false;
+
+enum class Kind { Sans, Serif, Mono };
+
+// The system's face names and the kind of face each stands for; a face not
+// listed goes by the words in its name, then by its pitch and family.
+struct FaceRow {
+    const char* face; // lower case
+    Kind kind;
+};
+const FaceRow faceTable[] = {
+    {"arial", Kind::Sans},
+    {"helv", Kind::Sans},
+    {"helvetica", Kind::Sans},
+    {"ms sans serif", Kind::Sans},
+    {"ms shell dlg", Kind::Sans},
+    {"small fonts", Kind::Sans},
+    {"system", Kind::Sans},
+    {"tahoma", Kind::Sans},
+    {"verdana", Kind::Sans},
+    {"modern", Kind::Sans},
+    {"times new roman", Kind::Serif},
+    {"times", Kind::Serif},
+    {"tms rmn", Kind::Serif},
+    {"ms serif", Kind::Serif},
+    {"roman", Kind::Serif},
+    {"script", Kind::Serif},
+    {"courier new", Kind::Mono},
+    {"courier", Kind::Mono},
+    {"fixedsys", Kind::Mono},
+    {"terminal", Kind::Mono},
+    {"lucida console", Kind::Mono},
+    {"consolas", Kind::Mono},
+};
+
+bool haveInstalledFiles() {
+    static bool have = access((std::string(installedDir) + installedFiles[0]).c_str(), R_OK) == 0;
+    return have;
+}
+
+PangoContext* makeContext() {
+    FcConfig* config = FcConfigCreate();
+    auto add = [&](const char* dir, const char* f) {
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>((std::string(dir) + f).c_str()));
+    };
+    for (const char* f : fontFiles)
+        add(fontDir, f);
+    if (haveInstalledFiles())
+        for (const char* f : installedFiles)
+            add(installedDir, f);
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    FcConfigDestroy(config);
+    PangoContext* c = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    return c;
+}
 
 PangoContext* context() {
-    static PangoContext* ctx = [] {
-        FcConfig* config = FcConfigCreate();
-        for (const char* f : fontFiles)
-            FcConfigAppFontAddFile(config,
-                                   reinterpret_cast<const FcChar8*>((std::string(fontDir) + f).c_str()));
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);
-        PangoContext* c = pango_font_map_create_context(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        return c;
-    }();
+    static PangoContext* ctx = makeContext();
     return ctx;
 }
 
@@ -54,15 +115,27 @@ bool faceHas(const std::string& face, std::initializer_list<const char*> words) 
     return false;
 }
 
-const char* familyFor(const LOGFONT& f) {
+Kind kindOf(const LOGFONT& f) {
     std::string face;
     for (const char* c = f.lfFaceName; *c && c < f.lfFaceName + LF_FACESIZE; ++c)
         face += char(std::tolower(static_cast<unsigned char>(*c)));
+    if (!face.empty() && face[0] == '@') face.erase(0, 1); // the vertical form of a face
+    for (const FaceRow& row : faceTable)
+        if (face == row.face) return row.kind;
     if ((f.lfPitchAndFamily & 3) == FIXED_PITCH || faceHas(face, {"courier", "fixedsys", "terminal", "mono"}))
-        return "DejaVu Sans Mono";
+        return Kind::Mono;
     if ((f.lfPitchAndFamily & 0xF0) == FF_ROMAN || faceHas(face, {"times", "roman", "serif"}))
-        return "DejaVu Serif";
-    return "DejaVu Sans";
+        return Kind::Serif;
+    return Kind::Sans;
+}
+
+const char* familyFor(const LOGFONT& f) {
+    Kind k = kindOf(f);
+    if (installedFonts && haveInstalledFiles())
+        return k == Kind::Mono    ? "Liberation Mono"
+               : k == Kind::Serif ? "Liberation Serif"
+                                  : "Liberation Sans";
+    return k == Kind::Mono ? "DejaVu Sans Mono" : k == Kind::Serif ? "DejaVu Serif" : "DejaVu Sans";
 }
 
 PangoFontDescription* describe(const LOGFONT& f, double em) {
@@ -218,6 +291,17 @@ Mask shifted(const Mask& m, int dx, int dy) {
 
 } // namespace
 
+void useInstalledFonts(bool installed) {
+    if (installedFonts == installed) return;
+    installedFonts = installed;
+    measureCache().clear();
+    maskCache().clear();
+}
+
+const char* fontFamilyOf(const LOGFONT& f) {
+    return familyFor(f);
+}
+
 TextRun measureText(const LOGFONT& f, const char* text, int length) {
     std::string key = textKey(f, text, length);
     auto& cache = measureCache();
@@ -251,11 +335,12 @@ TEXTMETRIC fontMetrics(const LOGFONT& f) {
     tm.tmLastChar = char(0xFF);
     tm.tmDefaultChar = '?';
     tm.tmBreakChar = ' ';
-    bool mono = std::strcmp(familyFor(f), "DejaVu Sans Mono") == 0;
+    Kind kind = kindOf(f);
+    bool mono = kind == Kind::Mono;
     tm.tmPitchAndFamily = BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (mono ? 0 : TMPF_FIXED_PITCH) |
-                               (mono                                             ? FF_MODERN
-                                : std::strcmp(familyFor(f), "DejaVu Serif") == 0 ? FF_ROMAN
-                                                                                 : FF_SWISS));
+                               (mono                  ? FF_MODERN
+                                : kind == Kind::Serif ? FF_ROMAN
+                                                      : FF_SWISS));
     tm.tmCharSet = f.lfCharSet;
     return tm;
 }

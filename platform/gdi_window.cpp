@@ -112,8 +112,45 @@ void windowDestroyedHook(HWND window) {
     framebuffers().erase(window);
 }
 
+// What of a window's own area (framebuffer coordinates) is on view: within
+// every ancestor's client area, less the siblings above it where
+// WS_CLIPSIBLINGS says so.
+Region onView(HWND w, const RECT& own, const Surface& fb, POINT corner) {
+    Region area = intersect(rectRegion(own), rectRegion({0, 0, fb.width, fb.height}));
+    for (HWND a = w->parent; a; a = a->parent)
+        area = intersect(area, rectRegion(clientArea(a, corner)));
+    for (HWND a = w; a; a = a->parent)
+        area = lessSiblingsAbove(area, a, corner);
+    return area;
+}
+
+bool scrollPixelsHook(HWND window, const RECT& area, int dx, int dy) {
+    HWND w = liveWindow(window);
+    if (!w || !styleVisible(w)) return false;
+    HWND top = topLevelOf(w);
+    RECT topRect = screenRectOf(top);
+    POINT corner{topRect.left, topRect.top};
+    Surface& fb = framebufferOf(top);
+    RECT client = clientArea(w, corner);
+    RECT part = area;
+    OffsetRect(&part, client.left, client.top);
+    bool whole = subtract(rectRegion(part), onView(w, part, fb, corner)).empty();
+    RECT to = part;
+    OffsetRect(&to, dx, dy);
+    if (!IntersectRect(&to, &to, &part)) return whole;
+    int width = to.right - to.left;
+    std::vector<uint32_t> rows(size_t(width) * size_t(to.bottom - to.top));
+    for (int y = to.top; y < to.bottom; ++y)
+        std::copy_n(&fb.at(to.left - dx, y - dy), width, &rows[size_t(y - to.top) * size_t(width)]);
+    for (int y = to.top; y < to.bottom; ++y)
+        std::copy_n(&rows[size_t(y - to.top) * size_t(width)], width, &fb.at(to.left, y));
+    if (damageHook()) damageHook()(top, to);
+    return whole;
+}
+
 const bool hooksInstalled = [] {
-    setWindowPaintHooks({beginPaintHook, endPaintHook, fillBackgroundHook, windowDestroyedHook});
+    setWindowPaintHooks(
+        {beginPaintHook, endPaintHook, fillBackgroundHook, windowDestroyedHook, scrollPixelsHook});
     return true;
 }();
 
@@ -129,11 +166,7 @@ bool windowTarget(DeviceContext& dc, RasterTarget& out) {
     out.damaged = top;
     RECT own = dc.wholeWindow ? relative(screenRectOf(w), corner) : clientArea(w, corner);
     out.origin = {own.left, own.top};
-    Region area = intersect(rectRegion(own), rectRegion({0, 0, out.surface->width, out.surface->height}));
-    for (HWND a = w->parent; a; a = a->parent)
-        area = intersect(area, rectRegion(clientArea(a, corner)));
-    for (HWND a = w; a; a = a->parent)
-        area = lessSiblingsAbove(area, a, corner);
+    Region area = onView(w, own, *out.surface, corner);
     if (w->style & WS_CLIPCHILDREN)
         for (HWND child : w->children)
             if (child->style & WS_VISIBLE)

@@ -71,3 +71,11 @@ const uint32_t* windowFramebuffer(HWND window, int* width, int* height, int* str
 // Called after every drawing operation on a window's framebuffer with the
 // area it may have changed (framebuffer coordinates); one hook at a time.
 void setFramebufferDamageHook(std::function<void(HWND window, const RECT& area)> hook);
+
+// ---- Fonts ----
+// Which files text is drawn with: the fixed set (the default, and what
+// every test measures with) or the installed set, which a real display
+// turns on. Cached measures are dropped with a change.
+void useInstalledFonts(bool installed);
+// The family a font is drawn in under the set in use, after the face table.
+const char* fontFamilyOf(const LOGFONT& font);

@@ -141,6 +141,7 @@ LRESULT nonClientHitTest(HWND window, POINT screen) {
     SIZE c = clientSizeOf(window);
     RECT client{o.x, o.y, o.x + c.cx, o.y + c.cy};
     if (PtInRect(&client, screen)) return HTCLIENT;
+    if (LRESULT box = frameHitTest(window, screen)) return box;
     int captionTop = r.top + in.left;
     bool caption = (window->style & WS_CAPTION) == WS_CAPTION;
     int captionBottom = captionTop + (caption ? GetSystemMetrics(SM_CYCAPTION) : 0);

@@ -24,6 +24,7 @@ using HMODULE = void*;
 // that SelectObject and DeleteObject take any of them, as in Win32.
 using HGDIOBJ = GdiObject*;
 using HBRUSH = GdiObject*;
+using HRGN = GdiObject*;
 using UINT = unsigned int;
 using DWORD = uint32_t;
 using WORD = uint16_t;

@@ -178,10 +178,14 @@ constexpr LRESULT HTTRANSPARENT = -1;
 constexpr LRESULT HTNOWHERE = 0;
 constexpr LRESULT HTCLIENT = 1;
 constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTSYSMENU = 3;
 constexpr LRESULT HTMENU = 5;
 constexpr LRESULT HTHSCROLL = 6;
 constexpr LRESULT HTVSCROLL = 7;
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTMAXBUTTON = 9;
 constexpr LRESULT HTBORDER = 18;
+constexpr LRESULT HTCLOSE = 20;
 
 // Mouse message key flags (wParam).
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -632,6 +636,78 @@ BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint); // validates; WM_ERASEBKGND when asked for
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// ---- Scroll bars ----
+// A window's own bars (SB_HORZ, SB_VERT: the strips of WS_HSCROLL and
+// WS_VSCROLL) and the "ScrollBar" control (SB_CTL, style SBS_VERT for an
+// upright one). A bar holds a range nMin..nMax (0..100 for a window's bar,
+// 0..0 for a control at first), a page and a position kept within
+// nMin..nMax - max(nPage, 1) + 1. Pressing an arrow, the track or the thumb
+// sends WM_HSCROLL / WM_VSCROLL (low word the SB_ code, high word the
+// position for SB_THUMBTRACK and SB_THUMBPOSITION, lParam the control or
+// null) to the window, or a control's parent, and SB_ENDSCROLL on release;
+// the bar itself never moves its position: the receiver sets it.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINELEFT = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_LINERIGHT = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGELEFT = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_PAGERIGHT = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_LEFT = 6;
+constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_RIGHT = 7;
+constexpr WORD SB_ENDSCROLL = 8;
+constexpr DWORD SBS_HORZ = 0x0;
+constexpr DWORD SBS_VERT = 0x1;
+constexpr UINT SIF_RANGE = 0x01;
+constexpr UINT SIF_PAGE = 0x02;
+constexpr UINT SIF_POS = 0x04;
+constexpr UINT SIF_DISABLENOSCROLL = 0x08; // keep a window's bar shown when nothing is left to scroll
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask; // SIF_*: the fields to set or to fetch
+    int nMin, nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos; // where the thumb is while it is dragged
+};
+// Returns the position after the change. Without SIF_DISABLENOSCROLL, a
+// change of range or page shows a window's bar when there is something to
+// scroll (nMax - nMin >= max(nPage, 1)) and hides it otherwise, as
+// ShowScrollBar does (the client area changes and WM_SIZE follows).
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+int SetScrollPos(HWND window, int bar, int pos, BOOL redraw); // the previous position
+int GetScrollPos(HWND window, int bar);
+BOOL SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw);
+BOOL GetScrollRange(HWND window, int bar, int* min, int* max);
+BOOL ShowScrollBar(HWND window, int bar, BOOL show); // SB_HORZ, SB_VERT, SB_BOTH or SB_CTL
+
+// ScrollWindowEx flags.
+constexpr UINT SW_SCROLLCHILDREN = 0x0001; // children move along, as SetWindowPos without redrawing
+constexpr UINT SW_INVALIDATE = 0x0002;     // the uncovered area is invalidated
+constexpr UINT SW_ERASE = 0x0004;          // ... and erased when painted
+// Moves the pixels of the client area (or of scroll, clipped to clip; both
+// client coordinates, null: the whole client area) by dx, dy. What no
+// pixel came to is the uncovered area: returned in updateRect as its
+// bounding box and, when given, in update (a region). NULLREGION when
+// nothing was uncovered, SIMPLEREGION or COMPLEXREGION otherwise, 0 for a
+// window that is not there.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   RECT* updateRect, UINT flags);
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll,
+                  const RECT* clip); // invalidates; children move
 
 // ---- Focus, activation, capture, enabling ----
 HWND SetFocus(HWND window); // the previous focus; null when refused (disabled or minimized)

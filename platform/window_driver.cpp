@@ -2,6 +2,7 @@
 // and the reset between tests.
 #include "platform/window_driver.h"
 
+#include "platform/graphics_driver.h"
 #include "platform/headless/window_driver_headless.h"
 #include "platform/window_internal.h"
 #include "platform/window_test.h"
@@ -36,14 +37,18 @@ std::string shownName(const char* name) {
 
 // The one place that knows the drivers. X11 when DISPLAY names a display
 // that opens and the process is no test (the test runner sets DRAVEL_TEST
-// and clears DISPLAY); every other run is headless. A display that was
+// and clears DISPLAY), with the installed fonts; every other run is
+// headless, with the fixed ones. A display that was
 // named but does not open is said on standard error, so that a person who
 // expected windows learns why there are none; the run goes on headless.
 std::unique_ptr<WindowDriver> chooseDriver() {
     const char* display = std::getenv("DISPLAY");
     const char* test = std::getenv("DRAVEL_TEST");
     if (display && *display && !(test && *test)) {
-        if (std::unique_ptr<WindowDriver> x11 = makeX11WindowDriver()) return x11;
+        if (std::unique_ptr<WindowDriver> x11 = makeX11WindowDriver()) {
+            useInstalledFonts(true);
+            return x11;
+        }
         std::fprintf(stderr, "Can't open display \"%s\"; running without a display\n",
                      shownName(display).c_str());
     }

@@ -1,6 +1,7 @@
 // The records of the window system and the state its source files share:
 // window_classes.cpp, windows.cpp (tree, words, text, destruction),
 // window_placement.cpp (rectangles, SetWindowPos, ShowWindow),
+// window_frame.cpp (the non-client frame), scroll_bars.cpp,
 // message_queue.cpp, timers.cpp, painting.cpp, input.cpp (focus,
 // activation, capture, enabling, routing of input, cursors) and
 // defwindowproc.cpp. Drivers may read the records too.
@@ -20,6 +21,7 @@
 #include "platform/window.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +32,14 @@ struct ClassRecord {
     std::string menuName;             // copy of wc.lpszMenuName; "" for none
     ATOM atom;                        // 0xC000 + index
     std::vector<unsigned char> extra; // class extra words (twice cbClsExtra)
+};
+
+// One scroll bar: a window's own (SB_HORZ, SB_VERT) or a control's.
+struct ScrollBarState {
+    int min = 0, max = 100; // range; a control starts at 0..0
+    UINT page = 0;          // 0: no page
+    int pos = 0;            // within min..max - max(page, 1) + 1
+    int trackPos = 0;       // the thumb's position while it is dragged
 };
 
 struct WindowRecord {
@@ -55,6 +65,7 @@ struct WindowRecord {
     bool destroying = false;          // DestroyWindow has begun
     bool live = false;                // invariant 1
     void* driverData = nullptr;       // the driver's own record of a top-level window
+    ScrollBarState bars[3];           // SB_HORZ, SB_VERT, SB_CTL
 };
 
 struct Timer {
@@ -155,6 +166,19 @@ void activateOtherThan(HWND window);                 // after window is hidden, 
 void setFocusDirect(HWND window);                    // moves the focus with WM_KILLFOCUS / WM_SETFOCUS
 bool beforeInputDelivery(MSG& msg);                  // activation and WM_SETCURSOR; false: eaten
 void resetInput();
+
+// window_frame.cpp: the non-client area
+void paintNonClient(HWND window, bool active);
+LRESULT frameHitTest(HWND window, POINT screen);                 // the caption boxes; HTNOWHERE elsewhere
+LRESULT frameButtonDown(HWND window, LRESULT hit, POINT screen); // WM_NCLBUTTONDOWN on a caption box
+// Holds the capture and takes mouse input (handing moves, screen points, to
+// moved) until the left button is released; the point of the release.
+POINT trackMouseUntilRelease(HWND window, const std::function<void(POINT)>& moved);
+
+// scroll_bars.cpp
+// The strip of a window's bar (window coordinates) or a control's client area.
+void paintScrollBar(HDC dc, HWND window, int bar, const RECT& strip, bool vertical);
+void trackScrollBar(HWND window, int bar, POINT screen); // WM_NCLBUTTONDOWN on a bar, or a control's press
 
 // message_queue.cpp
 bool filterMatches(HWND filter, HWND window);

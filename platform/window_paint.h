@@ -12,6 +12,10 @@ struct WindowPaintHooks {
     void (*endPaint)(HWND window, HDC dc) = nullptr;                     // releases it
     void (*fillBackground)(HWND window, HDC dc, HBRUSH brush) = nullptr; // DefWindowProc(WM_ERASEBKGND)
     void (*windowDestroyed)(HWND window) = nullptr;                      // drop what the window had
+    // Moves the pixels of a part of the client area (client coordinates)
+    // by dx, dy within that part, children's pixels included; false when
+    // the part is not wholly on view, so its pixels are not all there.
+    bool (*scrollPixels)(HWND window, const RECT& area, int dx, int dy) = nullptr;
 };
 
 void setWindowPaintHooks(const WindowPaintHooks& hooks);

@@ -2,6 +2,7 @@
 // flags, text alignment and the current position, and the pixels of
 // horizontal, opaque and 90-degree text against their reference.
 #include "gdi_test_support.h"
+#include "platform/graphics_driver.h"
 
 #include <cstring>
 
@@ -141,6 +142,58 @@ TEST(GdiText, PixelsMatchTheirReference) {
     DeleteObject(f);
     DeleteObject(up);
     EXPECT_TRUE(matchesReference(dcPixels(c.dc), "text"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GdiText, TheFaceTableMapsSystemFacesToTheSetInUse) {
+    struct Case {
+        const char* face;
+        BYTE pitchAndFamily;
+        const char* fixed;
+        const char* installed;
+    };
+    const Case cases[] = {
+        {"Arial", 0, "DejaVu Sans", "Liberation Sans"},
+        {"Small Fonts", 0, "DejaVu Sans", "Liberation Sans"},
+        {"Helv", 0, "DejaVu Sans", "Liberation Sans"},
+        {"Times New Roman", 0, "DejaVu Serif", "Liberation Serif"},
+        {"Courier New", 0, "DejaVu Sans Mono", "Liberation Mono"},
+        {"@Courier New", 0, "DejaVu Sans Mono", "Liberation Mono"},
+        {"Modern", 0, "DejaVu Sans", "Liberation Sans"},
+        {"Unheard Of", FIXED_PITCH, "DejaVu Sans Mono", "Liberation Mono"},
+        {"Unheard Of", VARIABLE_PITCH | FF_ROMAN, "DejaVu Serif", "Liberation Serif"},
+        {"", 0, "DejaVu Sans", "Liberation Sans"},
+    };
+    bool installed = access("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", R_OK) == 0;
+    for (const Case& c : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = -13;
+        lf.lfPitchAndFamily = c.pitchAndFamily;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        EXPECT_STREQ(fontFamilyOf(lf), c.fixed) << c.face;
+        useInstalledFonts(true);
+        EXPECT_STREQ(fontFamilyOf(lf), installed ? c.installed : c.fixed) << c.face;
+        useInstalledFonts(false);
+    }
+    // Measures follow the set: the same text in another set is measured afresh.
+    Canvas canvas(4, 4);
+    HFONT f = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(canvas.dc, f);
+    SIZE fixed, other, again;
+    GetTextExtentPoint32(canvas.dc, "Gain 1.5", 8, &fixed);
+    useInstalledFonts(true);
+    GetTextExtentPoint32(canvas.dc, "Gain 1.5", 8, &other);
+    useInstalledFonts(false);
+    GetTextExtentPoint32(canvas.dc, "Gain 1.5", 8, &again);
+    EXPECT_EQ(again.cx, fixed.cx);
+    if (installed) {
+        EXPECT_NE(other.cx, fixed.cx);
+    }
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
 }
 
 } // namespace
