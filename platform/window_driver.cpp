@@ -37,8 +37,9 @@ std::string shownName(const char* name) {
 
 // The one place that knows the drivers. X11 when DISPLAY names a display
 // that opens and the process is no test (the test runner sets DRAVEL_TEST
-// and clears DISPLAY), with the installed fonts; every other run is
-// headless, with the fixed ones. A display that was
+// and clears DISPLAY), with the installed fonts unless DRAVEL_FONTS is
+// "fixed" (as tests that compare screenshots with stored pictures ask);
+// every other run is headless, with the fixed fonts. A display that was
 // named but does not open is said on standard error, so that a person who
 // expected windows learns why there are none; the run goes on headless.
 std::unique_ptr<WindowDriver> chooseDriver() {
@@ -46,7 +47,8 @@ std::unique_ptr<WindowDriver> chooseDriver() {
     const char* test = std::getenv("DRAVEL_TEST");
     if (display && *display && !(test && *test)) {
         if (std::unique_ptr<WindowDriver> x11 = makeX11WindowDriver()) {
-            useInstalledFonts(true);
+            const char* fonts = std::getenv("DRAVEL_FONTS");
+            useInstalledFonts(!(fonts && std::string(fonts) == "fixed"));
             return x11;
         }
         std::fprintf(stderr, "Can't open display \"%s\"; running without a display\n",

@@ -84,12 +84,13 @@ void ShowOnAVirtualDisplay(const std::string& program, const std::string& fixtur
 
     fs::path dir = fs::temp_directory_path() / (shotName + "_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    // Started from an argument list, so the checkout's path may hold blanks.
+    // Started from an argument list, so the checkout's path may hold blanks;
+    // with the fixed fonts, so that the screenshot equals the stored picture.
     std::string displayVariable = "DISPLAY=" + name, settings = "XDG_CONFIG_HOME=" + dir.string();
     Child child{fork()};
     if (child.pid == 0) {
-        execl("/usr/bin/env", "env", "-u", "DRAVEL_TEST", displayVariable.c_str(), settings.c_str(),
-              program.c_str(), static_cast<char*>(nullptr));
+        execl("/usr/bin/env", "env", "-u", "DRAVEL_TEST", "DRAVEL_FONTS=fixed", displayVariable.c_str(),
+              settings.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::unique_ptr<Display, DisplayCloser> connection = connectTo(name);

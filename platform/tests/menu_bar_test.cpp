@@ -41,7 +41,7 @@ TEST_F(MenuBar, FrameCaptionAndItemsArePainted) {
     RECT got = menuBarRect(w);
     EXPECT_TRUE(EqualRect(&got, &expectedBar));
     uint32_t captionColour = sysPixel(GetActiveWindow() == w ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    EXPECT_EQ(pixelAt(w, 290, frame + caption / 2), captionColour);
+    EXPECT_EQ(pixelAt(w, 150, frame + caption / 2), captionColour); // between the title and the boxes
     EXPECT_EQ(pixelAt(w, 290, expectedBar.top + 5), sysPixel(COLOR_MENU));
     EXPECT_EQ(pixelAt(w, 1, 100), sysPixel(COLOR_BTNFACE)); // the sizing frame
 

@@ -294,7 +294,8 @@ TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
     const std::string& name = xvfb.name;
 
-    std::string env = "env -u DRAVEL_TEST DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
+    std::string env =
+        "env -u DRAVEL_TEST DRAVEL_FONTS=fixed DISPLAY=" + name + " XDG_CONFIG_HOME=" + dir.string() + " ";
     Child program{fork()};
     if (program.pid == 0) {
         execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM).c_str(), static_cast<char*>(nullptr));
