@@ -3,7 +3,9 @@
 // the states).
 #include "sim/engine/block_library.h"
 
+#include "sim/engine/linear_system.h"
 #include "sim/engine/run_commands.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/dde_hooks.h"
@@ -23,12 +25,18 @@ void registerBlockLibrary() {
     registerExportBlocks();
     registerImportBlocks();
     registerConversionBlocks();
+    registerLinearSystemBlocks();
     // The kinds whose code sits in the model: the user-function block and
     // the DDE blocks.
     BlockKindHooks user{};
+    user.runStart = startUserBlockRun;
     user.runEnd = endUserBlockRun;
     registerBlockKind(BK_USER_FUNCTION, user);
     BlockKindHooks dde{};
+    dde.runStart = [](Node* node) {
+        startDdeNode(node);
+        resetBlockForRun(node);
+    };
     dde.runEnd = endDdeNodeRun;
     for (int kind : {BK_DDE, BK_DDE_RECEIVE, BK_DDE_SEND})
         registerBlockKind(kind, dde);

@@ -73,5 +73,9 @@ double interpBilinear(const MATRIX* table, int planeColumns, int i, int j, int k
 using NodeParamDialog = int (*)(Node* node);
 void setNodeParamDialog(NodeParamDialog dialog);
 int openNodeParamDialog(Node* node);
+// An import or map block starts its search from the first row and loads its
+// file; an import block without a time base offers its dialog until it has
+// one, and a declined dialog stops the run.
+void startDataFileRun(Node* node);
 // "Cannot %s `%s'. Try again?" with Yes, No and Cancel; returns the answer.
 int retryOpenPrompt(const char* verb, const char* fileName);

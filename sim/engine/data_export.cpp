@@ -109,6 +109,7 @@ void registerExportBlocks() {
     };
     registerBlockFuncs(rows);
     BlockKindHooks hooks{};
+    hooks.runStart = initExportRun;
     hooks.runEnd = endExportRun;
     registerBlockKind(BK_EXPORT, hooks);
 }

@@ -14,6 +14,7 @@
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_library.h"
 #include "sim/engine/data_internal.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/wav_file.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
@@ -481,6 +482,26 @@ int importBlockFunc(Node* node) {
     return 0;
 }
 
+// An import or map block starts its search from the first row and loads its
+// file. An import block needs a time base: its dialog is offered until the
+// file has one, and a declined dialog stops the run.
+void startDataFileRun(Node* node) {
+    DataFileRecord* data = dataFileRecord(node);
+    if (!data) return;
+    for (int32_t& hint : data->searchHints)
+        hint = 0;
+    loadNodeDataFile(node, true);
+    if (node->nodeType != BK_IMPORT) return;
+    while (data->interval == 0 && !(data->flags & DF_TIME_COLUMN)) {
+        winMsg("Data file has no data point interval");
+        if (!openNodeParamDialog(node)) {
+            stopSimulation(2);
+            return;
+        }
+        loadNodeDataFile(node, true);
+    }
+}
+
 static void loadImportOutput(Node* node) {
     loadNodeDataFile(node, false);
 }
@@ -491,6 +512,7 @@ void registerImportBlocks() {
     };
     registerBlockFuncs(rows);
     BlockKindHooks hooks{};
+    hooks.runStart = startDataFileRun;
     hooks.loadOutput = loadImportOutput;
     registerBlockKind(BK_IMPORT, hooks);
 }

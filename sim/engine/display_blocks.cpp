@@ -70,6 +70,32 @@ int lineDrawBlockFunc(Node* node) {
     return 0;
 }
 
+// A matrix input is shown as rows x columns; the window is laid out again
+// whenever that choice or the shape changes.
+static void startDisplayRun(Node* node) {
+    const Signal* in = blockInput(node, 1);
+    if (!in) {
+        storeSignal(&node->value, node->param[0]);
+        repaintNode(node);
+        return;
+    }
+    auto* rec = static_cast<DisplayRecord*>(node->aux);
+    if (!node->win || !rec) return;
+    bool wasMatrix = rec->shape & 1;
+    if (in->type == T_MAT_DOUBLE) {
+        int rows = in->v.mat ? std::max(in->v.mat->dim1, 1) : 1;
+        int columns = in->v.mat ? std::max(in->v.mat->dim2, 1) : 1;
+        bool changed = !wasMatrix || rows != rec->rows || columns != rec->columns;
+        rec->shape |= 1;
+        rec->rows = rows;
+        rec->columns = columns;
+        if (changed) layoutNode(node);
+    } else if (wasMatrix) {
+        rec->shape &= ~1;
+        layoutNode(node);
+    }
+}
+
 // The display keeps the value it showed last as its stored value.
 static void endDisplayRun(Node* node) {
     setAuxParam(node, 1, node->param[0]);
@@ -84,6 +110,7 @@ void registerDisplayBlocks() {
     };
     registerBlockFuncs(rows);
     BlockKindHooks hooks{};
+    hooks.runStart = startDisplayRun;
     hooks.runEnd = endDisplayRun;
     registerBlockKind(BK_DISPLAY, hooks);
 }

@@ -35,6 +35,7 @@
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
@@ -874,3 +875,10 @@ Node* makeTransferFunctionNode(void* compensator) {
     setLinearSystemHooks({setupTransferFunction, loadStateSpaceMat, linearSystemBlockFunc});
     return true;
 }();
+
+void registerLinearSystemBlocks() {
+    BlockKindHooks hooks{};
+    hooks.runStart = startLinearSystemRun;
+    for (int kind : {BK_TRANSFER_FUNCTION, BK_STATE_SPACE})
+        registerBlockKind(kind, hooks);
+}

@@ -147,4 +147,7 @@ void registerMapBlocks() {
         {"map", mapBlockFunc},
     };
     registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.runStart = startDataFileRun;
+    registerBlockKind(BK_MAP, hooks);
 }

@@ -10,6 +10,7 @@
 #include "sim/engine/arith_blocks.h"
 
 #include "sim/engine/block_library.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_kinds.h"
@@ -206,6 +207,14 @@ int besselBlockFunc(Node* node) {
     return 0;
 }
 
+static void startCrossDetectRun(Node* node) {
+    if (auto* rec = static_cast<CrossingAux*>(node->aux)) {
+        rec->lastInput = 0;
+        rec->lastTime = simSettings.rangeStart;
+    }
+    resetBlockForRun(node);
+}
+
 void registerNonlinearBlocks() {
     static const BlockFuncRow rows[] = {
         {"crossDetect", crossDetectBlockFunc},
@@ -229,4 +238,7 @@ void registerNonlinearBlocks() {
         {"tanh", tanhBlockFunc},
     };
     registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.runStart = startCrossDetectRun;
+    registerBlockKind(BK_CROSS_DETECT, hooks);
 }

@@ -10,15 +10,18 @@
 #include "sim/engine/block_library.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/run_commands.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/signals.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_kinds.h"
+#include "sim/model/heap.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/realtime.h"
 #include "sim/model/sim_settings.h"
+#include "sim/model/tracing.h"
 
 #include <algorithm>
 
@@ -193,6 +196,42 @@ int parameterUnknownBlockFunc(Node* node) {
     return 0;
 }
 
+// ---- Run start ----
+
+static void startUnknownRun(Node* node) {
+    setBlockOutput(node, inputValue(node, 1));
+    reloadWorkingParams(node);
+}
+
+// While an optimization goes on, a parameter unknown keeps its output and
+// working bank from one run to the next.
+static void startParameterUnknownRun(Node* node) {
+    if (!optimizeMode || optimizerSettings.optimizerRunCount == 0) startUnknownRun(node);
+}
+
+static void startVariableRun(Node* node) {
+    if (const Signal* in = getInputValuePtr(node, 1)) {
+        node->signalType = in->type;
+        if (Signal* slot = sharedValueSlot(node, 1)) slot->type = in->type;
+    }
+    resetBlockForRun(node);
+}
+
+static void startVecToScalarRun(Node* node) {
+    const Signal* in = blockInput(node, 1);
+    if (in && in->type != T_MAT_DOUBLE)
+        setNodeErrMsg(node, "Unexpected scalar to vector connection");
+    else if (in && in->v.mat && matElementCount(in->v.mat) < long(node->outputs.curSize))
+        setNodeErrMsg(node, "Too many outputs for input vector size");
+    resetBlockForRun(node);
+}
+
+// The channel is set up with the library; a failure abandons the run.
+static void startRealTimeRun(Node* node) {
+    if (!realTimeInitNode(node)) panic(6);
+    resetBlockForRun(node);
+}
+
 void registerRoutingBlocks() {
     static const BlockFuncRow rows[] = {
         {"index", indexBlockFunc},
@@ -209,4 +248,10 @@ void registerRoutingBlocks() {
         {"stop", stopBlockFunc},
     };
     registerBlockFuncs(rows);
+    static const BlockRunStartRow starts[] = {
+        {BK_UNKNOWN, startUnknownRun},     {BK_PARAMETER_UNKNOWN, startParameterUnknownRun},
+        {BK_VARIABLE, startVariableRun},   {BK_VEC_TO_SCALAR, startVecToScalarRun},
+        {BK_RT_DATA_IN, startRealTimeRun}, {BK_RT_DATA_OUT, startRealTimeRun},
+    };
+    registerRunStarts(starts);
 }

@@ -10,9 +10,11 @@
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_library.h"
 #include "sim/engine/exec_order.h"
+#include "sim/engine/run_hooks.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
@@ -223,6 +225,34 @@ int realTimeBlockFunc(Node* node) {
     return 0;
 }
 
+// ---- Run start ----
+
+constexpr double NEVER_SAMPLED = -1e38; // last-sample time of a random source before its first sample
+
+// A diagram file fills only the stored bank, and the amplitude is read from
+// the working one; the third working value is the time of the last shift.
+static void startPrbsRun(Node* node) {
+    resetPrbsRegister();
+    reloadWorkingParams(node);
+    node->param[2] = simSettings.rangeStart - 1;
+}
+
+static void startNoiseRun(Node* node) {
+    setAuxParam(node, 2, NEVER_SAMPLED);
+    reloadWorkingParams(node);
+}
+
+static void startGaussianRun(Node* node) {
+    setAuxParam(node, 3, NEVER_SAMPLED);
+    reloadWorkingParams(node);
+}
+
+static void startPulseTrainRun(Node* node) {
+    if (auto* rec = static_cast<SampleAux*>(node->aux))
+        rec->time = simSettings.rangeStart - simSettings.stepSize;
+    resetBlockForRun(node);
+}
+
 void registerSourceBlocks() {
     static const BlockFuncRow rows[] = {
         {"gaussian", gaussianBlockFunc},     {"noise", noiseBlockFunc},  {"PRBS", prbsBlockFunc},
@@ -232,4 +262,11 @@ void registerSourceBlocks() {
         {"sin", sinusoidBlockFunc},
     };
     registerBlockFuncs(rows);
+    static const BlockRunStartRow starts[] = {
+        {BK_PRBS, startPrbsRun},
+        {BK_NOISE, startNoiseRun},
+        {BK_GAUSSIAN, startGaussianRun},
+        {BK_PULSE_TRAIN, startPulseTrainRun},
+    };
+    registerRunStarts(starts);
 }

@@ -293,4 +293,9 @@ void registerStateBlocks() {
         {"timeDelay", timeDelayFunc},        {"unitDelay", unitDelayFunc},
     };
     registerBlockFuncs(rows);
+    BlockKindHooks hooks{};
+    hooks.runStart = [](Node* node) { initStateBlockForRun(node); };
+    for (int kind : {BK_INTEGRATOR, BK_LIMITED_INTEGRATOR, BK_RESET_INTEGRATOR, BK_UNIT_DELAY, BK_TIME_DELAY,
+                     BK_SAMPLE_HOLD})
+        registerBlockKind(kind, hooks);
 }

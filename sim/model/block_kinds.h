@@ -51,3 +51,16 @@ template <size_t N> void registerBlockFuncs(const BlockFuncRow (&rows)[N]) {
 
 // Entries left null keep what an earlier registration gave.
 void registerBlockKind(int kind, const BlockKindHooks& hooks);
+
+// The run starts a kind's file registers: a kind and its start.
+struct BlockRunStartRow {
+    int kind;
+    void (*runStart)(Node* node);
+};
+template <size_t N> void registerRunStarts(const BlockRunStartRow (&rows)[N]) {
+    for (const BlockRunStartRow& row : rows) {
+        BlockKindHooks hooks{};
+        hooks.runStart = row.runStart;
+        registerBlockKind(row.kind, hooks);
+    }
+}
