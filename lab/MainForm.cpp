@@ -1,6 +1,9 @@
 #include "lab/MainForm.h"
 
+#include "lab/Cluster.h"
+#include "lab/DLLConnect.h"
 #include "lab/controls/ManyShape.h"
+#include "platform/forms/Application.h"
 
 namespace {
 
@@ -58,11 +61,39 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
     BuildMenus();
     BuildKestrovaPanel();
     BuildClusterToolPanel();
+    BuildLink();
     EndLoading();
     // No run is going on at the start.
     CreateStoppedRect(KestrovaPanel);
     StoppedOverlay->Show();
     QuitButton->OnClick = [this](TObject* sender) { Quit(sender); };
+    for (TSpeedButton* b : {StartSimButton, ContinueSimButton, StopSimButton, ReplaySimButton})
+        b->OnClick = [this](TObject* sender) { ControlSim(sender); };
+    StopWatchButton->OnClick = [this](TObject* sender) { ShowClock(sender); };
+    ElapsedTimeItem->OnClick = [this](TObject* sender) { ShowClock(sender); };
+    OnCreate = [this](TObject* sender) { FormCreate(sender); };
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
+}
+
+TMainForm::~TMainForm() {
+    ReleaseCluster(this);
+}
+
+void TMainForm::BuildLink() {
+    DLLConnect = new TDLLConnect(this);
+    DLLConnect->SetName("DLLConnect");
+    // A library that cannot be bound is told, and the lab opens without it.
+    try {
+        DLLConnect->SetLibraryName("general.dll");
+    } catch (const std::exception& error) {
+        ShowHandlerException(error);
+    }
+    DLLConnect->SetEnabled(true);
+    DLLConnect->SetInterval(100);
+    DLLConnect->SetResetOnCall(false);
+    DLLConnect->BeforeDravelCall = [this](TObject* sender) { SendInputs(sender); };
+    DLLConnect->AfterDravelCall = [this](TObject* sender) { DisplayOutputs(sender); };
 }
 
 void TMainForm::BuildControlBar() {
@@ -218,4 +249,8 @@ void TMainForm::Quit(TObject*) {
 
 void TMainForm::PerformOperateActions(TObject* sender) {
     if (sender == QuitItem) Quit(sender);
+    if (sender == StartSimItem) StartSim();
+    if (sender == ContinueSimItem) ContinueSim();
+    if (sender == StopSimItem) StopSim();
+    if (sender == ReplaySimItem) ReplaySim();
 }

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -177,6 +178,15 @@ void closeProcess(HPROCESS process) {
     if (!poll(process, false)) orphans.push_back(process->pid);
     delete process;
     reapOrphans();
+}
+
+bool terminateProcess(HPROCESS process, DWORD grace) {
+    if (!process) return false;
+    if (poll(process, false)) return true;
+    kill(process->pid, SIGTERM);
+    if (waitForProcess(process, grace) == WAIT_OBJECT_0) return true;
+    kill(process->pid, SIGKILL);
+    return waitForProcess(process, INFINITE_WAIT) == WAIT_OBJECT_0;
 }
 
 const std::string& processError() {

@@ -33,6 +33,10 @@ bool isProcessRunning(HPROCESS process);
 DWORD processExitCode(HPROCESS process);
 // Forgets the handle; a process still running goes on and is reaped later.
 void closeProcess(HPROCESS process);
+// Ends a running process: asks it to end (SIGTERM), and when it is still
+// there after grace milliseconds, kills it (SIGKILL) and reaps it. True when
+// the process has ended (also when it had ended before).
+bool terminateProcess(HPROCESS process, DWORD grace = 2000);
 const std::string& processError();
 
 // Every start so far, for tests: the argument vector and the show command.

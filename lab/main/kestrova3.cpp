@@ -1,11 +1,10 @@
-// The lab front end: the application with its main form, then the
-// message loop until the main form is closed.
-#include "lab/MainForm.h"
+// The lab front end: the application with its forms, then the message
+// loop until the main form is closed.
+#include "lab/LabProgram.h"
 #include "platform/forms/Application.h"
 
 int main() {
     TApplication application;
-    TMainForm* mainForm = nullptr;
-    application.CreateForm(mainForm);
+    CreateLabForms(application);
     return application.Run();
 }

@@ -100,4 +100,27 @@ TEST(Process, MissingProgramFails) {
     EXPECT_EQ(waitForProcess(nullptr, 0), WAIT_FAILED);
 }
 
+TEST(Process, TerminateEndsARunningProcessAndOneThatIgnoresTheRequest) {
+    HPROCESS polite = startProcess({"sleep", "30"});
+    ASSERT_NE(polite, nullptr) << processError();
+    EXPECT_TRUE(terminateProcess(polite));
+    EXPECT_FALSE(isProcessRunning(polite));
+    EXPECT_EQ(processExitCode(polite), DWORD(128 + SIGTERM));
+    EXPECT_TRUE(terminateProcess(polite)); // ended already
+    closeProcess(polite);
+    // A process that ignores the request is killed once the grace is over.
+    HPROCESS stubborn =
+        startProcess({"/bin/sh", "-c", "trap '' TERM; echo > \"$0\"; while :; do sleep 0.05; done",
+                      ::testing::TempDir() + "/stubborn_" + std::to_string(getpid())});
+    ASSERT_NE(stubborn, nullptr) << processError();
+    std::string ready = ::testing::TempDir() + "/stubborn_" + std::to_string(getpid());
+    for (int i = 0; i < 200 && access(ready.c_str(), F_OK) != 0; i++)
+        usleep(10000);
+    EXPECT_TRUE(terminateProcess(stubborn, 200));
+    EXPECT_EQ(processExitCode(stubborn), DWORD(128 + SIGKILL));
+    closeProcess(stubborn);
+    unlink(ready.c_str());
+    EXPECT_FALSE(terminateProcess(nullptr));
+}
+
 } // namespace

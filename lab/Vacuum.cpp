@@ -1,0 +1,6 @@
+#include "lab/Vacuum.h"
+
+void InitVacuumPlus(TMainForm*) {}
+void ResetVacuumInputs() {}
+void SendVacuumInputs() {}
+void DisplayVacuumOutputs() {}
