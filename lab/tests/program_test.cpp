@@ -101,6 +101,101 @@ std::vector<std::vector<std::string>> childrenOf(pid_t parent) {
 
 // A click as the display would deliver it.
 void click(Display* x, Window frame, int left, int top, POINT at) {
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = x;
+        e.xbutton.window = frame;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.x = at.x;
+        e.xbutton.y = at.y;
+        e.xbutton.x_root = left + at.x;
+        e.xbutton.y_root = top + at.y;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        XSendEvent(x, frame, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+TEST(ProgramTest, TheDefaultSetupShowsTheClusterToolUnderTheVeil) {
+    ProgramWindow window = programWindowHere();
+    std::string actual = (fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "kestrova3_cluster_tool.png").string();
+    savePng(window.image, actual);
+    PixelImage stored;
+    ASSERT_TRUE(readPng(FIXTURES + "/cluster_tool_window.png", &stored)) << "see " << actual;
+    std::string difference;
+    EXPECT_TRUE(SameImage(window.image, stored, &difference)) << difference << "; see " << actual;
+    resetWindowSystem();
+}
+
+TEST(ProgramTest, QuitEndsTheLoopWithZero) {
+    resetWindowSystem();
+    setTestClock(1000);
+    TApplication app;
+    TMainForm* form = nullptr;
+    app.CreateForm(form);
+    auto* later = new TTimer(form);
+    later->SetInterval(200);
+    later->SetOnTimer([](TObject*) { ClickPath("MainForm.ControlBar.QuitButton"); });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.Terminated());
+    resetWindowSystem();
+}
+
+// Starts program on a virtual display, compares the title and the
+// screenshot of its window with the stored picture; with start, clicks
+// Start and expects the real simulator as the program's child; then clicks
+// Quit and expects the program to end with 0 and no simulator to be left.
+void ShowOnAVirtualDisplay(const std::string& program, const std::string& fixture,
+                           const std::string& shotName, const char* caption, bool start) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+    ProgramWindow here = programWindowHere();
+    VirtualDisplay xvfb(500 + getpid() % 400, "1024x768x24");
+    ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
+    const std::string& name = xvfb.name;
+
+    fs::path dir = fs::temp_directory_path() / (shotName + "_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Started from an argument list, so the checkout's path may hold blanks;
+    // with the fixed fonts, so that the screenshot equals the stored picture.
+    std::string displayVariable = "DISPLAY=" + name, settings = "XDG_CONFIG_HOME=" + dir.string();
+    Child child{fork()};
+    if (child.pid == 0) {
+        execl("/usr/bin/env", "env", "-u", "DRAVEL_TEST", "DRAVEL_FONTS=fixed", displayVariable.c_str(),
+              settings.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::unique_ptr<Display, DisplayCloser> connection = connectTo(name);
+    ASSERT_TRUE(connection) << "cannot open " << name;
+    Display* x = connection.get();
+    Window frame = waitForShownWindow(x);
+    ASSERT_NE(frame, 0u) << "no window was mapped";
+    char* title = nullptr;
+    ASSERT_TRUE(XFetchName(x, frame, &title) && title);
+    EXPECT_STREQ(title, caption);
+    XFree(title);
+
+    int left = 0, top = 0;
+    Window under;
+    XTranslateCoordinates(x, frame, DefaultRootWindow(x), 0, 0, &left, &top, &under);
+    PixelImage stored;
+    ASSERT_TRUE(readPng(FIXTURES + "/" + fixture, &stored));
+    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / (shotName + ".png");
+    std::string difference = "no screenshot";
+    bool same = false;
+    for (int i = 0; i < 50 && !same; i++) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(std::system(("DISPLAY=" + name + " import -window root '" + shot.string() + "'").c_str()),
+                  0);
+        PixelImage screen;
+        ASSERT_TRUE(readPng(shot.string(), &screen)) << shot;
+        same = SameImage(cut(screen, left, top, stored.width, stored.height), stored, &difference);
+    }
+    EXPECT_TRUE(same) << difference << " in " << shot;
+
     int simulatorPid = 0;
     if (start) {
         // The real simulator runs as the program's child, hidden, with the
@@ -121,7 +216,7 @@ void click(Display* x, Window frame, int left, int top, POINT at) {
         // The start waits for the simulator's DDE service before Quit is taken.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
-    click(x, frame, left, top, quit);
+    click(x, frame, left, top, here.quit);
     int status = -1;
     for (int i = 0; i < 400; i++) {
         if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
