@@ -3,7 +3,10 @@
 // box frame. A click is a press and release inside the button, the space
 // bar, or BM_CLICK; an automatic check box then steps its state, an
 // automatic radio button checks itself and clears the other radio buttons
-// of its group, and every kind but the group box sends BN_CLICKED.
+// of its group, and every kind but the group box sends BN_CLICKED. A push
+// button places its caption by its style bits (BS_LEFT, BS_RIGHT, BS_TOP,
+// BS_BOTTOM, BS_MULTILINE; centred when they are not given), or shows its
+// image there with BS_BITMAP.
 #include "platform/dialog_internal.h"
 #include "platform/gdi.h"
 
@@ -13,6 +16,7 @@ struct ButtonState {
     UINT check = BST_UNCHECKED; // BST_CHECKED or BST_INDETERMINATE for check and radio kinds
     bool pushed = false;        // held down by the mouse or the space bar
     bool focused = false;
+    HBITMAP image = nullptr; // handed over by BM_SETIMAGE; the owner keeps it
 };
 
 bool isRadio(DWORD type) {
@@ -69,6 +73,52 @@ void paintBox(HDC dc, DWORD type, const ButtonState* s, const RECT& client) {
     SelectObject(dc, oldBrush);
 }
 
+// Where a width x height piece goes inside area by the alignment bits.
+RECT placed(const RECT& area, DWORD style, int width, int height) {
+    DWORD h = style & BS_CENTER, v = style & BS_VCENTER;
+    int x = h == BS_LEFT    ? area.left
+            : h == BS_RIGHT ? area.right - width
+                            : (area.left + area.right - width) / 2;
+    int y = v == BS_TOP      ? area.top
+            : v == BS_BOTTOM ? area.bottom - height
+                             : (area.top + area.bottom - height) / 2;
+    return RECT{x, y, x + width, y + height};
+}
+
+// The caption or the image of a push button. Centred on one line, the
+// caption fills the button's whole rectangle; placed against an edge, it
+// keeps a margin of 4 pixels from the side and 3 from the top or bottom.
+void paintPushContent(HDC dc, HWND window, const ButtonState* s, const RECT& r, const std::string& text) {
+    DWORD style = DWORD(GetWindowLong(window, GWL_STYLE));
+    RECT area = r;
+    if ((style & BS_CENTER) == BS_LEFT || (style & BS_CENTER) == BS_RIGHT) InflateRect(&area, -4, 0);
+    if ((style & BS_VCENTER) == BS_TOP || (style & BS_VCENTER) == BS_BOTTOM) InflateRect(&area, 0, -3);
+    BITMAP b{};
+    if ((style & BS_BITMAP) && s->image && GetObject(s->image, sizeof b, &b) == int(sizeof b)) {
+        RECT at = placed(area, style, int(b.bmWidth), int(b.bmHeight));
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, s->image);
+        BitBlt(dc, at.left, at.top, int(b.bmWidth), int(b.bmHeight), source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+        return;
+    }
+    UINT h = (style & BS_CENTER) == BS_LEFT    ? DT_LEFT
+             : (style & BS_CENTER) == BS_RIGHT ? DT_RIGHT
+                                               : DT_CENTER;
+    if (!(style & BS_MULTILINE)) {
+        UINT v = (style & BS_VCENTER) == BS_TOP      ? DT_TOP
+                 : (style & BS_VCENTER) == BS_BOTTOM ? DT_BOTTOM
+                                                     : DT_VCENTER;
+        drawControlText(dc, text, &area, h | v | DT_SINGLELINE);
+        return;
+    }
+    RECT measured{0, 0, area.right - area.left, 0};
+    drawControlText(dc, text, &measured, h | DT_WORDBREAK | DT_CALCRECT);
+    RECT at = placed(area, style, area.right - area.left, measured.bottom - measured.top);
+    drawControlText(dc, text, &at, h | DT_WORDBREAK);
+}
+
 void paint(HWND window, const ButtonState* s) {
     PAINTSTRUCT ps;
     HDC dc = beginControlPaint(window, &ps);
@@ -103,7 +153,7 @@ void paint(HWND window, const ButtonState* s) {
                 InflateRect(&inner, -2, -2);
                 InvertRect(dc, &inner);
             }
-            drawControlText(dc, text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            paintPushContent(dc, window, s, r, text);
         }
     }
     endControlPaint(window, &ps);
@@ -188,6 +238,15 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             LONG((DWORD(GetWindowLong(window, GWL_STYLE)) & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK)));
         if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
+    case BM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP) return 0;
+        HBITMAP old = s->image;
+        s->image = reinterpret_cast<HBITMAP>(lParam);
+        InvalidateRect(window, nullptr, TRUE);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(s->image) : 0;
     case BM_CLICK:
         if (IsWindowEnabled(window)) click(window, s);
         return 0;

@@ -141,8 +141,10 @@ constexpr DWORD BS_AUTO3STATE = 0x6;
 constexpr DWORD BS_GROUPBOX = 0x7;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_TYPEMASK = 0xF;
-// Text placement, word wrap and image styles, kept in a button's style for
-// its owner to read back; the platform's button draws its caption centred.
+// Text placement, word wrap and image styles of a push button: the caption
+// goes left, right or centred, to the top, bottom or middle, on one line or
+// wrapped at blanks; with BS_BITMAP the button shows the image it was
+// handed (BM_SETIMAGE, not owned) in the caption's place instead.
 constexpr DWORD BS_ICON = 0x40;
 constexpr DWORD BS_BITMAP = 0x80;
 constexpr DWORD BS_LEFT = 0x100;
@@ -153,6 +155,7 @@ constexpr DWORD BS_BOTTOM = 0x800;
 constexpr DWORD BS_VCENTER = 0xC00;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr UINT BM_SETIMAGE = 0x00F7; // wParam IMAGE_BITMAP or IMAGE_ICON, lParam the handle
+constexpr UINT BM_GETIMAGE = 0x00F6; // wParam IMAGE_BITMAP: the image handed over, or null
 constexpr WPARAM IMAGE_BITMAP = 0;
 constexpr WPARAM IMAGE_ICON = 1;
 constexpr UINT BM_GETCHECK = 0x00F0;

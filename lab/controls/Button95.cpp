@@ -77,9 +77,10 @@ void TButton95::SetImage() {
     SendMessage(Handle_, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(Picture_.Bitmap().Handle()));
 }
 
+// A picture that comes or goes changes the style bit; another picture in
+// place of one only changes the image the window shows.
 void TButton95::UpdateImageStyle() {
-    DWORD style = ImageStyle();
-    if (style == 0 || (Style_ & style) == style) {
+    if (!HandleAllocated() || ImageStyle() == (Style_ & BS_BITMAP)) {
         SetImage();
         return;
     }
