@@ -136,6 +136,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETREDRAW:
         w->redraw = wParam != 0;
+        paintStateChanged();
         return 0;
     case WM_WINDOWPOSCHANGED:
         return positionChanged(window, reinterpret_cast<const WINDOWPOS*>(lParam));

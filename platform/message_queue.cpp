@@ -14,8 +14,14 @@
 #include "platform/window_internal.h"
 #include "platform/window_test.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -46,7 +52,60 @@ MSG generated(HWND window, UINT message, WPARAM wParam) {
     return MSG{window, message, wParam, 0, GetTickCount(), windows().cursorPos};
 }
 
-bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+// A peek of an empty queue reads no clock and polls nothing: a ticker thread
+// marks every millisecond, and only the first peek after a mark asks the
+// driver for events and looks at the timers. The ticker parks itself when
+// no peek came for a while; a peek while it is parked, and every peek with
+// the test clock held, looks at everything.
+constexpr int TICK_MICROSECONDS = 1000;
+constexpr int IDLE_TICKS_BEFORE_PARKING = 50;
+
+struct PeekTicker {
+    alignas(64) std::atomic<bool> ticked{true};
+    std::atomic<int> running{0}; // 1 while the ticker ticks; waited on while parked
+    alignas(64) std::atomic<bool> peeked{false};
+    bool forked = false;
+};
+PeekTicker ticker;
+
+void tickerLoop() {
+    int idle = 0;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::microseconds(TICK_MICROSECONDS));
+        ticker.ticked.store(true, std::memory_order_relaxed);
+        if (ticker.peeked.exchange(false, std::memory_order_relaxed)) {
+            idle = 0;
+        } else if (++idle >= IDLE_TICKS_BEFORE_PARKING) {
+            ticker.running.store(0);
+            ticker.running.wait(0);
+            idle = 0;
+        }
+    }
+}
+
+// Whether this peek looks at the driver and the timers.
+bool peekLooksAtClockSources() {
+    if (isTestClockHeld() || ticker.forked) return true;
+    ticker.peeked.store(true, std::memory_order_relaxed);
+    if (!ticker.running.load(std::memory_order_relaxed)) {
+        static std::once_flag started;
+        ticker.running.store(1);
+        bool first = false;
+        std::call_once(started, [&] {
+            first = true;
+            // A child made by fork has no ticker: its peeks look every time.
+            pthread_atfork(nullptr, nullptr, [] { ticker.forked = true; });
+            std::thread(tickerLoop).detach();
+        });
+        if (!first) ticker.running.notify_one();
+        return true;
+    }
+    if (!ticker.ticked.load(std::memory_order_relaxed)) return false;
+    ticker.ticked.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool clockSources = true) {
     WindowSystem& s = windows();
     if (!s.posted.empty() && takeFrom(s.posted, msg, filter, min, max, remove)) return true;
     while (!s.input.empty() && takeFrom(s.input, msg, filter, min, max, remove))
@@ -63,7 +122,8 @@ bool takeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
         }
     }
     // Without timers there is no clock to read: an empty queue stays cheap to poll.
-    return inRange(min, max, WM_TIMER) && !s.timers.empty() && takeDueTimer(msg, filter, remove);
+    return clockSources && inRange(min, max, WM_TIMER) && !s.timers.empty() &&
+           takeDueTimer(msg, filter, remove);
 }
 
 bool runIdleHook() {
@@ -214,9 +274,15 @@ BOOL GetMessage(MSG* msg, HWND window, UINT min, UINT max) {
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT min, UINT max, UINT remove) {
     startRetrieval();
-    windowDriver().waitForEvents(0);
+    bool look = peekLooksAtClockSources();
+    // The common case between the steps of a run: nothing at all waits.
+    const WindowSystem& s = windows();
+    if (!look && s.posted.empty() && s.input.empty() && !s.quitPending &&
+        (s.nothingToPaint || s.topLevels.empty()))
+        return FALSE;
+    if (look) windowDriver().waitForEvents(0);
     bool taking = remove & PM_REMOVE;
-    if (!takeMessage(msg, window, min, max, taking)) return FALSE;
+    if (!takeMessage(msg, window, min, max, taking, look)) return FALSE;
     if (taking) windows().lastMessageTime = msg->time;
     return TRUE;
 }

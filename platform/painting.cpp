@@ -15,6 +15,7 @@ WindowPaintHooks hooks;
 
 void addUpdate(WindowRecord* w, const RECT& area, bool erase) {
     if (!w->redraw) return;
+    paintStateChanged();
     SIZE s = clientSizeOf(w);
     RECT client{0, 0, s.cx, s.cy}, r;
     if (!IntersectRect(&r, &area, &client)) return;
@@ -83,9 +84,16 @@ void exposeScreenArea(const RECT& screen, HWND except) {
     }
 }
 
+void paintStateChanged() {
+    windows().nothingToPaint = false;
+}
+
 HWND windowNeedingPaint(HWND filter) {
-    for (HWND top : windows().topLevels)
+    WindowSystem& s = windows();
+    if (s.nothingToPaint) return nullptr;
+    for (HWND top : s.topLevels)
         if (HWND found = firstNeedingPaint(top, filter)) return found;
+    if (!filter) s.nothingToPaint = true;
     return nullptr;
 }
 

@@ -38,6 +38,31 @@ bool timerMatches(const Timer& t, HWND filter) {
     return !filter || filterMatches(filter, t.window);
 }
 
+// The coarse clock is read from memory the kernel keeps, with no hardware
+// clock behind it; it lags the precise one by at most its resolution. A
+// tick count it gives, plus that lag, is never earlier than the precise
+// tick count.
+DWORD latestPossibleTick() {
+    static const int64_t lag = [] {
+        timespec res{};
+        clock_getres(CLOCK_MONOTONIC_COARSE, &res);
+        return int64_t(res.tv_sec) * 1000 + (res.tv_nsec + 999999) / 1000000 + 1;
+    }();
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return DWORD(int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + lag + testClock.offset);
+}
+
+// No timer can be due yet: a peek of an empty queue (a run between its
+// steps) then reads no precise clock.
+bool noneCanBeDue(HWND filter) {
+    if (testClock.held) return false;
+    DWORD latest = latestPossibleTick();
+    for (const Timer& t : windows().timers)
+        if (timerMatches(t, filter) && isDue(t, latest)) return false;
+    return true;
+}
+
 Timer* findTimer(HWND window, UINT_PTR id) {
     for (Timer& t : windows().timers)
         if (t.window == window && t.id == id) return &t;
@@ -121,6 +146,7 @@ void dropTimersOf(HWND window) {
 }
 
 bool takeDueTimer(MSG* msg, HWND filter, bool remove) {
+    if (noneCanBeDue(filter)) return false;
     DWORD now = GetTickCount();
     Timer* best = nullptr;
     for (Timer& t : windows().timers) {

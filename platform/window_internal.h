@@ -86,6 +86,7 @@ struct WindowSystem {
     std::deque<MSG> posted;             // PostMessage, TranslateMessage
     std::deque<MSG> input;              // mouse and keyboard input, already routed
     bool quitPending = false;           // PostQuitMessage was called
+    bool nothingToPaint = false;        // the last unfiltered paint search found nothing, and nothing changed
     int quitCode = 0;                   // its exit code
     std::vector<Timer> timers;
     UINT_PTR nextTimerId = 1;  // next id of a thread timer
@@ -150,6 +151,10 @@ void placeInZOrder(HWND window, HWND insertAfter);
 void invalidateArea(HWND window, const RECT& clientArea); // the window and visible children below it
 void invalidateWhole(HWND window);                        // client areas of it and its descendants
 void exposeScreenArea(const RECT& screen, HWND except);   // top-level windows under a vanished area
+// Called by whatever may give a window something to paint (an update area,
+// a show, a style or the redraw flag): until then a search that found
+// nothing finds nothing again without walking the windows.
+void paintStateChanged();
 HWND windowNeedingPaint(HWND filter);
 
 // timers.cpp

@@ -239,7 +239,10 @@ bool applyWindowPos(WindowRecord* w, WINDOWPOS& wp) {
         placeInZOrder(w, wp.hwndInsertAfter);
         restacked = before != siblingsOf(w);
     }
-    if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+    if (wp.flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+        paintStateChanged();
+    }
     if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     bool nowVisible = styleVisible(w);
     WindowSystem& s = windows();

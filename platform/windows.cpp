@@ -372,6 +372,7 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
         break;
     case GWL_STYLE:
         w->style = DWORD(value);
+        paintStateChanged();
         break;
     case GWL_EXSTYLE:
         w->exStyle = DWORD(value);

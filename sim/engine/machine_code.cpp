@@ -217,7 +217,8 @@ template <class F> void forEachIntegrator(F f) {
 // One walk inside a step, with the unit delays' latch after it.
 void writeStageWalk(Writer& w, const CompiledPlan& plan, uint32_t phase) {
     writeWalk(w, plan, finishStep, phase);
-    w.callIfByte(&runState.unitDelayLatch, latchUnitDelays);
+    // Only a unit delay sets the latch: without one it stays clear.
+    if (unitDelayList.curSize) w.callIfByte(&runState.unitDelayLatch, latchUnitDelays);
     writeDerivatives(w);
 }
 
@@ -257,8 +258,9 @@ bool writeStep(mc::Function* f, const CompiledPlan& plan, int method) {
         return true;
     }
     case INTEG_RK2: {
+        // h / 2 as h * 0.5: the same double for every h, without a division.
         uint32_t t0 = w.load(t), h = w.load(hAt), two = w.constant(2.0);
-        w.store(hAt, w.div(h, two));
+        w.store(hAt, w.mul(h, w.constant(0.5)));
         writeDerivatives(w);
         forEachIntegrator([&](Node* node, IntegratorAux* r, double* out) {
             w.store(out, w.add(w.load(&r->x0), w.mul(w.load(hAt), w.load(&node->derivative))));
@@ -278,7 +280,7 @@ bool writeStep(mc::Function* f, const CompiledPlan& plan, int method) {
     }
     case INTEG_RK4: {
         uint32_t t0 = w.load(t), h = w.load(hAt), two = w.constant(2.0);
-        uint32_t q = w.div(h, two);
+        uint32_t q = w.mul(h, w.constant(0.5));
         w.store(hAt, q);
         w.storeByte(stage, 0);
         writeDerivatives(w);

@@ -244,6 +244,7 @@ TEST_F(MachineCode, APanicInsideMachineCodeAbortsTheRunAsOnTheCompiledList) {
     makeRecorder(panicking);
     std::vector<std::vector<std::string>> boxes;
     std::vector<std::vector<double>> traces;
+    setTestClock(5000); // the box counts real seconds: none pass
     for (const char* path : PATHS) {
         clearMessageBoxLog();
         setenv("DRAVEL_EVALUATION", path, 1);
