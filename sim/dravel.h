@@ -26,6 +26,7 @@
 // The entry points of an add-on library (linear analysis, diagram filters).
 #define ADDON_EXPORT extern "C" __attribute__((visibility("default")))
 
+struct AxisRange;
 struct Node;
 struct NodeGenInfo;
 struct SampleDecimation;
@@ -464,6 +465,14 @@ struct OptimizerInfo {
 };
 static_assert(sizeof(OptimizerInfo) == 16);
 
+// The entries of the optimizer library dopt32. "Optimize" gets the unknowns
+// 1-based (element 0 unused), their number, the numbers of cost and of
+// globalConstraint blocks, and drives its runs through the requests 14 to
+// 19; its result is not used. "OptimizeEvent" gets (0, event code,
+// argument, text) and answers a text or null.
+using OptimizeFunc = int (*)(double* p, int n, int costCount, int constraintCount);
+using OptimizeEventFunc = const char* (*)(intptr_t window, int code, int argument, const char* text);
+
 // The argument of REQ_SET_CONNECTOR_LABEL, passed by address.
 struct ConnectorLabelRequest {
     int32_t port;
@@ -740,6 +749,43 @@ DRAVEL_EXPORT void insertNodeOnInputPort(Node* node, Node* target, int port);
 // ---- shell/connector_window.h ----
 
 DRAVEL_EXPORT INT_PTR wartSetupDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- shell/dialog_fields.h ----
+
+// One row of a dialog's field table: how a value of a plain record is shown
+// in a control and read back. The table ends with a row of type 0; a row
+// names its value by its offset in the record, so one table serves every
+// record of a type.
+struct DlgField {
+    int32_t type;      // DLGF_*; only the low byte counts; 0 ends the table
+    int32_t controlId; // the dialog control
+    int32_t offset;    // byte offset of the value in the record
+    intptr_t extra; // DLGF_TEXT: buffer size with the NUL; DLGF_COMBO: const char* const* items, null ended
+};
+enum DlgFieldType {
+    DLGF_DOUBLE = 1, // double, shown "%.10g", read back as an expression
+    DLGF_INT = 3,    // int32_t: a number, or the checked button of a radio group
+    DLGF_CHECK = 6,  // one byte: the check state 0, 1 or 2
+    DLGF_TEXT = 10,  // char[extra]
+    DLGF_COMBO = 14, // int32_t: the selected item's index, -1 for none
+};
+// Rows of DLGF_INT that follow one another with the same offset are one
+// radio group, from the first row's button to the last's; the record holds
+// the control id of the checked button.
+DRAVEL_EXPORT void setDlgFields(HWND dialog, const DlgField* table, void* record); // on WM_INITDIALOG
+DRAVEL_EXPORT void getDlgFields(HWND dialog, const DlgField* table, void* record); // on OK
+
+DRAVEL_EXPORT void setDlgDouble(HWND dialog, int id, double value);    // "%.10g"
+DRAVEL_EXPORT double getDlgDouble(HWND dialog, int id);                // the text as an expression; empty 0.0
+DRAVEL_EXPORT void setDlgLong(HWND dialog, int id, int32_t value);     // "%ld"
+DRAVEL_EXPORT int32_t getDlgLong(HWND dialog, int id);                 // signed decimal; no digits 0
+DRAVEL_EXPORT void focusDlgItem(HWND dialog, int id);                  // when the control exists
+DRAVEL_EXPORT void enableDlgItemPair(HWND dialog, int id, int enable); // the control and the one after it
+DRAVEL_EXPORT void swapAxisRanges(AxisRange* a, AxisRange* b);         // exchanges the two records
+
+// ---- shell/optimize_dialog.h ----
+
+DRAVEL_EXPORT INT_PTR optimizeDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- shell/dde.h ----
 

@@ -4,6 +4,7 @@
 #include "sim/engine/block_library.h"
 
 #include "sim/engine/linear_system.h"
+#include "sim/engine/optimizer.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
@@ -44,5 +45,6 @@ void registerBlockLibrary() {
     RunControl run{};
     run.abortRun = abortSimulation;
     run.checkpointStates = checkpointStates;
+    run.optimizerEvent = sendOptimizerEvent;
     setRunControl(run);
 }

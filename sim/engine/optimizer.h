@@ -1,9 +1,35 @@
-// The optimizer: Go with optimizing asked for, its setup dialog and its
-// library. It is not built yet; until it is, Go with optimizing says that the
-// optimizer is not available rather than pass a plain simulation off as an
-// optimization, the dialog shows nothing and no library is loaded.
+// The optimizer: Go with Perform Optimization on adjusts the outputs of the
+// diagram's parameterUnknown blocks so that the sum of the absolute inputs
+// of its cost blocks at the end of a run becomes as small as possible. Every
+// cost evaluation is one whole run. The methods are Powell's direction set
+// (664), Polak-Ribiere (665) and Fletcher-Reeves (666) conjugate gradients
+// over a numerical gradient, the outside library dopt32 (667) and the
+// implicit solver's Newton-Raphson step (663).
 #pragma once
 
-bool runOptimization(); // false, once said, when no optimization ran
-void showOptimizeDialog();
-void unloadOptimizerDll();
+// The method codes of OptimizerSettings::method.
+enum OptimizerMethod {
+    OPT_NEWTON = 663,
+    OPT_POWELL = 664,
+    OPT_POLAK_RIBIERE = 665,
+    OPT_FLETCHER_REEVES = 666,
+    OPT_USER = 667,
+};
+
+// Event codes the optimizer library is sent besides EVT_SAVE_DATA and
+// EVT_SIM_END (sim/userblock.h).
+constexpr int EVT_OPTIMIZER_SETUP = 3028; // the library shows its own settings
+
+bool runOptimization(); // Go in optimize mode; false when no method could start
+
+// The pieces the methods are made of; p and grad are 1-based (element 0 unused).
+double optimizerCost(double* p);            // sets the unknowns, one run, the total cost
+void setParameterUnknowns(const double* p); // each value clamped into its unknown's bounds
+double getTotalCost();                      // sum of |input 1| of the cost blocks; 0.0 when one is unreadable
+int runSimulationForOptimizer(); // one run from the range start: its stop code; 0 when not optimizing
+void numericGradient(double* p, double* grad);
+
+// The event call into dopt32: only while the method is 667; null when the
+// library or its event entry is missing.
+const char* sendOptimizerEvent(int code, int argument, const char* text);
+void unloadOptimizerDll(); // at program exit: the library freed once

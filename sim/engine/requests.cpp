@@ -13,6 +13,7 @@
 #include "sim/engine/exec_order.h"
 #include "sim/engine/implicit_solvers.h"
 #include "sim/engine/linearize.h"
+#include "sim/engine/optimizer.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
@@ -195,15 +196,6 @@ intptr_t blockOutputs(Node* node) {
     return reinterpret_cast<intptr_t>(out);
 }
 
-intptr_t optimizerRun() {
-    if (!optimizeMode) return 0;
-    buildExecutionOrder(true);
-    runSimulation(simSettings.rangeStart);
-    optimizerSettings.optimizerRunCount++;
-    setRunCount(optimizerSettings.optimizerRunCount);
-    return simStopCode;
-}
-
 intptr_t handleRecordCode(int code, void* pointer) {
     auto* values = static_cast<double*>(pointer);
     switch (code) {
@@ -261,7 +253,7 @@ intptr_t handleRecordCode(int code, void* pointer) {
         return 0;
     case REQ_OPTIMIZER_RUN:
         if (isEvaluatingUserBlock() || isSimRunning()) return -1;
-        return optimizerRun();
+        return runSimulationForOptimizer();
     case REQ_REMOVE_BLOCK_MENU_ITEM:
         if (pointer) engineHost().removeBlockMenuItem(static_cast<const char*>(pointer));
         return 0;

@@ -5,10 +5,10 @@
 // a stopped run until it is resumed or restarted.
 #include "sim/engine/run_commands.h"
 
-#include "platform/library.h"
 #include "platform/msgbox.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/integrators.h"
+#include "sim/engine/optimizer.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
@@ -22,19 +22,9 @@
 #include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
 
-constexpr int OPTIMIZE_EXTERNAL = 667; // the optimizer method served by the outside library
-
-using OptimizerEventFunc = const char* (*)(int window, int code, int argument, const char* text);
-
 int notifyOptimizerOfStop() {
-    if (optimizerSettings.method != OPTIMIZE_EXTERNAL) return -1;
-    static HMODULE library;
-    static OptimizerEventFunc event;
-    if (!library) library = LoadLibrary("dopt32");
-    if (library && !event)
-        event = reinterpret_cast<OptimizerEventFunc>(GetProcAddress(library, "OptimizeEvent@16"));
-    if (!event) return 0;
-    return int(reinterpret_cast<intptr_t>(event(0, EVT_SIM_END, 0, nullptr)));
+    if (optimizerSettings.method != OPT_USER) return -1;
+    return int(reinterpret_cast<intptr_t>(sendOptimizerEvent(EVT_SIM_END, 0, nullptr)));
 }
 
 int stopSimulation(int code) {

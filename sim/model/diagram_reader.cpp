@@ -26,10 +26,12 @@
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/password_dialog.h"
+#include "sim/model/run_control.h"
 #include "sim/model/services.h"
 #include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 #include "sim/model/variable_index.h"
+#include "sim/userblock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,7 +354,12 @@ static int readHeaderKey() {
         return 1;
     case 'a': {
         int k = getC();
-        if (k != '\n' && expectChar('=')) skipQuotedField();
+        if (k == '0' && expectChar('=')) {
+            readQuotedString(scratchBuffer, LONG_TEXT_CAPACITY);
+            runControl().optimizerEvent(EVT_SAVE_DATA, 0, scratchBuffer);
+        } else if (k != '\n' && expectChar('=')) {
+            skipQuotedField();
+        }
         return 1;
     }
     case 'r':

@@ -28,6 +28,7 @@
 #include "sim/model/streams.h"
 #include "sim/model/strutil.h"
 #include "sim/model/wart.h"
+#include "sim/userblock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,7 @@ void writeDiagramHeader(int blockCount, int full) {
     }
     writeSettings(blockCount);
     writePageMargins();
+    if (full) writeTextKey("Pa0", runControl().optimizerEvent(EVT_SAVE_DATA, 0, nullptr), LONG_TEXT_CAPACITY);
     writeConnectionTypes();
 }
 

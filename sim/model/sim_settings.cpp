@@ -27,10 +27,10 @@ static SimSettings templateFromProfile() {
 SimSettings simSettingsTemplate = templateFromProfile();
 SimSettings simSettings = simSettingsTemplate;
 int32_t simStopCode = 0;
-uint8_t optimizeMode = 0;
 
 ImplicitSolverSettings implicitSolver = {0, 10, 1e-4, 1.0, 1e-7, 0};
 OptimizerSettings optimizerSettings = {1.0, 50, 664, 0, 0};
+uint8_t& optimizeMode = optimizerSettings.performOptimization;
 
 // Indexed by code - INTEG_EULER: status-bar text, dialog text.
 static const char* const methodTexts[][2] = {

@@ -106,9 +106,13 @@ struct OptimizerSettings {
 };
 extern OptimizerSettings optimizerSettings;
 
-// The optimizer's mode flag: set while the optimizer drives the runs; it
-// suppresses Auto Restart and the end-of-run message.
-extern uint8_t optimizeMode;
+// The optimizer's mode flag is Perform Optimization itself, one byte under
+// two names: set, Go runs the optimizer, Auto Restart and the end-of-run
+// message are suppressed, and the parameterUnknown blocks keep the values
+// the optimizer gives them. The diagram's Po line sets it, the settings
+// reset of a new or newly read diagram clears it (before the Po line is
+// read), and the -o option sets it after the command line's diagram is read.
+extern uint8_t& optimizeMode;
 
 // At start-up, after the profile is read: the template from the profile,
 // then copied whole into simSettings. A new or newly read diagram resets them

@@ -51,6 +51,7 @@
 #include "sim/shell/font.h"
 #include "sim/shell/frame.h"
 #include "sim/shell/help.h"
+#include "sim/shell/optimize_dialog.h"
 #include "sim/shell/preferences.h"
 #include "sim/shell/printing.h"
 #include "sim/shell/startup.h"
@@ -231,13 +232,22 @@ void goCommand(void (*run)()) {
     run();
 }
 
-// Go with optimizing asked for. While the optimizer is not available a -re
-// run ends here, with the status of a failure, where the optimizer would
-// have ended it.
+// Go with Perform Optimization on. With -o and -re the program leaves once
+// the optimization is over, on every way out; an optimization that could not
+// start (no unknown or cost block, no library, an Abort) leaves with the
+// status of a failure. Without -o, goCommand has posted the exit after the
+// first run.
 static void goOptimizing() {
-    if (runOptimization() || !(startupFlags & STARTUP_EXIT)) return;
-    noteFailureForExit();
-    if (frameWindow) PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
+    struct ExitAfterOptimizing {
+        bool started = false;
+        ~ExitAfterOptimizing() {
+            if (!(startupFlags & STARTUP_EXIT)) return;
+            if (!started) noteFailureForExit();
+            if ((startupFlags & STARTUP_OPTIMIZE) && frameWindow)
+                PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
+        }
+    } exit;
+    exit.started = runOptimization();
 }
 
 void displayModeCommand() {

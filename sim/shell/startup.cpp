@@ -51,7 +51,7 @@
 #include <unistd.h>
 
 uint8_t startupFlags;
-uint8_t optimizeOnGo;
+uint8_t& optimizeOnGo = optimizerSettings.performOptimization;
 uint16_t windowsVersion;
 
 HWND frameWindow;
@@ -208,7 +208,6 @@ void applyPassEffects(const PassEffects& effects) {
     }
     if (effects.optimize) {
         optimizeOnGo = 1;
-        optimizerSettings.performOptimization = 1;
     }
 }
 

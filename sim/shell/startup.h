@@ -16,7 +16,7 @@ constexpr uint8_t STARTUP_NO_END_MSG = 0x08; // -ne, -re
 constexpr uint8_t STARTUP_EXIT = 0x10;       // -re: the end of a run posts CMD_EXIT, unless 0x20
 constexpr uint8_t STARTUP_OPTIMIZE = 0x20;   // -o
 extern uint8_t startupFlags;
-extern uint8_t optimizeOnGo;    // Go runs the optimizer
+extern uint8_t& optimizeOnGo;   // Go runs the optimizer: Perform Optimization (sim_settings.h)
 extern uint16_t windowsVersion; // major x 256 + minor
 
 // The windows the loop consults; null while absent.

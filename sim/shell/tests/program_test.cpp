@@ -8,6 +8,7 @@
 #include "platform/tests/virtual_display.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -231,15 +232,81 @@ TEST_F(ProgramTest, SettingsOfTheFirstDiagramDoNotReachTheSecond) {
     EXPECT_EQ(readFile(dir / "second.dxm"), second);
 }
 
-// -o asks Go for the optimizer, which is not built: the run says so instead
-// of running a plain simulation as an optimization, and a -re run ends with
-// the status of a failure.
-TEST_F(ProgramTest, TheOptimizerIsSaidToBeNotAvailable) {
-    std::string err = (dir / "stderr").string();
-    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 20 " + PROGRAM +
-                     " -o -re '" + EXAMPLE + "' 2>" + err);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(readFile(err), "Dravel: The optimizer is not available here\n");
+// A diagram whose unknown x starts at 0.5, with the cost (x - 3)^2 and an
+// export block that writes x at every step of each run to out.
+std::string bowlDiagram(const std::string& method, const fs::path& out) {
+    return "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPS=0\nPE=0.1\nPP=0.1\nPo=1e-08,100," + method +
+           ",0\nN.1=\"const\"(0.5)@10x20\nN.2=\"parameterUnknown\"(0,1e+30,-1e+30)@60x20\n"
+           "N.3=\"const\"(-3)@10x80\nN.4=\"summingJunction\"@110x20\nN.5=\"*\"@160x20\n"
+           "N.6=\"cost\"@210x20\nN.7=\"export\"@110x140#1,0\nn=\"" +
+           out.string() +
+           "\"\nI.2.i1=1.o1\nI.4.i1=2.o1\nI.4.i2=3.o1\nI.5.i1=4.o1\nI.5.i2=4.o1\nI.6.i1=5.o1\n"
+           "I.7.i1=2.o1\n";
+}
+
+// The last value an export file holds.
+double lastExported(const fs::path& file) {
+    std::istringstream lines(readFile(file));
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty() && line[0] != '#' && line != "\r") last = line;
+    return last.empty() ? NAN : std::stod(last);
+}
+
+// -o -re optimizes without anybody there and leaves: each method's last run
+// was made with x at the optimum, or a gradient step of a thousandth beside
+// it, and nothing was said.
+TEST_F(ProgramTest, OptimizesHeadlessAndExits) {
+    for (const char* method : {"664", "665", "666", "667"}) {
+        SCOPED_TRACE(method);
+        fs::path out = dir / (std::string(method) + ".dat");
+        std::ofstream(dir / "bowl.dxm") << bowlDiagram(method, out);
+        std::string err = (dir / "stderr").string();
+        int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM +
+                         " -o -re '" + (dir / "bowl.dxm").string() + "' 2>" + err);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(readFile(err), "");
+        EXPECT_NEAR(lastExported(out), 3.0, 3.001e-3);
+    }
+}
+
+// The external method with dopt32 missing, not a library, or without its
+// Optimize entry: the library's message, no run made, and a failure status.
+// The program is copied into a directory of its own, whose dopt32 the test
+// chooses.
+TEST_F(ProgramTest, AMissingOrBrokenOptimizerLibraryRunsNothing) {
+    fs::create_directories(dir / "prog");
+    fs::copy_file(fs::path(DRAVEL_BIN_DIR) / "dravel32", dir / "prog/dravel32");
+    fs::permissions(dir / "prog/dravel32", fs::perms::owner_all);
+    fs::path out = dir / "out.dat";
+    std::ofstream(dir / "bowl.dxm") << bowlDiagram("667", out);
+    struct Case {
+        const char* what;
+        std::string
+            library; // the text of prog/libdopt32.so; "" for none, "*" the stand-in of another library
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing", "", "Dravel:  error 126 in 'LoadLibrary(dopt32.dll)'\n"},
+        {"no library", "not a shared library", "Dravel:  error 193 in 'LoadLibrary(dopt32.dll)'\n"},
+        {"no Optimize", "*", "Dravel: Can't find function optimize in dopt32.dll\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "prog/libdopt32.so");
+        fs::remove(out);
+        if (c.library == "*")
+            fs::copy_file(fs::path(DRAVEL_BIN_DIR) / "libDxmRT32.so", dir / "prog/libdopt32.so");
+        else if (!c.library.empty())
+            std::ofstream(dir / "prog/libdopt32.so") << c.library;
+        std::string err = (dir / "stderr").string();
+        int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " +
+                         shellWord((dir / "prog/dravel32").string()) + " -o -re '" +
+                         (dir / "bowl.dxm").string() + "' 2>" + err);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(readFile(err), c.message);
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 // A diagram named by a path relative to the current directory finds the
