@@ -159,7 +159,7 @@ TEST_F(Arith, EveryKindOnScalars) {
         clearMessageBoxLog();
         queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
         std::vector<Signal> inputs = c.inputs;
-        Node* node = make(c.type, int(inputs.size()), -1);
+        Node* node = makeBlock(c.type, int(inputs.size()), -1);
         for (size_t i = 0; i < c.params.size(); i++)
             node->param[i] = c.params[i];
         std::vector<Signal*> bound;
@@ -193,7 +193,7 @@ TEST_F(Arith, EveryKindOnScalars) {
 TEST_F(Arith, ComparisonsAndLogicWriteIntegers) {
     for (const char* type : {">", "<", ">=", "<=", "==", "!=", "and", "or", "xor", "not"}) {
         SCOPED_TRACE(type);
-        Node* node = make(type);
+        Node* node = makeBlock(type);
         Signal a = D(3), b = D(1);
         feed(node, {&a, &b});
         node->value.v.raw = ~0ull;
@@ -205,7 +205,7 @@ TEST_F(Arith, ComparisonsAndLogicWriteIntegers) {
 }
 
 TEST_F(Arith, NegatingNothingGivesMinusZero) {
-    Node* node = make("-X");
+    Node* node = makeBlock("-X");
     feed(node, {nullptr});
     evaluate(node);
     EXPECT_TRUE(std::signbit(output(node)));
@@ -213,7 +213,7 @@ TEST_F(Arith, NegatingNothingGivesMinusZero) {
 }
 
 TEST_F(Arith, MinusConnectorsSubtract) {
-    Node* node = make("summingJunction");
+    Node* node = makeBlock("summingJunction");
     static_cast<Wart*>(node->inputs.items[1])->labelLetter = '-';
     Signal a = D(3), b = D(5);
     feed(node, {&a, &b});
@@ -226,7 +226,7 @@ TEST_F(Arith, MinusConnectorsSubtract) {
 }
 
 TEST_F(Arith, IntegerDivisionTruncates) {
-    Node* node = make("/");
+    Node* node = makeBlock("/");
     node->signalType = T_INT;
     node->value.type = T_INT;
     Signal a = D(-7), b = D(2);
@@ -237,7 +237,7 @@ TEST_F(Arith, IntegerDivisionTruncates) {
 }
 
 TEST_F(Arith, DivideByZeroReportedOncePerRun) {
-    Node* node = make("/");
+    Node* node = makeBlock("/");
     Signal a = D(1), zero = D(-0.0);
     feed(node, {&a, &zero});
     setBlockOutput(node, 4);
@@ -300,7 +300,7 @@ const MatrixCase matrixCases[] = {
 TEST_F(Arith, MatrixKindsWorkElementByElement) {
     for (const MatrixCase& c : matrixCases) {
         SCOPED_TRACE(std::string(c.type) + " matrix case " + std::to_string(&c - matrixCases));
-        Node* node = make(c.type, int(c.inputs.size()), -1);
+        Node* node = makeBlock(c.type, int(c.inputs.size()), -1);
         MATRIX* out = matrixOf(2, 2, {-9, -9, -9, -9});
         makeMatrixBlock(node, out);
         std::vector<Signal> signals;
@@ -343,7 +343,7 @@ TEST_F(Arith, MatrixOperandsTooLargeForTheOutputLeaveItAlone) {
                           {"*", 1, 2},    {"/", 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " input " + std::to_string(c.bigInput));
-        Node* node = make(c.type, c.inputs, -1);
+        Node* node = makeBlock(c.type, c.inputs, -1);
         MATRIX* out = matrixOf(2, 1, {-9, -9, 42});
         makeMatrixBlock(node, out);
         MATRIX* big = matrixOf(4, 1, {1, 4, 9, 16});
@@ -361,7 +361,7 @@ TEST_F(Arith, MatrixOperandsTooLargeForTheOutputLeaveItAlone) {
         gfree(big);
     }
     // Both powers' operands are matrices: the exponents must cover the bases.
-    Node* node = make("pow", 2, -1);
+    Node* node = makeBlock("pow", 2, -1);
     MATRIX* out = matrixOf(2, 1, {-9, -9});
     makeMatrixBlock(node, out);
     MATRIX* bases = matrixOf(2, 1, {2, 3});
@@ -380,7 +380,7 @@ TEST_F(Arith, MatrixOperandsTooLargeForTheOutputLeaveItAlone) {
 // a second evaluation within the same step compares with the same earlier
 // input; the first pass only records.
 TEST_F(Arith, CrossDetectSequence) {
-    Node* node = make("crossDetect");
+    Node* node = makeBlock("crossDetect");
     ASSERT_NE(node->aux, nullptr);
     Signal in = D(-1);
     feed(node, {&in});

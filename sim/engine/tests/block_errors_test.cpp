@@ -1,6 +1,7 @@
 // Error marks: the block and every enclosing compound are marked, a message
 // comes once per block, the current block, and the sink list's exclusions.
 #include "platform/msgbox.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
@@ -9,16 +10,14 @@
 
 #include <gtest/gtest.h>
 
+using testdiagram::makeBlock;
+
 namespace {
 
 struct Detached {
     int saved = setDetachedNodeMode(DETACH_INTERNAL);
     ~Detached() { setDetachedNodeMode(saved); }
 };
-
-Node* make(const char* name) {
-    return makeNode(getNodeGenInfoFromName(name), 0, 0, -1, -1);
-}
 
 } // namespace
 
@@ -28,7 +27,7 @@ TEST(BlockErrors, MarkReachesEveryEnclosingCompound) {
     clearMessageBoxLog();
     Node* outer = makeNode(&compoundNodeGenInfo, 0, 0, 0, 0);
     Node* inner = makeNode(&compoundNodeGenInfo, 0, 0, 0, 0);
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     outer->parent = nullptr;
     inner->parent = outer;
     gain->parent = inner;
@@ -45,7 +44,7 @@ TEST(BlockErrors, MarkReachesEveryEnclosingCompound) {
 TEST(BlockErrors, MessageOncePerBlock) {
     Detached detached;
     clearMessageBoxLog();
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     gain->parent = nullptr;
     queueMessageBoxAnswers({IDIGNORE});
     setNodeErrMsg(gain, "100% wrong");
@@ -58,7 +57,7 @@ TEST(BlockErrors, MessageOncePerBlock) {
 
 TEST(BlockErrors, BlockErrMarksTheCurrentBlock) {
     Detached detached;
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     gain->parent = nullptr;
     setCurrentNode(nullptr);
     setBlockErr();
@@ -73,9 +72,9 @@ TEST(BlockErrors, BlockErrMarksTheCurrentBlock) {
 TEST(BlockErrors, SinkListSkipsCommentsCompoundsAndLabels) {
     Detached detached;
     clearSinkNodes();
-    Node* plot = make("plot");
-    addSinkNode(make("comment"));
-    addSinkNode(make("label"));
+    Node* plot = makeBlock("plot");
+    addSinkNode(makeBlock("comment"));
+    addSinkNode(makeBlock("label"));
     addSinkNode(makeNode(&compoundNodeGenInfo, 0, 0, 0, 0));
     addSinkNode(plot);
     ASSERT_EQ(sinkNodeList.curSize, 1u);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/msgbox.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace blocktest {
+
+using testdiagram::makeBlock;
 
 inline Signal dbl(double x) {
     Signal s{};
@@ -103,11 +106,6 @@ struct BlockTest : ::testing::Test {
         setCurrentNode(nullptr);
         simSettings = savedSettings;
         setDetachedNodeMode(savedDetach);
-    }
-    Node* make(const char* type, int inputs = -1, int outputs = -1) {
-        NodeGenInfo* row = getNodeGenInfoFromName(type);
-        EXPECT_NE(row, nullptr) << type;
-        return makeNode(row, 0, 0, inputs, outputs);
     }
 };
 

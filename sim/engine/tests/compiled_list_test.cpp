@@ -44,19 +44,19 @@ Mixed buildMixedDiagram() {
     Node* half = makeConst(0.5);
     Node* g1 = makeGain(2);
     Node* g2 = makeGain(-4);
-    wire(three, 1, g1, 1);
-    wire(half, 1, g2, 1);
-    Node* sum = make("summingJunction", 4);
-    wire(g1, 1, sum, 1);
-    wire(g2, 1, sum, 2);
-    wire(three, 1, sum, 4);
+    wireBlocks(three, 1, g1, 1);
+    wireBlocks(half, 1, g2, 1);
+    Node* sum = makeBlock("summingJunction", 4);
+    wireBlocks(g1, 1, sum, 1);
+    wireBlocks(g2, 1, sum, 2);
+    wireBlocks(three, 1, sum, 4);
     setSign(sum, 2, '-');
-    Node* more = make(">");
-    wire(sum, 1, more, 1);
-    wire(half, 1, more, 2);
-    Node* total = make("summingJunction", 2);
-    wire(more, 1, total, 1);
-    wire(g1, 1, total, 2);
+    Node* more = makeBlock(">");
+    wireBlocks(sum, 1, more, 1);
+    wireBlocks(half, 1, more, 2);
+    Node* total = makeBlock("summingJunction", 2);
+    wireBlocks(more, 1, total, 1);
+    wireBlocks(g1, 1, total, 2);
     makeRecorder(total);
     makeDecay();
     return {sum, total};
@@ -96,7 +96,7 @@ void buildRampThroughGain() {
     Node* integ = makeActingRamp();
     Node* actor = fedBy(integ);
     actingGain = makeGain(2);
-    wire(actor, 1, actingGain, 1);
+    wireBlocks(actor, 1, actingGain, 1);
     makeRecorder(actingGain);
 }
 

@@ -67,7 +67,7 @@ intptr_t userEvent(HWND, int code, int argument, void* pointer) {
 void userFunction(double*, double*, double*) {}
 
 Node* makeUserBlock(bool withEvent) {
-    Node* node = make("userFunction", 0, 0);
+    Node* node = makeBlock("userFunction", 0, 0);
     auto* aux = static_cast<UserBlockAux*>(node->aux);
     aux->function = reinterpret_cast<void*>(userFunction);
     aux->eventFunction = withEvent ? reinterpret_cast<void*>(userEvent) : nullptr;

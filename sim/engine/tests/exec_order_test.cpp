@@ -67,13 +67,13 @@ struct ExecOrder : ::testing::Test {
 } // namespace
 
 TEST_F(ExecOrder, UnconnectedPlotGivesEmptyListsAndAFedPlotIsARoot) {
-    Node* plot = make("plot");
+    Node* plot = makeBlock("plot");
     buildExecutionOrder(false);
     EXPECT_TRUE(members(executionList).empty());
     EXPECT_TRUE(members(displayList).empty());
 
-    Node* sine = make("sinusoid");
-    wire(sine, 1, plot, 1);
+    Node* sine = makeBlock("sinusoid");
+    wireBlocks(sine, 1, plot, 1);
     buildExecutionOrder(false);
     EXPECT_EQ(members(executionList), std::vector<Node*>{sine});
     EXPECT_EQ(members(displayList), std::vector<Node*>{plot});
@@ -82,18 +82,18 @@ TEST_F(ExecOrder, UnconnectedPlotGivesEmptyListsAndAFedPlotIsARoot) {
 
 TEST_F(ExecOrder, SourcesComeBeforeTheirConsumers) {
     // step -> sum(1); sum -> gain1 -> integrator -> gain2 -> sum(2); integrator -> plot
-    Node* plot = make("plot");
-    Node* gain2 = make("gain");
-    Node* integ = make("integrator");
-    Node* gain1 = make("gain");
-    Node* sum = make("summingJunction");
-    Node* step = make("step");
-    wire(step, 1, sum, 1);
-    wire(sum, 1, gain1, 1);
-    wire(gain1, 1, integ, 1);
-    wire(integ, 1, gain2, 1);
-    wire(gain2, 1, sum, 2);
-    wire(integ, 1, plot, 1);
+    Node* plot = makeBlock("plot");
+    Node* gain2 = makeBlock("gain");
+    Node* integ = makeBlock("integrator");
+    Node* gain1 = makeBlock("gain");
+    Node* sum = makeBlock("summingJunction");
+    Node* step = makeBlock("step");
+    wireBlocks(step, 1, sum, 1);
+    wireBlocks(sum, 1, gain1, 1);
+    wireBlocks(gain1, 1, integ, 1);
+    wireBlocks(integ, 1, gain2, 1);
+    wireBlocks(gain2, 1, sum, 2);
+    wireBlocks(integ, 1, plot, 1);
     buildExecutionOrder(false);
 
     EXPECT_EQ(members(integratorList), std::vector<Node*>{integ});
@@ -129,25 +129,25 @@ TEST_F(ExecOrder, LoopsAreAlgebraicUnlessAStateBlockCutsThem) {
         SCOPED_TRACE(c.breaker ? c.breaker : "plain");
         clearDiagram();
         clearMessageBoxLog();
-        Node* plot = make("plot");
-        Node* sum = make("summingJunction");
-        Node* g1 = make("gain");
-        Node* g2 = make("gain");
-        wire(sum, 1, g1, 1);
-        wire(g1, 1, g2, 1);
-        wire(sum, 1, plot, 1);
+        Node* plot = makeBlock("plot");
+        Node* sum = makeBlock("summingJunction");
+        Node* g1 = makeBlock("gain");
+        Node* g2 = makeBlock("gain");
+        wireBlocks(sum, 1, g1, 1);
+        wireBlocks(g1, 1, g2, 1);
+        wireBlocks(sum, 1, plot, 1);
         Node* last = g2;
         if (c.breaker) {
-            Node* b = make(c.breaker);
+            Node* b = makeBlock(c.breaker);
             if (auto* tf =
                     static_cast<LinearSystemAux*>(b->nodeType == BK_TRANSFER_FUNCTION ? b->aux : nullptr)) {
                 tf->numerator.count = c.numerator;
                 tf->denominator.count = c.denominator;
             }
-            wire(g2, 1, b, 1);
+            wireBlocks(g2, 1, b, 1);
             last = b;
         }
-        wire(last, 1, sum, 2);
+        wireBlocks(last, 1, sum, 2);
         buildExecutionOrder(false);
         if (!c.algebraic) {
             EXPECT_TRUE(boxTexts().empty());
@@ -178,13 +178,13 @@ TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingFromItsStoredValueAndNotListed
     BlockFunc saved = row->func;
     row->func = countingConst;
     constCalls = 0;
-    Node* plot = make("plot");
-    Node* gain = make("gain");
-    Node* k = make("const");
+    Node* plot = makeBlock("plot");
+    Node* gain = makeBlock("gain");
+    Node* k = makeBlock("const");
     k->param[0] = 1.0;
     k->param[1] = 4.5;
-    wire(k, 1, gain, 1);
-    wire(gain, 1, plot, 1);
+    wireBlocks(k, 1, gain, 1);
+    wireBlocks(gain, 1, plot, 1);
     buildExecutionOrder(false);
     row->func = saved;
     EXPECT_EQ(members(executionList), std::vector<Node*>{gain});
@@ -193,13 +193,13 @@ TEST_F(ExecOrder, ConstIsEvaluatedOnceWhileSortingFromItsStoredValueAndNotListed
 }
 
 TEST_F(ExecOrder, IntegratorsAreNumberedInListOrderInBothBanks) {
-    Node* plot = make("plot", 3, 0);
-    Node* a = make("integrator");
-    Node* b = make("integrator");
-    Node* c = make("integrator");
-    wire(a, 1, plot, 1);
-    wire(b, 1, plot, 2);
-    wire(c, 1, plot, 3);
+    Node* plot = makeBlock("plot", 3, 0);
+    Node* a = makeBlock("integrator");
+    Node* b = makeBlock("integrator");
+    Node* c = makeBlock("integrator");
+    wireBlocks(a, 1, plot, 1);
+    wireBlocks(b, 1, plot, 2);
+    wireBlocks(c, 1, plot, 3);
     for (Node* n : {a, b, c})
         n->param[1] = n->param[4] = 99;
     buildExecutionOrder(false);
@@ -212,12 +212,12 @@ TEST_F(ExecOrder, IntegratorsAreNumberedInListOrderInBothBanks) {
 }
 
 TEST_F(ExecOrder, ConstraintsSortByIdAndAskForASolver) {
-    Node* src = make("sinusoid");
+    Node* src = makeBlock("sinusoid");
     std::vector<Node*> constraints;
     for (double id : {3.0, 1.0, 2.0}) {
-        Node* c = make("constraint");
+        Node* c = makeBlock("constraint");
         c->param[1] = id; // stored ID
-        wire(src, 1, c, 1);
+        wireBlocks(src, 1, c, 1);
         constraints.push_back(c);
     }
     queueMessageBoxAnswers({IDYES});
@@ -233,9 +233,9 @@ TEST_F(ExecOrder, ConstraintsSortByIdAndAskForASolver) {
 }
 
 TEST_F(ExecOrder, UnconnectedInputsAreReportedOncePerBlock) {
-    Node* plot = make("plot");
-    Node* gain = make("gain");
-    wire(gain, 1, plot, 1);
+    Node* plot = makeBlock("plot");
+    Node* gain = makeBlock("gain");
+    wireBlocks(gain, 1, plot, 1);
     buildExecutionOrder(false);
     EXPECT_TRUE(boxTexts().empty()); // Check Connections off
 
@@ -253,11 +253,11 @@ TEST_F(ExecOrder, UnconnectedInputsAreReportedOncePerBlock) {
 TEST_F(ExecOrder, ABlockWithoutFunctionAbandonsThePreparation) {
     NodeGenInfo* row = getNodeGenInfoFromName("gain");
     BlockFunc saved = row->func;
-    Node* plot = make("plot");
-    Node* sine = make("sinusoid");
-    Node* gain = make("gain");
-    wire(sine, 1, gain, 1);
-    wire(gain, 1, plot, 1);
+    Node* plot = makeBlock("plot");
+    Node* sine = makeBlock("sinusoid");
+    Node* gain = makeBlock("gain");
+    wireBlocks(sine, 1, gain, 1);
+    wireBlocks(gain, 1, plot, 1);
     row->func = nullptr;
     int code = -1;
     try {
@@ -271,8 +271,8 @@ TEST_F(ExecOrder, ABlockWithoutFunctionAbandonsThePreparation) {
 }
 
 TEST_F(ExecOrder, ExecutionIndexGivesFirstAndLastPositions) {
-    Node* a = make("gain");
-    Node* b = make("gain");
+    Node* a = makeBlock("gain");
+    Node* b = makeBlock("gain");
     executionList.curSize = 0;
     for (Node* n : {b, b, a, b, b, a, b, a})
         addListMember(&executionList, n);
@@ -280,7 +280,7 @@ TEST_F(ExecOrder, ExecutionIndexGivesFirstAndLastPositions) {
     EXPECT_EQ(getExecutionIndex(a, &second), 2);
     EXPECT_EQ(second, 7);
     second = -1;
-    Node* c = make("gain");
+    Node* c = makeBlock("gain");
     EXPECT_EQ(getExecutionIndex(c, &second), -1);
     EXPECT_EQ(second, -1);
     EXPECT_TRUE(hasPreparedRun());
@@ -288,15 +288,15 @@ TEST_F(ExecOrder, ExecutionIndexGivesFirstAndLastPositions) {
 
 TEST_F(ExecOrder, AChainOf200000BlocksSorts) {
     constexpr int count = 200000;
-    Node* plot = make("plot");
-    Node* prev = make("sinusoid");
+    Node* plot = makeBlock("plot");
+    Node* prev = makeBlock("sinusoid");
     Node* first = prev;
     for (int i = 0; i < count; i++) {
-        Node* g = make("gain");
-        wire(prev, 1, g, 1);
+        Node* g = makeBlock("gain");
+        wireBlocks(prev, 1, g, 1);
         prev = g;
     }
-    wire(prev, 1, plot, 1);
+    wireBlocks(prev, 1, plot, 1);
     buildExecutionOrder(false);
     ASSERT_EQ(executionList.curSize, unsigned(count + 1));
     EXPECT_EQ(executionList.items[0], first);
@@ -306,17 +306,17 @@ TEST_F(ExecOrder, AChainOf200000BlocksSorts) {
 
 TEST_F(ExecOrder, UnitDelayCutsALoopAndFollowsItsSampledInput) {
     // sine -> unitDelay(1); sum -> unitDelay(2) -> gain -> sum(2); sine -> sum(1); gain -> plot
-    Node* plot = make("plot");
-    Node* gain = make("gain");
-    Node* delay = make("unitDelay");
-    Node* sum = make("summingJunction");
-    Node* sine = make("sinusoid");
-    wire(sine, 1, delay, 1);
-    wire(sum, 1, delay, 2);
-    wire(delay, 1, gain, 1);
-    wire(gain, 1, sum, 2);
-    wire(sine, 1, sum, 1);
-    wire(gain, 1, plot, 1);
+    Node* plot = makeBlock("plot");
+    Node* gain = makeBlock("gain");
+    Node* delay = makeBlock("unitDelay");
+    Node* sum = makeBlock("summingJunction");
+    Node* sine = makeBlock("sinusoid");
+    wireBlocks(sine, 1, delay, 1);
+    wireBlocks(sum, 1, delay, 2);
+    wireBlocks(delay, 1, gain, 1);
+    wireBlocks(gain, 1, sum, 2);
+    wireBlocks(sine, 1, sum, 1);
+    wireBlocks(gain, 1, plot, 1);
     buildExecutionOrder(false);
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(members(unitDelayList), std::vector<Node*>{delay});
@@ -339,7 +339,7 @@ void recordingUserBlock(double*, double* inSig, double* outSig) {
 } // namespace
 
 TEST_F(ExecOrder, UserBlocksGetAtMost64InputsAndGiveBackAtMost200Outputs) {
-    Node* user = make("userFunction", 70, 250);
+    Node* user = makeBlock("userFunction", 70, 250);
     ASSERT_TRUE(user->sharedValue);
     auto* aux = static_cast<UserBlockAux*>(user->aux);
     aux->function = reinterpret_cast<void*>(recordingUserBlock);

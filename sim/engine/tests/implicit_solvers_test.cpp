@@ -28,26 +28,26 @@ void chooseSolver(int state, unsigned limit = 10) {
 
 // x x - 4 = 0 through a constraint block, the unknown's guess wired in.
 Node* squareConstraint(double guess) {
-    Node* unknown = make("unknown");
-    wire(makeConst(guess), 1, unknown, 1);
-    Node* square = make("*");
-    wire(unknown, 1, square, 1);
-    wire(unknown, 1, square, 2);
-    Node* sum = make("summingJunction", 2, 1);
-    wire(square, 1, sum, 1);
-    wire(makeConst(-4), 1, sum, 2);
-    wire(sum, 1, make("constraint"), 1);
+    Node* unknown = makeBlock("unknown");
+    wireBlocks(makeConst(guess), 1, unknown, 1);
+    Node* square = makeBlock("*");
+    wireBlocks(unknown, 1, square, 1);
+    wireBlocks(unknown, 1, square, 2);
+    Node* sum = makeBlock("summingJunction", 2, 1);
+    wireBlocks(square, 1, sum, 1);
+    wireBlocks(makeConst(-4), 1, sum, 2);
+    wireBlocks(sum, 1, makeBlock("constraint"), 1);
     makeRecorder(unknown);
     return unknown;
 }
 
 // x = k x + 1: a sum of a constant and a gain fed back from the sum.
 Node* relaxedLoop(double k) {
-    Node* sum = make("summingJunction", 2, 1);
+    Node* sum = makeBlock("summingJunction", 2, 1);
     Node* gain = makeGain(k);
-    wire(makeConst(1), 1, sum, 1);
-    wire(gain, 1, sum, 2);
-    wire(sum, 1, gain, 1);
+    wireBlocks(makeConst(1), 1, sum, 1);
+    wireBlocks(gain, 1, sum, 2);
+    wireBlocks(sum, 1, gain, 1);
     makeRecorder(sum);
     return sum;
 }
@@ -197,7 +197,7 @@ TEST_F(UserSolver, FoundLibraryReplacesTheEvaluation) {
     libraryPath(DRAVEL_SOLVER_DIR);
     chooseSolver(3);
     Node* gain = makeGain(2);
-    wire(makeConst(1), 1, gain, 1);
+    wireBlocks(makeConst(1), 1, gain, 1);
     makeRecorder(gain);
     simGo();
     void* lib = dlopen((std::string(DRAVEL_SOLVER_DIR) + "/libdsolver.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -215,7 +215,7 @@ TEST_F(UserSolver, MissingLibraryIsReportedAndTheRunEvaluatesPlainly) {
     libraryPath("/nonexistent");
     chooseSolver(3);
     Node* gain = makeGain(2);
-    wire(makeConst(1), 1, gain, 1);
+    wireBlocks(makeConst(1), 1, gain, 1);
     makeRecorder(gain);
     queueMessageBoxAnswers({IDIGNORE});
     simGo();

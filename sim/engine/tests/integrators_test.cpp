@@ -82,8 +82,8 @@ TEST_F(Integrators, AdaptiveMethodsMeetTheirTruncationError) {
 }
 
 TEST_F(Integrators, EulerOnAConstantDerivativeGivesTheStepMultiples) {
-    Node* integ = make("integrator");
-    wire(makeConst(1.0), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1.0), 1, integ, 1);
     makeRecorder(integ);
     simGo();
     ASSERT_EQ(trace.values.size(), 11u);
@@ -96,8 +96,8 @@ TEST_F(Integrators, EulerOnAConstantDerivativeGivesTheStepMultiples) {
 
 TEST_F(Integrators, RK4OneStepOfGrowthHasTheClassicalWeights) {
     plainSettings(INTEG_RK4, 0.1, 0.1);
-    Node* integ = make("integrator");
-    wire(integ, 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(integ, 1, integ, 1);
     setBoth(integ, 1, 1.0);
     makeRecorder(integ);
     simGo();
@@ -176,7 +176,7 @@ TEST_F(Integrators, AnEventInsideTheTrialStepShortensIt) {
         clearDiagram();
         Decay d = makeDecay();
         Node* watcher = makeNode(row, 0, 0, -1, -1);
-        wire(d.integ, 1, watcher, 1);
+        wireBlocks(d.integ, 1, watcher, 1);
         makeRecorder(watcher);
         prepareOneStep(method, 0.1, 1e9, 0.1, 0.1);
         stepRoutineFor(method)();
@@ -194,7 +194,7 @@ TEST_F(Integrators, AnIterationLimitOfZeroOrLessStillRunsOneTrial) {
         clearDiagram();
         Decay d = makeDecay();
         Node* counter = makeNode(row, 0, 0, -1, -1);
-        wire(d.integ, 1, counter, 1);
+        wireBlocks(d.integ, 1, counter, 1);
         makeRecorder(counter);
         prepareOneStep(INTEG_ADAPTIVE_RK5, 0.01, 1e-30, 0.01, 0.01);
         simSettings.maxIterations = limit;
@@ -215,12 +215,12 @@ void stopAfterManyPasses(int code, int, int) {
 
 TEST_F(Integrators, AdaptiveRK5PassesAPointWhereTheSolutionEscapes) {
     plainSettings(INTEG_ADAPTIVE_RK5, 0.1, 2.0);
-    Node* integ = make("integrator");
+    Node* integ = makeBlock("integrator");
     setBoth(integ, 1, 1.0);
-    Node* square = make("*");
-    wire(integ, 1, square, 1);
-    wire(integ, 1, square, 2);
-    wire(square, 1, integ, 1);
+    Node* square = makeBlock("*");
+    wireBlocks(integ, 1, square, 1);
+    wireBlocks(integ, 1, square, 2);
+    wireBlocks(square, 1, integ, 1);
     makeRecorder(integ);
     stepPasses = 0;
     registerEventFunc(stopAfterManyPasses);
@@ -306,12 +306,12 @@ TEST_F(Integrators, BulirschStoerPassesItsSwitchesWithTinySteps) {
     plainSettings(INTEG_BULIRSH_STOER, 0.01, 4.0);
     simSettings.maxTruncationError = 1e-9;
     simSettings.notifySimEnd = 1;
-    Node* wave = make("sinusoid");
+    Node* wave = makeBlock("sinusoid");
     setBoth(wave, 2, 3.0);
-    Node* relay = make("relay");
-    wire(wave, 1, relay, 1);
-    Node* integ = make("integrator");
-    wire(relay, 1, integ, 1);
+    Node* relay = makeBlock("relay");
+    wireBlocks(wave, 1, relay, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(relay, 1, integ, 1);
     makeRecorder(integ);
     simGo();
     EXPECT_EQ(boxTexts(),
@@ -328,8 +328,8 @@ TEST_F(Integrators, BulirschStoerPassesItsSwitchesWithTinySteps) {
 TEST_F(Integrators, BackwardEulerFollowsBlocksChangedBetweenStopAndContinue) {
     plainSettings(INTEG_BACKWARD_EULER, 0.1, 1.0);
     Decay d = makeDecay();
-    Node* gone = make("integrator");
-    wire(makeConst(3), 1, gone, 1);
+    Node* gone = makeBlock("integrator");
+    wireBlocks(makeConst(3), 1, gone, 1);
     static bool stopped;
     stopped = false;
     act = [] {
@@ -344,11 +344,11 @@ TEST_F(Integrators, BackwardEulerFollowsBlocksChangedBetweenStopAndContinue) {
     deleteNode(gone, 1);
     std::vector<Node*> added;
     for (int i = 0; i < 3; i++) {
-        added.push_back(make("integrator"));
-        Node* rate = make("gain");
+        added.push_back(makeBlock("integrator"));
+        Node* rate = makeBlock("gain");
         setBoth(rate, 1, 2.0);
-        wire(d.integ, 1, rate, 1);
-        wire(rate, 1, added.back(), 1);
+        wireBlocks(d.integ, 1, rate, 1);
+        wireBlocks(rate, 1, added.back(), 1);
         makeRecorder(added.back());
     }
     simContinue();
@@ -385,10 +385,10 @@ TEST_F(Integrators, AHeldResetIntegratorKeepsItsResetValueUnderEveryMethod) {
         clearDiagram();
         trace = Trace{};
         plainSettings(method, 0.1, 0.5);
-        Node* integ = make("resetIntegrator");
-        wire(makeConst(1), 1, integ, 1);
-        wire(makeConst(1), 1, integ, 2);
-        wire(makeConst(5), 1, integ, 3);
+        Node* integ = makeBlock("resetIntegrator");
+        wireBlocks(makeConst(1), 1, integ, 1);
+        wireBlocks(makeConst(1), 1, integ, 2);
+        wireBlocks(makeConst(5), 1, integ, 3);
         makeRecorder(integ);
         simGo();
         ASSERT_EQ(trace.values.size(), 6u);
@@ -406,11 +406,11 @@ TEST_F(Integrators, ALimitedIntegratorStaysAtItsBoundAndLeavesItInward) {
         clearDiagram();
         trace = Trace{};
         plainSettings(method, 0.1, 2.0);
-        Node* integ = make("limitedIntegrator");
+        Node* integ = makeBlock("limitedIntegrator");
         Node* slope = makeConst(1);
-        wire(slope, 1, integ, 1);
-        wire(makeConst(1), 1, integ, 2);
-        wire(makeConst(0), 1, integ, 3);
+        wireBlocks(slope, 1, integ, 1);
+        wireBlocks(makeConst(1), 1, integ, 2);
+        wireBlocks(makeConst(0), 1, integ, 3);
         makeRecorder(integ);
         simGo();
         ASSERT_EQ(trace.values.size(), 21u);

@@ -49,7 +49,7 @@ void setList(int* count, double** values, const std::vector<double>& v) {
 }
 
 Node* makeTf(double gain, const std::vector<double>& num, const std::vector<double>& den) {
-    Node* tf = make("transferFunction");
+    Node* tf = makeBlock("transferFunction");
     rec(tf)->gain = gain;
     setList(&rec(tf)->numerator.count, &rec(tf)->numerator.coefficients, num);
     setList(&rec(tf)->denominator.count, &rec(tf)->denominator.coefficients, den);
@@ -70,7 +70,7 @@ double firstOutput(Node* node) {
 // A constant on every input and a recorder on output 1; gives the recorder.
 Node* drive(Node* block, const std::vector<double>& inputs) {
     for (size_t k = 0; k < inputs.size(); k++)
-        wire(makeConst(inputs[k]), 1, block, int(k) + 1);
+        wireBlocks(makeConst(inputs[k]), 1, block, int(k) + 1);
     return makeRecorder(block);
 }
 
@@ -105,7 +105,7 @@ struct LinearSystems : RunFixture {
         return path;
     }
     Node* stateSpaceFrom(const std::string& path) {
-        Node* ss = make("stateSpace");
+        Node* ss = makeBlock("stateSpace");
         setNodeName(ss, path.c_str());
         loadStateSpaceMat(ss);
         return ss;
@@ -258,8 +258,8 @@ TEST_P(ExactHold, StepResponseIsTheClosedFormAtEverySample) {
     plainSettings(c.method, c.step, 20 * c.step);
     Node* tf = makeTf(c.form->gain, c.form->num, c.form->den);
     Node* sink = drive(tf, {1});
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     Node* ramp = makeRecorder(integ);
     simGo();
     const std::vector<double>& shown = trace.bySink[sink];
@@ -347,8 +347,8 @@ TEST_F(LinearSystems, TappedDelayDiscreteMatchesTheStateForm) {
     rec(tapped)->flags2 |= TF_TAPPED_DELAY;
     Node* a = makeRecorder(plain);
     Node* b = makeRecorder(tapped);
-    wire(makeConst(1), 1, plain, 1);
-    wire(makeConst(1), 1, tapped, 1);
+    wireBlocks(makeConst(1), 1, plain, 1);
+    wireBlocks(makeConst(1), 1, tapped, 1);
     simGo();
     ASSERT_EQ(trace.bySink[a].size(), 11u);
     EXPECT_EQ(trace.bySink[a], trace.bySink[b]);
@@ -389,11 +389,11 @@ void expectMimoReference(LinearSystems& f, const std::string& path, int method,
         Node* ss = f.stateSpaceFrom(path);
         ASSERT_EQ(ss->inputs.curSize, 2u);
         ASSERT_EQ(ss->outputs.curSize, 2u);
-        wire(makeConst(ref.u1[half * 21]), 1, ss, 1);
-        wire(makeConst(ref.u2[half * 21]), 1, ss, 2);
+        wireBlocks(makeConst(ref.u1[half * 21]), 1, ss, 1);
+        wireBlocks(makeConst(ref.u2[half * 21]), 1, ss, 2);
         Node* r1 = makeRecorder(ss);
         Node* r2 = makeNode(r1->nodeGenInfo, 0, 0, 1, 0);
-        wire(ss, 2, r2, 1);
+        wireBlocks(ss, 2, r2, 1);
         simGo();
         ASSERT_EQ(trace.bySink[r1].size(), 21u);
         ASSERT_EQ(trace.bySink[r2].size(), 21u);
@@ -511,7 +511,7 @@ TEST_P(BadFiles, MarkTheBlockAndRefuseTheRun) {
     Node* ss = stateSpaceFrom(path);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
     EXPECT_TRUE(ss->errorMark);
-    wire(makeConst(1), 1, ss, 1);
+    wireBlocks(makeConst(1), 1, ss, 1);
     makeRecorder(ss);
     clearMessageBoxLog();
     simGo();
@@ -577,13 +577,13 @@ TEST_F(LinearSystems, StatelessFilesAreTheirFeedthrough) {
     Node* gains = stateSpaceFrom(mimoPath);
     EXPECT_TRUE(boxTexts().empty());
     ASSERT_EQ(gains->outputs.curSize, 2u);
-    wire(makeConst(2), 1, gain, 1);
-    wire(makeConst(1), 1, gains, 1);
-    wire(makeConst(10), 1, gains, 2);
+    wireBlocks(makeConst(2), 1, gain, 1);
+    wireBlocks(makeConst(1), 1, gains, 1);
+    wireBlocks(makeConst(10), 1, gains, 2);
     Node* g = makeRecorder(gain);
     Node* r1 = makeRecorder(gains);
     Node* r2 = makeNode(r1->nodeGenInfo, 0, 0, 1, 0);
-    wire(gains, 2, r2, 1);
+    wireBlocks(gains, 2, r2, 1);
     simGo();
     ASSERT_EQ(trace.bySink[g].size(), 11u);
     EXPECT_EQ(trace.bySink[g].back(), 6.0);
@@ -594,10 +594,10 @@ TEST_F(LinearSystems, StatelessFilesAreTheirFeedthrough) {
 
 TEST_F(LinearSystems, ChangedFileIsReadAgainAtTheRunStart) {
     std::string path = writeText("m.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[0 0; 0 0]\n");
-    Node* ss = make("stateSpace");
+    Node* ss = makeBlock("stateSpace");
     setNodeName(ss, path.c_str());
     reloadStateSpaceIfChanged(ss);
-    wire(makeConst(1), 1, ss, 1);
+    wireBlocks(makeConst(1), 1, ss, 1);
     ASSERT_EQ(ss->inputs.curSize, 2u);
     EXPECT_EQ(elements(rec(ss)->matD), (std::vector<double>{0, 0, 0, 0}));
     writeText("m.m", "[-1 0; 0 -1]\n[1 0; 0 1]\n[1 0; 0 1]\n[5 0; 0 5]\n");
@@ -885,11 +885,11 @@ TEST_F(LinearSystems, PerturbationOfTheInputIsATenthOfTheStep) {
 // the perturbation: a tenth of the step at 0, 0.9999 |x| further out.
 TEST_F(LinearSystems, StatesArePerturbedByTheirSizeOrATenthOfTheStep) {
     plainSettings(INTEG_EULER, 0.1);
-    Node* integ = make("integrator");
-    Node* cube = make("pow");
+    Node* integ = makeBlock("integrator");
+    Node* cube = makeBlock("pow");
     setBoth(cube, 1, 3);
-    wire(integ, 1, cube, 1);
-    wire(cube, 1, integ, 1);
+    wireBlocks(integ, 1, cube, 1);
+    wireBlocks(cube, 1, integ, 1);
     makeRecorder(integ);
     buildExecutionOrder(true);
     setSimRunning(false);
@@ -911,11 +911,11 @@ TEST_F(LinearSystems, StatesArePerturbedByTheirSizeOrATenthOfTheStep) {
 // a state, x1, with slope k; an unconnected input gives a zero column.
 TEST_F(LinearSystems, ChainThroughAGainGivesItsSlopeBelowTheDiagonal) {
     const double k = 2.5;
-    Node* first = make("integrator");
+    Node* first = makeBlock("integrator");
     Node* gain = makeGain(k);
-    Node* second = make("integrator");
-    wire(first, 1, gain, 1);
-    wire(gain, 1, second, 1);
+    Node* second = makeBlock("integrator");
+    wireBlocks(first, 1, gain, 1);
+    wireBlocks(gain, 1, second, 1);
     makeRecorder(second);
     buildExecutionOrder(true);
     setSimRunning(false);
@@ -950,13 +950,13 @@ TEST_F(LinearSystems, ChainThroughAGainGivesItsSlopeBelowTheDiagonal) {
 // of the input, each evaluation after REQ_RESTORE_STATES.
 TEST_F(LinearSystems, FeedbackThroughADirectTermFoldsItsAutoDelayIntoTheClosedLoop) {
     Node* u = makeConst(0.5);
-    Node* sum = make("summingJunction");
+    Node* sum = makeBlock("summingJunction");
     Node* tf = makeTf(3, {1, 2}, {1, 4}); // 3 (s + 2) / (s + 4)
     Node* back = makeGain(-1);
-    wire(u, 1, sum, 1);
-    wire(sum, 1, tf, 1);
-    wire(tf, 1, back, 1);
-    wire(back, 1, sum, 2);
+    wireBlocks(u, 1, sum, 1);
+    wireBlocks(sum, 1, tf, 1);
+    wireBlocks(tf, 1, back, 1);
+    wireBlocks(back, 1, sum, 2);
     makeRecorder(tf);
     tf->selected = 1;
     buildExecutionOrder(true);

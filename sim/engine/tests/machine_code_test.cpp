@@ -56,22 +56,22 @@ void buildRandomDiagram(unsigned seed) {
     std::vector<Node*> integrators;
     const int states = 1 + pick(4);
     for (int i = 0; i < states; i++) {
-        Node* integ = make(pick(6) == 0 ? "limitedIntegrator" : "integrator");
+        Node* integ = makeBlock(pick(6) == 0 ? "limitedIntegrator" : "integrator");
         setBoth(integ, 1, uniform(-1, 1));
         integrators.push_back(integ);
         signals.push_back(integ);
     }
     if (integrators[0]->nodeType == BK_LIMITED_INTEGRATOR) {
-        wire(makeConst(2), 1, integrators[0], 2);
-        wire(makeConst(-2), 1, integrators[0], 3);
+        wireBlocks(makeConst(2), 1, integrators[0], 2);
+        wireBlocks(makeConst(-2), 1, integrators[0], 3);
     }
     for (Node* integ : integrators)
         if (integ->nodeType == BK_LIMITED_INTEGRATOR && integ != integrators[0]) {
-            wire(makeConst(1.5), 1, integ, 2);
-            wire(makeConst(-1.5), 1, integ, 3);
+            wireBlocks(makeConst(1.5), 1, integ, 2);
+            wireBlocks(makeConst(-1.5), 1, integ, 3);
         }
     signals.push_back(makeConst(uniform(-2, 2)));
-    Node* step = make("step");
+    Node* step = makeBlock("step");
     setBoth(step, 1, uniform(0, 0.5));
     setBoth(step, 2, uniform(-1, 1));
     signals.push_back(step);
@@ -84,42 +84,42 @@ void buildRandomDiagram(unsigned seed) {
         case 1:
         case 2:
             node = makeGain(uniform(-1.5, 1.5));
-            wire(any(), 1, node, 1);
+            wireBlocks(any(), 1, node, 1);
             break;
         case 3:
         case 4: {
             const int inputs = 2 + pick(3);
-            node = make("summingJunction", inputs);
+            node = makeBlock("summingJunction", inputs);
             for (int k = 1; k <= inputs; k++) {
                 if (pick(5) == 0) continue; // left unconnected
-                wire(any(), 1, node, k);
+                wireBlocks(any(), 1, node, k);
                 if (pick(2)) setSign(node, k, '-');
             }
             break;
         }
         case 5:
-            node = make("*", 2);
-            wire(any(), 1, node, 1);
-            wire(any(), 1, node, 2);
+            node = makeBlock("*", 2);
+            wireBlocks(any(), 1, node, 1);
+            wireBlocks(any(), 1, node, 2);
             break;
         case 6:
-            node = make("abs");
-            wire(any(), 1, node, 1);
+            node = makeBlock("abs");
+            wireBlocks(any(), 1, node, 1);
             break;
         case 7:
-            node = make(">");
-            wire(any(), 1, node, 1);
-            wire(any(), 1, node, 2);
+            node = makeBlock(">");
+            wireBlocks(any(), 1, node, 1);
+            wireBlocks(any(), 1, node, 2);
             break;
         default:
             node = makeUnitDelay();
-            wire(any(), 1, node, 2);
+            wireBlocks(any(), 1, node, 2);
             break;
         }
         signals.push_back(node);
     }
     for (Node* integ : integrators)
-        wire(signals[size_t(states + pick(int(signals.size()) - states))], 1, integ, 1);
+        wireBlocks(signals[size_t(states + pick(int(signals.size()) - states))], 1, integ, 1);
     for (int i = 0; i < 3; i++)
         makeRecorder(any());
     for (Node* integ : integrators)
@@ -240,7 +240,7 @@ TEST_F(MachineCode, APanicInsideMachineCodeAbortsTheRunAsOnTheCompiledList) {
     static NodeGenInfo* row = rowWith("gain", panicAtHalf);
     Decay d = makeDecay();
     Node* panicking = makeNode(row, 0, 0, -1, -1);
-    wire(d.gain, 1, panicking, 1);
+    wireBlocks(d.gain, 1, panicking, 1);
     makeRecorder(panicking);
     std::vector<std::vector<std::string>> boxes;
     std::vector<std::vector<double>> traces;

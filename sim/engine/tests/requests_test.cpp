@@ -353,7 +353,7 @@ TEST_F(Requests, ParametersOfAUserBlockAreGivenAndResized) {
 TEST_F(Requests, InputsAreCappedAt64AndOutputsAt200InKeptBuffers) {
     Node* wide = makeUserBlock("dravel_test_addon.Reenter", 70, 210);
     for (int k = 1; k <= 70; k++)
-        wire(makeConst(k), 1, wide, k);
+        wireBlocks(makeConst(k), 1, wide, k);
     makeRecorder(wide);
     buildExecutionOrder(true);
     setSimRunning(false);
@@ -376,7 +376,7 @@ TEST_F(Requests, InputsAreCappedAt64AndOutputsAt200InKeptBuffers) {
 
 TEST_F(Requests, SignalBlocksGetTheirSignalArrays) {
     Node* sig = makeUserBlock("dravel_test_userlib.Sig", 1, 1);
-    wire(makeConst(4), 1, sig, 1);
+    wireBlocks(makeConst(4), 1, sig, 1);
     makeRecorder(sig);
     buildExecutionOrder(true);
     setSimRunning(false);
@@ -388,8 +388,8 @@ TEST_F(Requests, SignalBlocksGetTheirSignalArrays) {
 // Only a user-function block has capability bits: another block's record
 // with the same bit set still gets its values copied.
 TEST_F(Requests, CapabilitiesAreReadOnlyFromUserFunctionBlocks) {
-    Node* tf = make("transferFunction");
-    wire(makeConst(6), 1, tf, 1);
+    Node* tf = makeBlock("transferFunction");
+    wireBlocks(makeConst(6), 1, tf, 1);
     makeRecorder(tf);
     buildExecutionOrder(true);
     setSimRunning(false);
@@ -465,25 +465,25 @@ struct SolverDiagram {
 // into a cost block.
 SolverDiagram makeSolverDiagram() {
     SolverDiagram d{};
-    d.u1 = make("unknown");
-    d.u2 = make("unknown");
-    wire(makeConst(3), 1, d.u1, 1);
-    wire(makeConst(5), 1, d.u2, 1);
-    Node* sum = make("summingJunction");
-    wire(d.u1, 1, sum, 1);
-    wire(d.u2, 1, sum, 2);
-    d.constraint = make("constraint");
-    wire(sum, 1, d.constraint, 1);
-    d.global = make("globalConstraint");
+    d.u1 = makeBlock("unknown");
+    d.u2 = makeBlock("unknown");
+    wireBlocks(makeConst(3), 1, d.u1, 1);
+    wireBlocks(makeConst(5), 1, d.u2, 1);
+    Node* sum = makeBlock("summingJunction");
+    wireBlocks(d.u1, 1, sum, 1);
+    wireBlocks(d.u2, 1, sum, 2);
+    d.constraint = makeBlock("constraint");
+    wireBlocks(sum, 1, d.constraint, 1);
+    d.global = makeBlock("globalConstraint");
     setBoth(d.global, 2, 10);
     setBoth(d.global, 3, -10);
-    wire(sum, 1, d.global, 1);
-    d.paramUnknown = make("parameterUnknown");
+    wireBlocks(sum, 1, d.global, 1);
+    d.paramUnknown = makeBlock("parameterUnknown");
     setBoth(d.paramUnknown, 2, 4);
     setBoth(d.paramUnknown, 3, -4);
-    wire(makeConst(0.5), 1, d.paramUnknown, 1);
-    d.cost = make("cost");
-    wire(d.paramUnknown, 1, d.cost, 1);
+    wireBlocks(makeConst(0.5), 1, d.paramUnknown, 1);
+    d.cost = makeBlock("cost");
+    wireBlocks(d.paramUnknown, 1, d.cost, 1);
     makeRecorder(d.u1);
     makeRecorder(d.u2);
     return d;
@@ -580,7 +580,7 @@ TEST_F(Requests, SnapStatesMakesOutputsTheInitialConditions) {
 TEST_F(Requests, SnapStatesAskedFromTheSnapEventIsNotRepeated) {
     Decay d = makeDecay();
     Node* user = makeUserBlock("dravel_test_addon.SnapAgain", 1, 1);
-    wire(d.integ, 1, user, 1);
+    wireBlocks(d.integ, 1, user, 1);
     makeRecorder(user);
     simGo();
     auto snapEvents = reinterpret_cast<int (*)()>(GetProcAddress(addon.module, "addonSnapEvents"));
@@ -631,7 +631,7 @@ struct Reentry : Requests, ::testing::WithParamInterface<ReentryCase> {};
 TEST_P(Reentry, RequestsThatRunTheEngineAreRefusedInsideAnEvaluation) {
     Decay d = makeDecay();
     Node* user = makeUserBlock("dravel_test_addon.Reenter", 1, 1);
-    wire(d.integ, 1, user, 1);
+    wireBlocks(d.integ, 1, user, 1);
     makeRecorder(user);
     optimizeMode = GetParam().code == REQ_OPTIMIZER_RUN;
     addon.setReentry(GetParam().code);
@@ -671,7 +671,7 @@ TEST_F(Requests, RunsAreNotStartedWhileARunIsInProgress) {
 TEST_F(Requests, EvaluatedBlockSeesItselfAndTheRun) {
     Decay d = makeDecay();
     Node* user = makeUserBlock("dravel_test_addon.Reenter", 1, 1);
-    wire(d.integ, 1, user, 1);
+    wireBlocks(d.integ, 1, user, 1);
     makeRecorder(user);
     addon.setReentry(REQ_GET_CURRENT_BLOCK);
     simGo();

@@ -71,7 +71,7 @@ TEST_F(Routing, ScalarRoutes) {
         clearMessageBoxLog();
         queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
         std::vector<Signal> inputs = c.inputs;
-        Node* node = make(c.type, int(inputs.size()), -1);
+        Node* node = makeBlock(c.type, int(inputs.size()), -1);
         reserveList(&node->inputSignals, sizeof(void*), unsigned(inputs.size()));
         node->inputSignals.curSize = unsigned(inputs.size());
         for (size_t i = 0; i < inputs.size(); i++)
@@ -96,7 +96,7 @@ TEST_F(Routing, MatrixMergeAndCase) {
     MATRIX* m = m32();
     Signal mat = matrixSignal(m), one = dbl(1), zero = dbl(0), five = dbl(5);
     MATRIX* out = matDecl(3, 2);
-    Node* merge = make("merge");
+    Node* merge = makeBlock("merge");
     makeMatrixBlock(merge, out);
     feed(merge, {&one, &mat, &five});
     evaluate(merge);
@@ -108,7 +108,7 @@ TEST_F(Routing, MatrixMergeAndCase) {
         EXPECT_EQ(out->el[i], 5);
     feed(merge, {&zero, &mat, nullptr});
     evaluate(merge);
-    Node* kase = make("case");
+    Node* kase = makeBlock("case");
     makeMatrixBlock(kase, out);
     feed(kase, {&one, &five, nullptr, &mat});
     evaluate(kase);
@@ -140,7 +140,7 @@ TEST_F(Routing, MatrixChoicesOfAnotherShapeFillWhatTheOutputHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.selector == &one ? " 1" : " 0"));
-        Node* node = make(c.type, 3, -1);
+        Node* node = makeBlock(c.type, 3, -1);
         MATRIX* out = matrixOf(2, 2, {-9, -9, -9, -9, 42});
         makeMatrixBlock(node, out);
         feed(node, {c.selector, &t, &w});
@@ -158,7 +158,7 @@ TEST_F(Routing, MatrixChoicesOfAnotherShapeFillWhatTheOutputHolds) {
 // Inputs fill the output in row order; a matrix goes out to scalars in
 // storage order when it has one column, else row by row.
 TEST_F(Routing, VectorConverters) {
-    Node* toVec = make("scalarToVec", 5, -1);
+    Node* toVec = makeBlock("scalarToVec", 5, -1);
     Signal* slot = blockOutput(toVec, 1);
     ASSERT_NE(slot, nullptr);
     MATRIX* out = matDecl(2, 2);
@@ -183,7 +183,7 @@ TEST_F(Routing, VectorConverters) {
         {matrixOf(1, 2, {5, 6}), {5, 6, 0}},
     };
     for (Case& k : cases) {
-        Node* toScalar = make("vecToScalar");
+        Node* toScalar = makeBlock("vecToScalar");
         for (int p = 1; p <= 3; p++)
             blockOutput(toScalar, p)->type = T_DOUBLE;
         Signal in = matrixSignal(k.m);
@@ -203,7 +203,7 @@ TEST_F(Routing, VectorConverters) {
 // start gives them; an integer is never written as the bits of a double and
 // a matrix slot keeps its matrix.
 TEST_F(Routing, VariableWritesItsSharedValue) {
-    Node* node = make("variable");
+    Node* node = makeBlock("variable");
     Signal* shared = sharedValueSlot(node, 1);
     ASSERT_NE(shared, nullptr);
     Signal in = dbl(-2.75);
@@ -228,7 +228,7 @@ TEST_F(Routing, VariableWritesItsSharedValue) {
 }
 
 TEST_F(Routing, ParameterUnknownTakesItsInputOnceOutsideOptimization) {
-    Node* node = make("parameterUnknown");
+    Node* node = makeBlock("parameterUnknown");
     Signal in = dbl(4);
     feed(node, {&in});
     simSettings.firstPass = 1;
@@ -242,7 +242,7 @@ TEST_F(Routing, ParameterUnknownTakesItsInputOnceOutsideOptimization) {
 
 // The display takes its input only on a refreshing pass.
 TEST_F(Routing, DisplayKeepsItsValueUntilARefresh) {
-    Node* node = make("display");
+    Node* node = makeBlock("display");
     Signal in = dbl(1.25);
     feed(node, {&in});
     evaluate(node);
@@ -258,7 +258,7 @@ TEST_F(Routing, DisplayKeepsItsValueUntilARefresh) {
 }
 
 TEST_F(Routing, LightStatesAndValue) {
-    Node* node = make("light");
+    Node* node = makeBlock("light");
     struct Case {
         double x;
         int state;
@@ -277,7 +277,7 @@ TEST_F(Routing, LightStatesAndValue) {
 }
 
 TEST_F(Routing, AnimatePicksAPictureWithinItsStates) {
-    Node* node = make("animate");
+    Node* node = makeBlock("animate");
     ASSERT_EQ(node->stateCount, 16);
     struct Case {
         Signal in;
@@ -293,7 +293,7 @@ TEST_F(Routing, AnimatePicksAPictureWithinItsStates) {
 }
 
 TEST_F(Routing, LineDrawKeepsConnectedCoordinates) {
-    Node* node = make("lineDraw");
+    Node* node = makeBlock("lineDraw");
     auto* line = static_cast<LineRecord*>(node->aux);
     ASSERT_NE(line, nullptr);
     line->y1 = 7;
@@ -310,8 +310,8 @@ TEST_F(Routing, LineDrawKeepsConnectedCoordinates) {
 // Stop requests its input's code unless a stop is already pending; error
 // marks itself and requests code 2.
 TEST_F(Routing, StopAndErrorRequestStops) {
-    Node* stop = make("stop");
-    Node* error = make("error");
+    Node* stop = makeBlock("stop");
+    Node* error = makeBlock("error");
     Signal in = dbl(0);
     feed(stop, {&in});
     feed(error, {&in});

@@ -35,8 +35,8 @@ Node* makeStoppingRamp() {
 
 TEST_F(RunCommands, GoTwiceStartsFromTheRangeStartBothTimes) {
     simSettings.rangeStart = simSettings.currentTime = 0.2;
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     setBoth(integ, 1, 3.0);
     makeRecorder(integ);
     for (int run = 0; run < 2; run++) {
@@ -76,8 +76,8 @@ TEST_F(RunCommands, StopThenContinueGoesOnAtTheNextStepWithTheStatesOfTheStop) {
 
 TEST_F(RunCommands, EachStepShowsOneDisplayStepAndEndsWithoutAMessage) {
     simSettings.notifySimEnd = 1;
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
     for (int k = 0; k < 3; k++) {
         simStep();
@@ -106,8 +106,8 @@ TEST_F(RunCommands, EachStepShowsOneDisplayStepAndEndsWithoutAMessage) {
 // there, one step on, with the state the Step left.
 TEST_F(RunCommands, ContinueAfterAStepOnAFreshDiagramGoesOn) {
     simSettings.notifySimEnd = 1;
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
     EXPECT_FALSE(canContinue());
     simStep();
@@ -148,8 +148,8 @@ TEST_F(RunCommands, ResetKeepsTheTimeOfACheckpointBeingResumed) {
 }
 
 TEST_F(RunCommands, GoOnACheckpointedDiagramAsksFirst) {
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
     simSettings.resumingCheckpoint = 1;
     simSettings.currentTime = 0.4;
@@ -173,8 +173,8 @@ TEST_F(RunCommands, GoOnACheckpointedDiagramAsksFirst) {
 // A checkpointed diagram continues with the full start at its stored time,
 // from the stored checkpoint states.
 TEST_F(RunCommands, ContinueResumesACheckpointFromItsStates) {
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
     setAuxParam(integ, 3, 10.0);
     simSettings.resumingCheckpoint = 1;
@@ -199,11 +199,11 @@ TEST_F(RunCommands, AResumedCheckpointGoesOnAsTheUninterruptedRun) {
         SCOPED_TRACE(integrationMethodName(method));
         clearDiagram();
         plainSettings(method);
-        Node* integ = make("integrator");
-        wire(makeConst(1), 1, integ, 1);
+        Node* integ = makeBlock("integrator");
+        wireBlocks(makeConst(1), 1, integ, 1);
         Node* delay = makeUnitDelay();
-        wire(makeConst(1), 1, delay, 1);
-        wire(integ, 1, delay, 2);
+        wireBlocks(makeConst(1), 1, delay, 1);
+        wireBlocks(integ, 1, delay, 2);
         Node* delaySink = makeRecorder(delay);
         trace = Trace{};
         simGo();
@@ -233,11 +233,11 @@ TEST_F(RunCommands, AResumedCheckpointAppendsToTheExportFile) {
     char pattern[] = "/tmp/dravel-resume-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string file = dir + "/ramp.dat";
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
-    Node* out = make("export", 1, 0);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
+    Node* out = makeBlock("export", 1, 0);
     setNodeName(out, file.c_str());
-    wire(integ, 1, out, 1);
+    wireBlocks(integ, 1, out, 1);
     registerEventFunc(stopAtHalf);
     simGo();
     eventFuncList.curSize = 0;
@@ -261,14 +261,14 @@ TEST_F(RunCommands, AResumedCheckpointAppendsToTheExportFile) {
 // Snap States copies the outputs; a checkpoint copies the integrators'
 // outputs and the unit delays' held values.
 TEST_F(RunCommands, SnapStatesAndCheckpointsCopyTheStates) {
-    Node* plain = make("integrator");
-    Node* held = make("resetIntegrator");
+    Node* plain = makeBlock("integrator");
+    Node* held = makeBlock("resetIntegrator");
     Node* delay = makeUnitDelay();
-    wire(makeConst(1), 1, plain, 1);
-    wire(makeConst(1), 1, held, 2);
-    wire(makeConst(5), 1, held, 3);
-    wire(makeConst(1), 1, delay, 1);
-    wire(plain, 1, delay, 2);
+    wireBlocks(makeConst(1), 1, plain, 1);
+    wireBlocks(makeConst(1), 1, held, 2);
+    wireBlocks(makeConst(5), 1, held, 3);
+    wireBlocks(makeConst(1), 1, delay, 1);
+    wireBlocks(plain, 1, delay, 2);
     for (Node* n : {plain, held, delay})
         makeRecorder(n);
     setBoth(held, 1, -7);
@@ -293,7 +293,7 @@ TEST_F(RunCommands, SnapStatesAndCheckpointsCopyTheStates) {
 
 TEST_F(RunCommands, EvaluateOnceWalksBothListsWithoutARun) {
     Node* gain = makeGain(3);
-    wire(makeConst(2), 1, gain, 1);
+    wireBlocks(makeConst(2), 1, gain, 1);
     makeRecorder(gain);
     evaluateDiagramOnce();
     EXPECT_EQ(trace.values, std::vector<double>{6.0});

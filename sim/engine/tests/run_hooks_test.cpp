@@ -22,7 +22,7 @@ struct Hooks : BlockTest {
     }
     // Working bank spoiled, output and derivative set, so the hook's effect shows.
     Node* spoiled(const char* type) {
-        Node* node = make(type);
+        Node* node = makeBlock(type);
         int count = node->nodeGenInfo->paramCount;
         for (int i = 0; i < count; i++) {
             node->param[i] = -50 - i;
@@ -72,16 +72,16 @@ TEST_F(Hooks, InitNodeForSimByKind) {
 }
 
 TEST_F(Hooks, InitRecordsOfPulseTrainCrossDetectAndPrbs) {
-    Node* pulse = make("pulseTrain");
+    Node* pulse = makeBlock("pulseTrain");
     initNodeForSim(pulse);
     EXPECT_DOUBLE_EQ(static_cast<SampleAux*>(pulse->aux)->time, 1.9);
-    Node* cross = make("crossDetect");
+    Node* cross = makeBlock("crossDetect");
     auto* rec = static_cast<CrossingAux*>(cross->aux);
     rec->lastInput = 5;
     initNodeForSim(cross);
     EXPECT_EQ(rec->lastInput, 0);
     EXPECT_EQ(rec->lastTime, 2);
-    Node* prbs = make("PRBS");
+    Node* prbs = makeBlock("PRBS");
     prbsRegister[3] = -1;
     initNodeForSim(prbs);
     for (int cell : prbsRegister)
@@ -93,7 +93,7 @@ TEST_F(Hooks, InitRecordsOfPulseTrainCrossDetectAndPrbs) {
 // A diagram file sets only the stored bank: the amplitude read from it is
 // the one the first run uses.
 TEST_F(Hooks, PrbsTakesItsStoredAmplitude) {
-    Node* prbs = make("PRBS");
+    Node* prbs = makeBlock("PRBS");
     setAuxParam(prbs, 2, 2.5);
     initNodeForSim(prbs);
     simSettings.currentTime = 2;
@@ -117,7 +117,7 @@ TEST_F(Hooks, ParameterUnknownKeepsItsStateDuringAnOptimization) {
 }
 
 TEST_F(Hooks, DisplayWithoutInputShowsItsValue) {
-    Node* node = make("display");
+    Node* node = makeBlock("display");
     node->param[0] = 2.5;
     initNodeForSim(node);
     EXPECT_EQ(node->value.v.dbl, 2.5);
@@ -130,7 +130,7 @@ TEST_F(Hooks, DisplayWithoutInputShowsItsValue) {
 // Once the run start has reported a scalar input, the steps of the run do
 // not add an assertion box each.
 TEST_F(Hooks, VecToScalarWithAReportedScalarInputStaysQuiet) {
-    Node* node = make("vecToScalar");
+    Node* node = makeBlock("vecToScalar");
     Signal scalar = dbl(4);
     feed(node, {&scalar});
     initNodeForSim(node);
@@ -154,7 +154,7 @@ TEST_F(Hooks, VecToScalarWithoutAMatrixStaysQuiet) {
         SCOPED_TRACE(c.connected);
         clearMessageBoxLog();
         queueMessageBoxAnswers(std::vector<int>(8, IDIGNORE));
-        Node* node = make("vecToScalar");
+        Node* node = makeBlock("vecToScalar");
         Signal empty = matrixSignal(nullptr);
         feed(node, {c.connected ? &empty : nullptr});
         initNodeForSim(node);
@@ -167,12 +167,12 @@ TEST_F(Hooks, VecToScalarWithoutAMatrixStaysQuiet) {
 }
 
 TEST_F(Hooks, VecToScalarChecksItsInput) {
-    Node* node = make("vecToScalar");
+    Node* node = makeBlock("vecToScalar");
     MATRIX* small = matrixOf(2, 1, {1, 2});
     Signal mat = matrixSignal(small), scalar = dbl(1);
     feed(node, {&mat});
     initNodeForSim(node);
-    Node* other = make("vecToScalar");
+    Node* other = makeBlock("vecToScalar");
     feed(other, {&scalar});
     initNodeForSim(other);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Too many outputs for input vector size",

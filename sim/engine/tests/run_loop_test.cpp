@@ -66,10 +66,10 @@ TEST_F(RunLoop, DisplayPassesFallOnTheStepMultiplesAndTheLastOneEndsTheRun) {
         lastPasses.clear();
         plainSettings(INTEG_EULER, 0.1, end);
         simSettings.notifySimEnd = 1;
-        Node* integ = make("integrator");
-        wire(makeConst(1), 1, integ, 1);
+        Node* integ = makeBlock("integrator");
+        wireBlocks(makeConst(1), 1, integ, 1);
         Node* sink = makeNode(row, 0, 0, 1, 0);
-        wire(integ, 1, sink, 1);
+        wireBlocks(integ, 1, sink, 1);
         simGo();
         size_t passes = end == 1.0 ? 11 : 4; // 3 x 0.1 lies a few units in the last place above 0.3
         ASSERT_EQ(trace.times.size(), passes);
@@ -180,9 +180,9 @@ TEST_F(RunLoop, AStopBlockKeepsItsWholeCode) {
         simSettings.autoRestart = 1;
         seen.clear();
         Node* source = makeConst(code);
-        wire(source, 1, make("stop"), 1);
+        wireBlocks(source, 1, makeBlock("stop"), 1);
         Node* sink = makeNode(row, 0, 0, 1, 0);
-        wire(source, 1, sink, 1);
+        wireBlocks(source, 1, sink, 1);
         simGo();
         EXPECT_EQ(simStopCode, code);
         EXPECT_EQ(getRunCount(), 1);
@@ -199,13 +199,13 @@ TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
         SCOPED_TRACE(integrationMethodName(method));
         clearDiagram();
         plainSettings(method, 0.01, 1.0);
-        Node* ramp = make("ramp");
+        Node* ramp = makeBlock("ramp");
         setBoth(ramp, 1, 0.503);
-        Node* cross = make("crossDetect");
-        wire(ramp, 1, cross, 1);
-        wire(cross, 1, make("stop"), 1);
-        Node* integ = make("integrator");
-        wire(makeConst(1), 1, integ, 1);
+        Node* cross = makeBlock("crossDetect");
+        wireBlocks(ramp, 1, cross, 1);
+        wireBlocks(cross, 1, makeBlock("stop"), 1);
+        Node* integ = makeBlock("integrator");
+        wireBlocks(makeConst(1), 1, integ, 1);
         makeRecorder(integ);
         simGo();
         EXPECT_EQ(simStopCode, 1);
@@ -219,10 +219,10 @@ TEST_F(RunLoop, ACrossingInsideAStepStopsTheRunUnderEveryMethod) {
 TEST_F(RunLoop, BlocksOfKindsNotBuiltYetAreMarkedAndSaidOncePerRun) {
     std::vector<Node*> unbuilt;
     for (const char* kind : {"histogram", "histogram", "neuralNet"})
-        unbuilt.push_back(make(kind));
-    wire(makeConst(1), 1, unbuilt[0], 1);
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+        unbuilt.push_back(makeBlock(kind));
+    wireBlocks(makeConst(1), 1, unbuilt[0], 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     makeRecorder(integ);
     const std::vector<std::string> said = {"The histogram block is not available here",
                                            "The neuralNet block is not available here"};
@@ -255,8 +255,8 @@ TEST_F(RunLoop, RetainStateCarriesTheIntegratorsIntoTheNextRun) {
         SCOPED_TRACE(retain);
         simSettings.retainState = uint8_t(retain);
         clearDiagram();
-        Node* integ = make("integrator");
-        wire(makeConst(1), 1, integ, 1);
+        Node* integ = makeBlock("integrator");
+        wireBlocks(makeConst(1), 1, integ, 1);
         makeRecorder(integ);
         simGo();
         EXPECT_EQ(getRunCount(), 2);
@@ -370,7 +370,7 @@ TEST_F(RunLoop, APanicDuringARunAbortsItAndPutsTheRunStateBack) {
 // Abort in the unconnected-input box while a Go prepares its run, seconds
 // after an earlier run: the abort counts no real seconds; t is where that run left it.
 TEST_F(RunLoop, AnAbortWhilePreparingCountsNoRealSeconds) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     makeRecorder(gain);
     simGo();
     clearMessageBoxLog();
@@ -468,7 +468,7 @@ DWORD pacedRunWithTicker(const char* className, WNDPROC proc, WPARAM start = 0) 
     simSettings.realTime = 1;
     static NodeGenInfo* row = rowWith("gain", startTickerOnce);
     Node* first = makeFrom(row);
-    wire(makeConst(1), 1, first, 1);
+    wireBlocks(makeConst(1), 1, first, 1);
     makeRecorder(first);
     DWORD before = GetTickCount();
     simGo();
@@ -590,10 +590,10 @@ TEST_F(RunLoop, ThePumpGivesTheControlPanelItsKeys) {
 }
 
 TEST_F(RunLoop, BlockOutputValueSumsAValueArray) {
-    Node* integ = make("integrator");
+    Node* integ = makeBlock("integrator");
     integ->value.v.dbl = 2.5;
     EXPECT_EQ(blockOutputValue(integ), 2.5);
-    Node* c = make("const");
+    Node* c = makeBlock("const");
     c->value.type = T_INT;
     c->value.v.raw = 0;
     c->value.v.i32 = -4;

@@ -12,6 +12,7 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/engine/state_blocks.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
 #include "sim/model/compounds.h"
@@ -28,15 +29,15 @@
 
 namespace runtest {
 
+using testdiagram::makeBlock;
+using testdiagram::resetDiagramState;
+using testdiagram::wireBlocks;
+
 // A row of the table with its evaluation replaced; rows live for the process.
 inline NodeGenInfo* rowWith(const char* name, BlockFunc func) {
     auto* row = new NodeGenInfo(*getNodeGenInfoFromName(name));
     row->func = func;
     return row;
-}
-
-inline Node* make(const char* name, int nIn = -1, int nOut = -1) {
-    return makeNode(getNodeGenInfoFromName(name), 0, 0, nIn, nOut);
 }
 
 inline Node* makeFrom(NodeGenInfo* row) {
@@ -58,11 +59,6 @@ inline Node* makeSampleHold() {
     return makeFrom(row);
 }
 
-inline void wire(Node* from, int outPort, Node* to, int inPort) {
-    linkWarts(static_cast<Wart*>(from->outputs.items[outPort - 1]),
-              static_cast<Wart*>(to->inputs.items[inPort - 1]));
-}
-
 // Both banks of parameter n.
 inline void setBoth(Node* node, int n, double v) {
     setParam(node, n, v);
@@ -70,13 +66,13 @@ inline void setBoth(Node* node, int n, double v) {
 }
 
 inline Node* makeConst(double v) {
-    Node* c = make("const");
+    Node* c = makeBlock("const");
     setBoth(c, 1, v);
     return c;
 }
 
 inline Node* makeGain(double k) {
-    Node* g = make("gain");
+    Node* g = makeBlock("gain");
     setBoth(g, 1, k);
     return g;
 }
@@ -101,7 +97,7 @@ inline int recordPass(Node* node) {
 inline Node* makeRecorder(Node* source) {
     static NodeGenInfo* row = rowWith("plot", recordPass);
     Node* sink = makeNode(row, 0, 0, 1, 0);
-    wire(source, 1, sink, 1);
+    wireBlocks(source, 1, sink, 1);
     return sink;
 }
 
@@ -116,10 +112,10 @@ inline int actAtHalf(Node* node) {
 // A ramp x = t, passed through a block that acts at t = 0.5, into a sink.
 inline Node* makeActingRamp() {
     static NodeGenInfo* row = rowWith("gain", actAtHalf);
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     Node* actor = makeNode(row, 0, 0, -1, -1);
-    wire(integ, 1, actor, 1);
+    wireBlocks(integ, 1, actor, 1);
     makeRecorder(actor);
     return integ;
 }
@@ -140,10 +136,10 @@ struct Decay {
 
 inline Decay makeDecay() {
     Decay d{};
-    d.integ = make("integrator");
+    d.integ = makeBlock("integrator");
     d.gain = makeGain(-1);
-    wire(d.integ, 1, d.gain, 1);
-    wire(d.gain, 1, d.integ, 1);
+    wireBlocks(d.integ, 1, d.gain, 1);
+    wireBlocks(d.gain, 1, d.integ, 1);
     setBoth(d.integ, 1, 1.0);
     d.sink = makeRecorder(d.integ);
     return d;
@@ -156,11 +152,11 @@ struct Oscillator {
 };
 
 inline Oscillator makeOscillator() {
-    Oscillator o{make("integrator"), make("integrator")};
+    Oscillator o{makeBlock("integrator"), makeBlock("integrator")};
     Node* gain = makeGain(-1);
-    wire(o.x2, 1, o.x1, 1);
-    wire(o.x1, 1, gain, 1);
-    wire(gain, 1, o.x2, 1);
+    wireBlocks(o.x2, 1, o.x1, 1);
+    wireBlocks(o.x1, 1, gain, 1);
+    wireBlocks(gain, 1, o.x2, 1);
     setBoth(o.x1, 1, 1.0);
     makeRecorder(o.x1);
     return o;

@@ -67,7 +67,7 @@ const TimeCase timeCases[] = {
 TEST_F(Sources, TimeFunctionsAndValues) {
     for (const TimeCase& c : timeCases) {
         SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.t));
-        Node* node = make(c.type);
+        Node* node = makeBlock(c.type);
         for (size_t i = 0; i < c.params.size(); i++)
             node->param[i] = c.params[i];
         simSettings.rangeStart = c.t0;
@@ -78,7 +78,7 @@ TEST_F(Sources, TimeFunctionsAndValues) {
 }
 
 TEST_F(Sources, ButtonGivesItsStateAsAnInteger) {
-    Node* node = make("button");
+    Node* node = makeBlock("button");
     node->value.type = T_INT;
     node->curState = 1;
     evaluate(node);
@@ -99,7 +99,7 @@ TEST_F(Sources, RandomSequenceAfterSeedOne) {
 // Noise samples rand() / 32767 once per display step, whatever the step h,
 // and only from t0 + delay on.
 TEST_F(Sources, NoiseSamplesOncePerDisplayStep) {
-    Node* node = make("noise");
+    Node* node = makeBlock("noise");
     setAuxParam(node, 1, 0.02);
     initNodeForSim(node);
     EXPECT_EQ(node->param[1], -1e38);
@@ -122,7 +122,7 @@ TEST_F(Sources, GaussianFollowsTheGenerator) {
     for (double& sum : sums)
         for (int i = 0; i < 12; i++)
             sum += dravelRand() / 32767.0;
-    Node* node = make("gaussian");
+    Node* node = makeBlock("gaussian");
     setAuxParam(node, 1, 2);
     setAuxParam(node, 2, 0.5);
     initNodeForSim(node);
@@ -142,7 +142,7 @@ TEST_F(Sources, GaussianFollowsTheGenerator) {
 TEST_F(Sources, PrbsPeriodIsTwoToTheLengthMinusOne) {
     for (int g = 2; g <= PRBS_MAX_LENGTH; g++) {
         SCOPED_TRACE(g);
-        Node* node = make("PRBS");
+        Node* node = makeBlock("PRBS");
         setAuxParam(node, 1, g);
         setAuxParam(node, 3, 1.0);
         initNodeForSim(node);
@@ -167,7 +167,7 @@ TEST_F(Sources, PrbsPeriodIsTwoToTheLengthMinusOne) {
 }
 
 TEST_F(Sources, PrbsHoldsBetweenShiftsAndAlternatesForLengthOne) {
-    Node* node = make("PRBS");
+    Node* node = makeBlock("PRBS");
     setAuxParam(node, 1, 1);
     setAuxParam(node, 2, 2.5);
     initNodeForSim(node);
@@ -187,8 +187,8 @@ TEST_F(Sources, PrbsLengthOutsideTheRegisterIsHeld) {
     };
     for (Case c : {Case{0, 1}, Case{-3, 1}, Case{12, 11}, Case{1e300, 11}, Case{std::nan(""), 1}}) {
         SCOPED_TRACE(c.length);
-        Node* node = make("PRBS");
-        Node* reference = make("PRBS");
+        Node* node = makeBlock("PRBS");
+        Node* reference = makeBlock("PRBS");
         setAuxParam(node, 1, c.length);
         setAuxParam(reference, 1, c.actsAs);
         std::vector<double> got, want;
@@ -205,9 +205,9 @@ TEST_F(Sources, PrbsLengthOutsideTheRegisterIsHeld) {
 
 // Both blocks shift the one register: each sees the next bit.
 TEST_F(Sources, TwoPrbsBlocksAdvanceOneRegister) {
-    Node* a = make("PRBS");
-    Node* b = make("PRBS");
-    Node* alone = make("PRBS");
+    Node* a = makeBlock("PRBS");
+    Node* b = makeBlock("PRBS");
+    Node* alone = makeBlock("PRBS");
     for (Node* n : {a, b, alone})
         setAuxParam(n, 1, 4);
     initNodeForSim(alone);
@@ -229,7 +229,7 @@ TEST_F(Sources, TwoPrbsBlocksAdvanceOneRegister) {
 // Interval 0.1 with step 0.01: exactly one step per multiple of 0.1 after
 // the delay fires.
 TEST_F(Sources, PulseTrainFiresOnceNearEachPulse) {
-    Node* node = make("pulseTrain");
+    Node* node = makeBlock("pulseTrain");
     node->value.type = T_INT;
     node->param[0] = 0.05;
     node->param[1] = 0.1;
@@ -245,7 +245,7 @@ TEST_F(Sources, PulseTrainFiresOnceNearEachPulse) {
 }
 
 TEST_F(Sources, PulseTrainInputsGiveDelayAndInterval) {
-    Node* node = make("pulseTrain", 2, -1);
+    Node* node = makeBlock("pulseTrain", 2, -1);
     node->value.type = T_INT;
     Signal delay = dbl(0), interval = dbl(0.03);
     feed(node, {&delay, &interval});
@@ -260,7 +260,7 @@ TEST_F(Sources, PulseTrainInputsGiveDelayAndInterval) {
 }
 
 TEST_F(Sources, PulseTrainShorterThanTheStepPulsesEveryStep) {
-    Node* node = make("pulseTrain");
+    Node* node = makeBlock("pulseTrain");
     node->value.type = T_INT;
     node->param[1] = 0.005;
     for (int k = 0; k < 5; k++) {
@@ -274,7 +274,7 @@ TEST_F(Sources, PulseTrainShorterThanTheStepPulsesEveryStep) {
 }
 
 TEST_F(Sources, RealTimeCountsMillisecondsFromTheRunStart) {
-    Node* node = make("realTime");
+    Node* node = makeBlock("realTime");
     evaluate(node);
     EXPECT_EQ(output(node), double(int64_t(GetTickCount()) - getRunStartTick()));
     freeNode(node);
@@ -286,7 +286,7 @@ struct RealTimeRun : runtest::RunFixture {};
 
 TEST_F(RealTimeRun, CountsFromTheRunStartPastTwoToThe31AndAcrossTheWrap) {
     setTestClock(3000000000u);
-    Node* node = runtest::make("realTime");
+    Node* node = runtest::makeBlock("realTime");
     runtest::makeRecorder(node);
     simGo();
     EXPECT_EQ(runtest::trace.values, std::vector<double>(11, 0.0));
@@ -301,8 +301,8 @@ TEST_F(RealTimeRun, CountsFromTheRunStartPastTwoToThe31AndAcrossTheWrap) {
 // step it records the time to its edge from the step start, beyond the next
 // display time it waits as a pending crossing, the earliest one kept.
 TEST_F(Sources, PulseTrainOffersItsEdgesToAnAdaptiveMethod) {
-    Node* node = make("pulseTrain");
-    Node* integrator = make("integrator");
+    Node* node = makeBlock("pulseTrain");
+    Node* integrator = makeBlock("integrator");
     node->value.type = T_INT;
     node->param[1] = 0.1;
     simSettings.integrationMethod = INTEG_ADAPTIVE_RK5;
@@ -362,13 +362,13 @@ std::vector<double> runPulses(int method, double delay) {
     static NodeGenInfo* row = runtest::rowWith("gain", probePulse);
     clearDiagram();
     runtest::plainSettings(method, 0.01, 1.0);
-    Node* train = runtest::make("pulseTrain");
+    Node* train = runtest::makeBlock("pulseTrain");
     runtest::setBoth(train, 1, delay);
     runtest::setBoth(train, 2, 0.1);
     Node* probe = runtest::makeFrom(row);
-    runtest::wire(train, 1, probe, 1);
-    Node* counter = runtest::make("integrator");
-    runtest::wire(probe, 1, counter, 1);
+    runtest::wireBlocks(train, 1, probe, 1);
+    Node* counter = runtest::makeBlock("integrator");
+    runtest::wireBlocks(probe, 1, counter, 1);
     runtest::makeRecorder(counter);
     pulseTimes.clear();
     simGo();

@@ -19,8 +19,8 @@ struct StateBlocks : RunFixture {};
 
 // x = t by Euler: an integrator of the constant 1.
 Node* makeClockRamp() {
-    Node* integ = make("integrator");
-    wire(makeConst(1), 1, integ, 1);
+    Node* integ = makeBlock("integrator");
+    wireBlocks(makeConst(1), 1, integ, 1);
     return integ;
 }
 
@@ -35,10 +35,10 @@ TEST_F(StateBlocks, UnitDelaysDelayByOneStepEachInEitherOrder) {
         Node* clock = makeConst(1);
         Node* first = makeUnitDelay();
         Node* second = makeUnitDelay();
-        wire(clock, 1, first, 1);
-        wire(clock, 1, second, 1);
-        wire(ramp, 1, first, 2);
-        wire(first, 1, second, 2);
+        wireBlocks(clock, 1, first, 1);
+        wireBlocks(clock, 1, second, 1);
+        wireBlocks(ramp, 1, first, 2);
+        wireBlocks(first, 1, second, 2);
         setBoth(first, 1, -1);
         setBoth(second, 1, -2);
         Node* rampSink = makeRecorder(ramp);
@@ -76,8 +76,8 @@ TEST_F(StateBlocks, AUnitDelayDelaysByOneStepUnderEveryMethod) {
         plainSettings(method, 0.1, 1.0);
         Node* ramp = makeClockRamp();
         Node* delay = makeUnitDelay();
-        wire(makeConst(1), 1, delay, 1);
-        wire(ramp, 1, delay, 2);
+        wireBlocks(makeConst(1), 1, delay, 1);
+        wireBlocks(ramp, 1, delay, 2);
         setBoth(delay, 1, -1);
         Node* rampSink = makeRecorder(ramp);
         Node* delaySink = makeRecorder(delay);
@@ -101,8 +101,8 @@ TEST_F(StateBlocks, ATimeDelaySamplesTheStepsValuesUnderEveryMethod) {
         plainSettings(method, 0.1, 1.0);
         Decay d = makeDecay();
         Node* delay = makeTimeDelay();
-        wire(makeConst(0.2), 1, delay, 1);
-        wire(d.integ, 1, delay, 2);
+        wireBlocks(makeConst(0.2), 1, delay, 1);
+        wireBlocks(d.integ, 1, delay, 2);
         Node* delaySink = makeRecorder(delay);
         simGo();
         const auto& x = trace.bySink[d.sink];
@@ -133,8 +133,8 @@ TEST_F(StateBlocks, TimeDelaySlotsFollowTheDelayAndTheBufferSize) {
         plainSettings(INTEG_EULER, 0.01, 0.2);
         Node* ramp = makeClockRamp();
         Node* delay = makeTimeDelay();
-        wire(makeConst(c.delay), 1, delay, 1);
-        wire(ramp, 1, delay, 2);
+        wireBlocks(makeConst(c.delay), 1, delay, 1);
+        wireBlocks(ramp, 1, delay, 2);
         setBoth(delay, 2, c.bufferSize);
         Node* rampSink = makeRecorder(ramp);
         Node* delaySink = makeRecorder(delay);
@@ -161,8 +161,8 @@ TEST_F(StateBlocks, ASecondRunSamplesTheTimeDelayAfresh) {
     Node* ramp = makeClockRamp();
     Node* delay = makeTimeDelay();
     Node* delayTime = makeConst(0.05);
-    wire(delayTime, 1, delay, 1);
-    wire(ramp, 1, delay, 2);
+    wireBlocks(delayTime, 1, delay, 1);
+    wireBlocks(ramp, 1, delay, 2);
     setBoth(delay, 2, 2);
     Node* rampSink = makeRecorder(ramp);
     Node* delaySink = makeRecorder(delay);
@@ -181,7 +181,7 @@ TEST_F(StateBlocks, TimeDelayBufferSizeIsKeptBetweenTwoAnd8191) {
     for (auto [stored, working] : {std::pair{1.0, 2.0}, {10000.0, 8191.0}, {64.0, 64.0}}) {
         clearDiagram();
         Node* delay = makeTimeDelay();
-        wire(makeConst(0.02), 1, delay, 1);
+        wireBlocks(makeConst(0.02), 1, delay, 1);
         setBoth(delay, 2, stored);
         setAuxParam(delay, 1, 3.5);
         makeRecorder(delay);
@@ -207,8 +207,8 @@ TEST_F(StateBlocks, ALongerDelayInsertsSlotsHoldingTheCurrentInput) {
     Node* ramp = makeClockRamp();
     Node* delay = makeTimeDelay();
     Node* delayTime = makeNode(row, 0, 0, -1, -1);
-    wire(delayTime, 1, delay, 1);
-    wire(ramp, 1, delay, 2);
+    wireBlocks(delayTime, 1, delay, 1);
+    wireBlocks(ramp, 1, delay, 2);
     Node* rampSink = makeRecorder(ramp);
     Node* delaySink = makeRecorder(delay);
     simGo();
@@ -230,8 +230,8 @@ TEST_F(StateBlocks, SampleHoldFollowsWhileClockedAndHoldsOtherwise) {
         trace = Trace{};
         Node* ramp = makeClockRamp();
         Node* hold = makeSampleHold();
-        wire(makeConst(clock), 1, hold, 1);
-        wire(ramp, 1, hold, 2);
+        wireBlocks(makeConst(clock), 1, hold, 1);
+        wireBlocks(ramp, 1, hold, 2);
         setBoth(hold, 1, 7);
         Node* rampSink = makeRecorder(ramp);
         Node* holdSink = makeRecorder(hold);
@@ -250,8 +250,8 @@ TEST_F(StateBlocks, AdaptiveRestoreGivesEveryBlockItsSavedState) {
     Node* cross = makeNode(crossRow, 0, 0, -1, -1);
     for (Node* n : {delay, hold, cross})
         makeRecorder(n);
-    wire(makeConst(1), 1, delay, 1);
-    wire(makeConst(1), 1, hold, 1);
+    wireBlocks(makeConst(1), 1, delay, 1);
+    wireBlocks(makeConst(1), 1, hold, 1);
     buildExecutionOrder(true);
     auto* d = static_cast<UnitDelayAux*>(delay->aux);
     auto* c = static_cast<CrossingAux*>(cross->aux);

@@ -4,6 +4,7 @@
 // block must keep.
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_geometry.h"
 #include "sim/model/block_types.h"
@@ -20,6 +21,8 @@
 
 #include <functional>
 
+using testdiagram::makeBlock;
+
 namespace {
 
 class Geometry : public ::testing::Test {
@@ -34,9 +37,6 @@ protected:
         simSettings.viewFlags = 0;
         setModelHost(ModelHost{});
         clearDiagram();
-    }
-    static Node* make(const char* type, int in = -1, int out = -1) {
-        return makeNode(getNodeGenInfoFromName(type), 0, 0, in, out);
     }
     static int width(const Node* node) { return node->rect.right - node->rect.left; }
     static int height(const Node* node) { return node->rect.bottom - node->rect.top; }
@@ -76,7 +76,7 @@ TEST_F(Geometry, EachKindHasItsSize) {
          16 + 7 * 8 + 7 * 8, 16},
     };
     for (const SizeCase& c : cases) {
-        Node* node = make(c.type, c.inputs, c.outputs);
+        Node* node = makeBlock(c.type, c.inputs, c.outputs);
         if (c.setUp) c.setUp(node);
         layoutNode(node);
         EXPECT_EQ(width(node), c.width) << c.type;
@@ -86,7 +86,7 @@ TEST_F(Geometry, EachKindHasItsSize) {
 }
 
 TEST_F(Geometry, DisplayModeDropsTheConnectorStubs) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(width(gain), 56);
     simSettings.viewFlags |= VIEW_DISPLAY_MODE;
     EXPECT_TRUE(sizeNode(gain));
@@ -95,12 +95,12 @@ TEST_F(Geometry, DisplayModeDropsTheConnectorStubs) {
 
 // A plot keeps the size it was given; a gain follows its face text.
 TEST_F(Geometry, ChartsKeepTheirOwnSize) {
-    Node* plot = make("plot");
+    Node* plot = makeBlock("plot");
     sizeNodeRect(plot, 300, 200);
     EXPECT_FALSE(sizeNode(plot));
     EXPECT_EQ(width(plot), 300);
     EXPECT_EQ(height(plot), 200);
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     gain->param[1] = 12345;
     EXPECT_TRUE(sizeNode(gain));
     EXPECT_EQ(width(gain), 32 + 5 * 8 + 16);

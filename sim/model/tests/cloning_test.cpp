@@ -14,9 +14,9 @@ namespace {
 using Cloning = TreeTest;
 
 TEST_F(Cloning, ACompoundTreeIsCopiedWithItsInnerWire) {
-    Node* a = make("gain", 10, 10);
-    Node* b = make("abs", 60, 10);
-    wire(a, 1, b, 1);
+    Node* a = makeBlockAt("gain", 10, 10);
+    Node* b = makeBlockAt("abs", 60, 10);
+    wireBlocks(a, 1, b, 1);
     Node* c = compoundOf({a, b}, 1, 1, "pair");
     linkWarts(in(c, 1), in(a, 1));
     linkWarts(out(b, 1), out(c, 1));
@@ -47,7 +47,7 @@ TEST_F(Cloning, ACompoundTreeIsCopiedWithItsInnerWire) {
 // connectors keep their fixed sides, so they take control-flow wires and
 // toggling takes the pair off again.
 TEST_F(Cloning, ACompoundsControlFlowPairIsCopiedAsOne) {
-    Node* c = make("Compound", 0, 0, 1, 1);
+    Node* c = makeBlockAt("Compound", 0, 0, 1, 1);
     toggleCompoundControlPorts(c);
     resetCloneRoot();
     Node* copy = cloneNode(c, true);
@@ -69,10 +69,10 @@ TEST_F(Cloning, ACompoundsControlFlowPairIsCopiedAsOne) {
 // file can hold one) is not copied with the compound: the source's clone
 // field is left from an earlier copy that is gone by now.
 TEST_F(Cloning, AWireAcrossLevelsIsNotCopiedFromAStaleClone) {
-    Node* source = make("const");
-    Node* member = make("gain");
+    Node* source = makeBlock("const");
+    Node* member = makeBlock("gain");
     Node* c = compoundOf({member}, 0, 0);
-    wire(source, 1, member, 1);
+    wireBlocks(source, 1, member, 1);
     Node* earlier = duplicateNodeWired(source);
     ASSERT_EQ(source->clone, earlier);
     deleteNode(earlier, 1);
@@ -86,7 +86,7 @@ TEST_F(Cloning, AWireAcrossLevelsIsNotCopiedFromAStaleClone) {
 }
 
 TEST_F(Cloning, ACopyWithoutWireIsSkipped) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     EXPECT_TRUE(cloneNode(gain, false)->skip);
     EXPECT_FALSE(cloneNode(gain, true)->skip);
 }
@@ -94,7 +94,7 @@ TEST_F(Cloning, ACopyWithoutWireIsSkipped) {
 TEST_F(Cloning, CopiesKeepTheirOriginalsParameters) {
     for (const char* type :
          {"meter", "histogram", "display", "button", "light", "gain", "limit", "integrator"}) {
-        Node* node = make(type);
+        Node* node = makeBlock(type);
         int count = getNodeParamCount(node);
         ASSERT_GT(count, 0) << type;
         for (int i = 0; i < 2 * count; i++)
@@ -106,7 +106,7 @@ TEST_F(Cloning, CopiesKeepTheirOriginalsParameters) {
 }
 
 TEST_F(Cloning, CopiesKeepTheirRecordsSettings) {
-    Node* meter = make("meter");
+    Node* meter = makeBlock("meter");
     auto* rec = static_cast<MeterRecord*>(meter->aux);
     std::strcpy(rec->channels[2].label, "pressure");
     rec->channels[2].color = 0x123456;
@@ -115,7 +115,7 @@ TEST_F(Cloning, CopiesKeepTheirRecordsSettings) {
     EXPECT_STREQ(copy->channels[2].label, "pressure");
     EXPECT_EQ(copy->channels[2].color, 0x123456u);
     EXPECT_EQ(copy->style, 1);
-    Node* button = make("button");
+    Node* button = makeBlock("button");
     static_cast<ButtonRecord*>(button->aux)->hitMode = 3;
     EXPECT_EQ(static_cast<ButtonRecord*>(cloneNode(button, true)->aux)->hitMode, 3);
 }
@@ -198,13 +198,13 @@ TEST_F(Cloning, CopiesOfEveryKindOwnWhatTheyHold) {
 }
 
 TEST_F(Cloning, AWiredDuplicateRemakesWiresFromMarkedBlocks) {
-    Node* a = make("const");
-    Node* b = make("gain");
-    Node* outside = make("const");
-    Node* m = make("*");
-    wire(a, 1, b, 1);
-    wire(outside, 1, m, 2);
-    wire(b, 1, m, 1);
+    Node* a = makeBlock("const");
+    Node* b = makeBlock("gain");
+    Node* outside = makeBlock("const");
+    Node* m = makeBlock("*");
+    wireBlocks(a, 1, b, 1);
+    wireBlocks(outside, 1, m, 2);
+    wireBlocks(b, 1, m, 1);
     for (Node* node : {a, b, m})
         node->clipMark = 1;
     resetCloneRoot();
@@ -220,9 +220,9 @@ TEST_F(Cloning, AWiredDuplicateRemakesWiresFromMarkedBlocks) {
 }
 
 TEST_F(Cloning, ACopiedVariableReadsItsNamesValue) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     Node* writer = named("variable", "x");
-    wire(gain, 1, writer, 1);
+    wireBlocks(gain, 1, writer, 1);
     Node* reader = named("variable", "x");
     bindVariableNode(reader);
     Node* copy = cloneNode(reader, true);
@@ -234,8 +234,8 @@ TEST_F(Cloning, ACopiedVariableReadsItsNamesValue) {
 }
 
 TEST_F(Cloning, LinkingChecksItsEnds) {
-    Node* a = make("gain");
-    Node* b = make("gain");
+    Node* a = makeBlock("gain");
+    Node* b = makeBlock("gain");
     queueMessageBoxAnswers({IDIGNORE});
     linkWarts(in(a, 1), out(b, 1));
     ASSERT_EQ(messageBoxLog().size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(Cloning, LinkingChecksItsEnds) {
 }
 
 TEST_F(Cloning, AWiredCopyOfAnEmbedBlockLoadsItsOwnDiagram) {
-    Node* embed = make("embed");
+    Node* embed = makeBlock("embed");
     auto* rec = static_cast<EmbedRecord*>(embed->aux);
     std::snprintf(rec->fileName, sizeof rec->fileName, "%s", DRAVEL_FIXTURES "/tree_embedded.dxm");
     ASSERT_EQ(loadEmbeddedDiagram(embed), 1) << (messageBoxLog().empty() ? "" : messageBoxLog()[0].text);
@@ -285,9 +285,9 @@ TEST_F(Cloning, SmallHelpers) {
     EXPECT_EQ(target.count, 3);
     EXPECT_EQ(target.coefficients[2], 3.0);
     gfree(target.coefficients);
-    Node* c = make("Compound");
+    Node* c = makeBlock("Compound");
     int isCompound = 0;
-    isCompoundCallback(make("abs"), &isCompound);
+    isCompoundCallback(makeBlock("abs"), &isCompound);
     EXPECT_EQ(isCompound, 0);
     isCompoundCallback(c, &isCompound);
     EXPECT_EQ(isCompound, 1);

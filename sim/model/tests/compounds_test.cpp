@@ -32,7 +32,7 @@ protected:
     }
 
     static Node* nested(const char* outerName, const char* innerName, Node** inner) {
-        *inner = compoundOf({make("gain")}, 0, 0, innerName);
+        *inner = compoundOf({makeBlock("gain")}, 0, 0, innerName);
         return compoundOf({*inner}, 0, 0, outerName);
     }
 
@@ -66,7 +66,7 @@ TEST_F(Compounds, TheTitleFollowsTheShownLevel) {
 
 TEST_F(Compounds, TitleNamesKeepTheirLastPathPartAndOneBlankPerRun) {
     setDiagramName("m");
-    Node* c = compoundOf({make("abs")}, 0, 0, "dir\\Heat \t\r\n  loop");
+    Node* c = compoundOf({makeBlock("abs")}, 0, 0, "dir\\Heat \t\r\n  loop");
     char title[TITLE_SIZE];
     buildWindowTitle(c, title, sizeof title);
     EXPECT_STREQ(title, "Dravel/Tamsel32 -m::Heat loop");
@@ -80,14 +80,14 @@ TEST_F(Compounds, TitleNamesKeepTheirLastPathPartAndOneBlankPerRun) {
 }
 
 TEST_F(Compounds, EnteringSomethingElseChangesNothing) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     enterCompound(gain);
     enterCompound(nullptr);
     EXPECT_EQ(getCurrentCompound(), getTopCompound());
 }
 
 TEST_F(Compounds, AWrongPasswordKeepsTheLevel) {
-    Node* c = compoundOf({make("abs")});
+    Node* c = compoundOf({makeBlock("abs")});
     CompoundRecord* rec = compoundRecord(c);
     rec->flags |= CF_LOCKED;
     std::strcpy(rec->password, "secret");
@@ -115,7 +115,7 @@ TEST_F(Compounds, AWrongPasswordKeepsTheLevel) {
 }
 
 TEST_F(Compounds, TheNewCompoundMarkerIsNeverAPassword) {
-    Node* c = compoundOf({make("abs")});
+    Node* c = compoundOf({makeBlock("abs")});
     CompoundRecord* rec = compoundRecord(c);
     EXPECT_STREQ(rec->password, "creating");
     EXPECT_STREQ(compoundPassword(c), "");
@@ -128,11 +128,11 @@ TEST_F(Compounds, TheNewCompoundMarkerIsNeverAPassword) {
 }
 
 TEST_F(Compounds, DissolvingJoinsTheOuterSourceToEveryInnerInput) {
-    Node* source = make("const");
-    Node* g1 = make("gain");
-    Node* g2 = make("gain");
+    Node* source = makeBlock("const");
+    Node* g1 = makeBlock("gain");
+    Node* g2 = makeBlock("gain");
     Node* c = compoundOf({g1, g2}, 1, 0);
-    wire(source, 1, c, 1);
+    wireBlocks(source, 1, c, 1);
     linkWarts(in(c, 1), in(g1, 1));
     linkWarts(in(c, 1), in(g2, 1));
     int count = getCurrentNodeCount();
@@ -150,15 +150,15 @@ TEST_F(Compounds, DissolvingJoinsTheOuterSourceToEveryInnerInput) {
 }
 
 TEST_F(Compounds, DissolvingKeepsAnInnerFeedAndTheOuterOnes) {
-    Node* x = make("gain");
-    Node* y = make("abs");
+    Node* x = makeBlock("gain");
+    Node* y = makeBlock("abs");
     Node* c = compoundOf({x, y}, 0, 1);
-    Node* z1 = make("abs");
-    Node* z2 = make("abs");
-    wire(x, 1, y, 1);
+    Node* z1 = makeBlock("abs");
+    Node* z2 = makeBlock("abs");
+    wireBlocks(x, 1, y, 1);
     linkWarts(out(x, 1), out(c, 1));
-    wire(c, 1, z1, 1);
-    wire(c, 1, z2, 1);
+    wireBlocks(c, 1, z1, 1);
+    wireBlocks(c, 1, z2, 1);
     dissolveCompound(c);
     EXPECT_EQ(in(y, 1)->source, out(x, 1));
     EXPECT_EQ(in(z1, 1)->source, out(x, 1));
@@ -179,8 +179,8 @@ TEST_F(Compounds, DeletingACompoundDeletesItsMembers) {
 // The top level is shown: a member of a compound deleted on its own leaves
 // that compound's list, so deleting the compound later frees it only once.
 TEST_F(Compounds, DeletingAMemberOfACompoundNotShownTakesItOffTheList) {
-    Node* x = make("gain");
-    Node* y = make("abs");
+    Node* x = makeBlock("gain");
+    Node* y = makeBlock("abs");
     Node* c = compoundOf({x, y});
     deleteNode(x, 1);
     List* members = compoundMembers(c);
@@ -194,8 +194,8 @@ TEST_F(Compounds, DeletingAMemberOfACompoundNotShownTakesItOffTheList) {
 }
 
 TEST_F(Compounds, TheSelectedCompoundIsTheOnlySelectedBlock) {
-    Node* c = compoundOf({make("abs")});
-    Node* gain = make("gain");
+    Node* c = compoundOf({makeBlock("abs")});
+    Node* gain = makeBlock("gain");
     select({c});
     EXPECT_EQ(getSelectedCompound(), c);
     select({gain});
@@ -210,10 +210,10 @@ TEST_F(Compounds, TheSelectedCompoundIsTheOnlySelectedBlock) {
 }
 
 TEST_F(Compounds, ACompoundReadWithANegativeVerticalMinimumMovesItsMembersDown) {
-    Node* c = make("Compound");
+    Node* c = makeBlock("Compound");
     compoundRecord(c)->viewState[3] = -12;
     compoundRecord(c)->viewState[5] = -40;
-    Node* member = make("abs", 10, 100);
+    Node* member = makeBlockAt("abs", 10, 100);
     setParent(member, c);
     resetCompoundGroup();
     addToCompoundGroup(member);
@@ -226,11 +226,11 @@ TEST_F(Compounds, ACompoundReadWithANegativeVerticalMinimumMovesItsMembersDown) 
 }
 
 TEST_F(Compounds, ASelectionBecomesACompoundWithPassThroughs) {
-    Node* outside = make("const", 0, 0);
-    Node* a = make("gain", 50, 20);
-    Node* b = make("abs", 100, 10);
-    wire(outside, 1, a, 1);
-    wire(a, 1, b, 1);
+    Node* outside = makeBlockAt("const", 0, 0);
+    Node* a = makeBlockAt("gain", 50, 20);
+    Node* b = makeBlockAt("abs", 100, 10);
+    wireBlocks(outside, 1, a, 1);
+    wireBlocks(a, 1, b, 1);
     select({a, b});
     Node* c = createCompoundFromSelection(nullptr);
     ASSERT_NE(c, nullptr);
@@ -254,14 +254,14 @@ TEST_F(Compounds, ASelectionBecomesACompoundWithPassThroughs) {
 }
 
 TEST_F(Compounds, AnUnconnectedInputAddsACompoundInputSortedByHeight) {
-    Node* outside = make("const");
-    Node* a = make("*", 0, 50);
-    Node* b = make("abs", 0, 10);
-    wire(outside, 1, a, 1);
-    wire(a, 1, b, 1);
-    Node* feeder = make("const");
-    Node* lower = make("abs", 0, 90);
-    wire(feeder, 1, lower, 1);
+    Node* outside = makeBlock("const");
+    Node* a = makeBlockAt("*", 0, 50);
+    Node* b = makeBlockAt("abs", 0, 10);
+    wireBlocks(outside, 1, a, 1);
+    wireBlocks(a, 1, b, 1);
+    Node* feeder = makeBlock("const");
+    Node* lower = makeBlockAt("abs", 0, 90);
+    wireBlocks(feeder, 1, lower, 1);
     select({a, b, lower});
     Node* c = createCompoundFromSelection(nullptr);
     ASSERT_EQ(c->inputs.curSize, 3u);
@@ -278,7 +278,7 @@ TEST_F(Compounds, AnUnconnectedInputAddsACompoundInputSortedByHeight) {
 }
 
 TEST_F(Compounds, ACancelledCompoundDialogLeavesTheSelection) {
-    Node* a = make("gain");
+    Node* a = makeBlock("gain");
     select({a});
     int count = getCurrentNodeCount();
     setCompoundDialog([](Node*) { return false; });
@@ -293,8 +293,8 @@ TEST_F(Compounds, ACancelledCompoundDialogLeavesTheSelection) {
 }
 
 TEST_F(Compounds, LoopingParentChainsEnd) {
-    Node* a = make("Compound");
-    Node* b = make("Compound");
+    Node* a = makeBlock("Compound");
+    Node* b = makeBlock("Compound");
     a->parent = b;
     b->parent = a;
     queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
@@ -303,7 +303,7 @@ TEST_F(Compounds, LoopingParentChainsEnd) {
     ASSERT_EQ(messageBoxLog().size(), 2u);
     EXPECT_EQ(messageBoxLog()[0].text.rfind("Assert fail(n != origNode), file UTIL", 0), 0u);
     // A loop that does not pass through its start still ends.
-    Node* c = make("Compound");
+    Node* c = makeBlock("Compound");
     c->parent = a;
     EXPECT_EQ(findLockedCompound(c), nullptr);
     EXPECT_FALSE(isInSelection(c));
@@ -346,7 +346,7 @@ TEST_F(Compounds, TreeWalksVisitMembersAroundTheirCompound) {
     operateNodeTreeReverse(a, collect, &order);
     EXPECT_EQ(order, (std::vector<Node*>{a, b, gain}));
     order.clear();
-    Node* loose = make("abs");
+    Node* loose = makeBlock("abs");
     iterateGroupNodes(collect, &order);
     EXPECT_EQ(order, (std::vector<Node*>{a, loose}));
     EXPECT_EQ(iterateAllNodes(collect, &order), 4);
@@ -355,12 +355,12 @@ TEST_F(Compounds, TreeWalksVisitMembersAroundTheirCompound) {
 TEST_F(Compounds, ClearingTheDiagramFreesEveryBlock) {
     // The block table and the top group keep their storage across a clear,
     // so the baseline is taken once they have it.
-    make("const");
+    makeBlock("const");
     clearDiagram();
     HeapUsage before = heapUsage();
     Node* b = nullptr;
     nested("A", "B", &b);
-    wire(make("const"), 1, make("gain"), 1);
+    wireBlocks(makeBlock("const"), 1, makeBlock("gain"), 1);
     clearDiagram();
     EXPECT_EQ(getCurrentNodeCount(), 0);
     EXPECT_EQ(heapUsage().blocksInUse, before.blocksInUse);

@@ -19,7 +19,7 @@ protected:
 
     // A gain whose output carries the type "bus", written out as text.
     std::string busDiagram() {
-        Node* gain = make("gain");
+        Node* gain = makeBlock("gain");
         getOutputWart(gain, 1)->typeIndex = addConnectionType("bus", BLUE, 0);
         std::string text = writeText();
         clearDiagram();
@@ -39,7 +39,7 @@ TEST_F(ConnectionTypes, ResetLeavesOnlyTheDefault) {
 }
 
 TEST_F(ConnectionTypes, AWartNamesItsLabelElseItsType) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     Wart* w = getOutputWart(gain, 1);
     w->typeIndex = addConnectionType("bus", BLUE, 0);
     EXPECT_STREQ(wartTypeName(w), "bus");
@@ -60,7 +60,7 @@ TEST_F(ConnectionTypes, SurviveSaveAndReload) {
 }
 
 TEST_F(ConnectionTypes, OnlyTheDefaultWritesNoLines) {
-    make("gain");
+    makeBlock("gain");
     EXPECT_EQ(writeText().find("Px"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/msgbox.h"
 #include "sim/engine/settings_reset.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
@@ -29,6 +30,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using testdiagram::makeBlock;
+using testdiagram::makeBlockAt;
+using testdiagram::resetDiagramState;
+using testdiagram::wireBlocks;
 
 class DiagramTest : public ::testing::Test {
 protected:
@@ -111,11 +117,5 @@ protected:
         for (const MessageBoxEntry& e : messageBoxLog())
             texts.push_back(e.text);
         return texts;
-    }
-
-    static Node* make(const char* type, int x = 0, int y = 0, int in = -1, int out = -1) {
-        NodeGenInfo* row =
-            std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
-        return makeNode(row, x, y, in, out);
     }
 };

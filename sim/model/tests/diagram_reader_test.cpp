@@ -409,7 +409,7 @@ TEST_F(DiagramTest, NewerVersionUnderRunOptionLoadsWithoutAsking) {
 
 TEST_F(DiagramTest, MergeOffsetsIdsAndKeepsSettings) {
     for (int i = 0; i < 12; i++)
-        make("abs");
+        makeBlock("abs");
     simSettings.rangeEnd = 3;
     std::string added =
         "PE=99\nPOt=\"other\"\nPc=3\nN.1=\"const\"@0x0\nN.2=\"gain\"(4)@0x0\nN.3=\"abs\"@0x0\n"
@@ -494,7 +494,7 @@ TEST_F(DiagramTest, BlocksReadHeadlessHaveTheirSizes) {
 }
 
 TEST_F(DiagramTest, PasteFromTheCurrentStreamOffsetsIds) {
-    make("abs");
+    makeBlock("abs");
     ASSERT_EQ(readText("N.1=\"gain\"(2)@0x0\nN.2=\"abs\"@0x0\nI.2.i1=1.o1\n", READ_PASTE), 1);
     ASSERT_EQ(count(), 3);
     EXPECT_EQ(static_cast<Wart*>(block(3)->inputs.items[0])->source->owner, block(2));

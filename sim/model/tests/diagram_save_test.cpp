@@ -45,7 +45,7 @@ TEST_F(DiagramSave, NeverWritesThroughALinkAtTheTemporaryName) {
     put(at("victim"), "precious\n");
     put(at("b.dxm"), "old contents\n");
     ASSERT_EQ(symlink(at("victim").c_str(), at("b.dxm.tmp~").c_str()), 0);
-    make("abs");
+    makeBlock("abs");
     ASSERT_EQ(saveDiagramFile(at("b.dxm").c_str()), 1);
     EXPECT_EQ(slurp(at("victim")), "precious\n");
     struct stat st;
@@ -59,7 +59,7 @@ TEST_F(DiagramSave, KeepsTheModeOfTheOldFile) {
     for (mode_t mode : {0600, 0640, 0644}) {
         put(at("m.dxm"), "old contents\n");
         ASSERT_EQ(chmod(at("m.dxm").c_str(), mode), 0);
-        make("abs");
+        makeBlock("abs");
         ASSERT_EQ(saveDiagramFile(at("m.dxm").c_str()), 1);
         struct stat st;
         ASSERT_EQ(stat(at("m.dxm").c_str(), &st), 0);
@@ -71,7 +71,7 @@ TEST_F(DiagramSave, ALinkStaysALinkAndTheFileItNamesIsSaved) {
     ASSERT_EQ(mkdir(at("kept").c_str(), 0700), 0);
     put(at("kept/real.dxm"), "old contents\n");
     ASSERT_EQ(symlink("kept/real.dxm", at("l.dxm").c_str()), 0);
-    make("abs");
+    makeBlock("abs");
     ASSERT_EQ(saveDiagramFile(at("l.dxm").c_str()), 1);
     struct stat st;
     ASSERT_EQ(lstat(at("l.dxm").c_str(), &st), 0);
@@ -90,7 +90,7 @@ TEST_F(DiagramSave, ClearsTheTemporariesKilledSavesLeft) {
     int held = open(at("s.dxm.tmp~Held12").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
-    make("abs");
+    makeBlock("abs");
     ASSERT_EQ(saveDiagramFile(at("s.dxm").c_str()), 1);
     close(held);
     EXPECT_EQ(entries(), (std::set<std::string>{"s.dxm", "s.dxm.201231", "s.dxm.aB3xYz", "s.dxm.backup",

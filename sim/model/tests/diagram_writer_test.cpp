@@ -18,9 +18,9 @@ static bool hasLine(const std::string& text, const std::string& line) {
 }
 
 TEST_F(DiagramTest, ChainGivesBlockLinesThenConnections) {
-    Node* a = make("const");
-    Node* b = make("gain", 50, 0);
-    Node* c = make("abs", 100, 0);
+    Node* a = makeBlock("const");
+    Node* b = makeBlockAt("gain", 50, 0);
+    Node* c = makeBlockAt("abs", 100, 0);
     nodeConnect(a, 1, 0, b, 1, 1);
     nodeConnect(b, 1, 0, c, 1, 1);
     std::string text = writeText();
@@ -36,9 +36,9 @@ TEST_F(DiagramTest, ChainGivesBlockLinesThenConnections) {
 
 TEST_F(DiagramTest, OmittedLines) {
     simSettings.randomSeed = -0.0;
-    Node* plot = make("plot");
+    Node* plot = makeBlock("plot");
     static_cast<PlotRecord*>(plot->aux)->axisFlags |= 0x04;
-    make("abs");
+    makeBlock("abs");
     std::string text = writeText();
     EXPECT_EQ(text.find("Pd="), std::string::npos);
     EXPECT_EQ(text.find("\"plot\""), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(DiagramTest, OmittedLines) {
 // Saving with the states stores each integrator's output as its checkpoint
 // state (third parameter) before the block lines are written.
 TEST_F(DiagramTest, CheckpointSaveStoresTheStatesFirst) {
-    Node* integrator = make("integrator");
+    Node* integrator = makeBlock("integrator");
     addListMember(&integratorList, integrator);
     integrator->value.v.dbl = 1.5;
     simSettings.checkpointState = 1;
@@ -66,7 +66,7 @@ TEST_F(DiagramTest, CheckpointSaveStoresTheStatesFirst) {
 }
 
 TEST_F(DiagramTest, ButtonWritesItsStateAndCompoundGroupEndsInComma) {
-    Node* button = make("button");
+    Node* button = makeBlock("button");
     button->stateCount = 3;
     button->curState = 2;
     ASSERT_EQ(readText("G.0=\n"), 1);
@@ -113,7 +113,7 @@ TEST_P(ShortWrite, KeepsTheOldFileAndReportsTheFailure) {
     std::string path = tempPath("kept.dxm");
     { std::ofstream(path) << "old contents\n"; }
     for (int i = 0; i < 300; i++)
-        make("gain", i, i);
+        makeBlockAt("gain", i, i);
     diagramChanged = true;
     queueMessageBoxAnswers(std::vector<int>(100, GetParam()));
     rlimit saved{};
@@ -158,7 +158,7 @@ TEST_F(DiagramTest, SaveReplacesTheFileTheNameOpens) {
         c = char(std::toupper((unsigned char)c));
     upper = dir + upper;
     { std::ofstream(path) << "old contents\n"; }
-    make("abs");
+    makeBlock("abs");
     ASSERT_EQ(saveDiagramFile(upper.c_str()), 1);
     EXPECT_EQ(slurp(path).rfind(DIAGRAM_HEADER_LINE, 0), 0u);
     EXPECT_NE(access(upper.c_str(), F_OK), 0);

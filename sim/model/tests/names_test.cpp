@@ -20,8 +20,8 @@ struct WrittenVariable {
 
 struct Names : TreeTest {
     static WrittenVariable writtenVariable(const char* name) {
-        WrittenVariable v{make("const"), named("variable", name), named("variable", name)};
-        wire(v.source, 1, v.writer, 1);
+        WrittenVariable v{makeBlock("const"), named("variable", name), named("variable", name)};
+        wireBlocks(v.source, 1, v.writer, 1);
         bindVariableNode(v.writer);
         bindVariableNode(v.reader);
         return v;
@@ -33,7 +33,7 @@ SharedValue* shared(const Node* node) {
 }
 
 TEST_F(Names, NameSlotsHoldAtLeast65Bytes) {
-    Node* node = make("abs");
+    Node* node = makeBlock("abs");
     setNodeName(node, "abc");
     ASSERT_NE(node->name, nullptr);
     EXPECT_STREQ(node->name, "abc");
@@ -46,7 +46,7 @@ TEST_F(Names, NameSlotsHoldAtLeast65Bytes) {
 }
 
 TEST_F(Names, ConnectorLabelsKeepTheirTwoFlags) {
-    Node* node = make("gain");
+    Node* node = makeBlock("gain");
     Wart* wart = in(node, 1);
     setConnectorLabel(wart, "speed", 1, 1);
     int shown = -1;
@@ -58,7 +58,7 @@ TEST_F(Names, ConnectorLabelsKeepTheirTwoFlags) {
 }
 
 TEST_F(Names, LabelledConnectorsGetLabelBlocks) {
-    Node* node = make("gain", 100, 100);
+    Node* node = makeBlockAt("gain", 100, 100);
     setConnectorLabel(in(node, 1), "error", 0, 1);
     setConnectorLabel(out(node, 1), "command", 1, 1); // shown only, no block
     int before = getCurrentNodeCount();
@@ -72,12 +72,12 @@ TEST_F(Names, LabelledConnectorsGetLabelBlocks) {
 }
 
 TEST_F(Names, VariablesOfOneNameShareOneValue) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     Node* top = named("variable", "x");
     Node* inner = named("variable", "x");
     Node* compound = compoundOf({inner});
     (void)compound;
-    wire(gain, 1, top, 1);
+    wireBlocks(gain, 1, top, 1);
     bindVariableNode(top);
     bindVariableNode(inner);
     ASSERT_NE(shared(top), nullptr);
@@ -102,12 +102,12 @@ TEST_F(Names, LocalVariablesShareOnlyWithinTheirCompound) {
 }
 
 TEST_F(Names, ASecondWriterLosesItsWire) {
-    Node* g1 = make("gain");
-    Node* g2 = make("gain");
+    Node* g1 = makeBlock("gain");
+    Node* g2 = makeBlock("gain");
     Node* v1 = named("variable", "x");
     Node* v2 = named("variable", "y");
-    wire(g1, 1, v1, 1);
-    wire(g2, 1, v2, 1);
+    wireBlocks(g1, 1, v1, 1);
+    wireBlocks(g2, 1, v2, 1);
     bindVariableNode(v1);
     queueMessageBoxAnswers({IDOK});
     setNodeName(v2, "x");
@@ -123,18 +123,18 @@ TEST_F(Names, ASecondWriterLosesItsWire) {
 TEST_F(Names, MergedWritersAreRenamedByTheirParent) {
     Node* oldWriter = named("variable", "v");
     Node* oldReader = named("variable", "v");
-    wire(make("gain"), 1, oldWriter, 1);
+    wireBlocks(makeBlock("gain"), 1, oldWriter, 1);
     bindVariableNode(oldWriter);
     bindVariableNode(oldReader);
     // The blocks of an added file: a writer and a reader of "v" in a compound.
     unsigned first = unsigned(getCurrentNodeCount());
-    Node* addedGain = make("gain");
+    Node* addedGain = makeBlock("gain");
     Node* addedWriter = named("variable", "v");
     Node* addedReader = named("variable", "v");
     Node* holder = compoundOf({addedGain, addedWriter, addedReader}, 0, 0, "added");
     Node* taken = named("variable", ("v@" + std::to_string(holder->id)).c_str());
     buildVariableIndex(0);
-    wire(addedGain, 1, addedWriter, 1);
+    wireBlocks(addedGain, 1, addedWriter, 1);
     setVariableBindingMode(true, 0);
     bindVariableNode(addedWriter);
     bindVariableNode(addedReader);
@@ -171,7 +171,7 @@ TEST_F(Names, FindOptionsSkipBlocksThatDoNotQualify) {
     Node* gain = named("gain", "x");
     Node* reader = named("variable", "x");
     Node* writer = named("variable", "x");
-    wire(gain, 1, writer, 1);
+    wireBlocks(gain, 1, writer, 1);
     setFindOptions(true, false);
     resetNodeSearch();
     EXPECT_EQ(findNextNamedNode("x", true, true), reader);
@@ -201,15 +201,15 @@ TEST_F(Names, FaceTexts) {
         {"scalarToVec", "S->V"}, {"pow", "pow"},
     };
     for (const FaceCase& c : cases)
-        EXPECT_STREQ(getNodeLabel(make(c.type)), c.face) << c.type;
-    Node* gain = make("gain");
+        EXPECT_STREQ(getNodeLabel(makeBlock(c.type)), c.face) << c.type;
+    Node* gain = makeBlock("gain");
     gain->param[1] = 2.5;
     EXPECT_STREQ(getNodeLabel(gain), "2.5");
     EXPECT_STREQ(getNodeLabel(named("abs", "rectifier")), "rectifier");
 }
 
 TEST_F(Names, ANarrowDisplayShowsHashes) {
-    Node* display = make("display");
+    Node* display = makeBlock("display");
     display->rect.right = display->rect.left + 1;
     EXPECT_STREQ(formatDisplayValue(display, 123456.75), "######");
     display->rect.right = display->rect.left + 10000;
@@ -219,7 +219,7 @@ TEST_F(Names, ANarrowDisplayShowsHashes) {
 // Without room for exponential notation a display shows its value in
 // positional notation, to as many significant digits as it shows.
 TEST_F(Names, ADisplayShowsItsValueInItsFormatStyle) {
-    Node* display = make("display");
+    Node* display = makeBlock("display");
     display->rect.right = display->rect.left + 10000;
     auto* rec = static_cast<DisplayRecord*>(display->aux);
     struct Case {
@@ -264,11 +264,11 @@ TEST_F(Names, AVariablesEnableInputNeverWritesItsValue) {
     bindVariableNode(writer);
     bindVariableNode(reader);
     addControlConnector(writer);
-    Node* enable = make("const");
+    Node* enable = makeBlock("const");
     linkWarts(out(enable, 1), writer->control);
     EXPECT_FALSE(variableHasWriter(reader));
-    Node* source = make("const");
-    wire(source, 1, writer, 1);
+    Node* source = makeBlock("const");
+    wireBlocks(source, 1, writer, 1);
     ASSERT_EQ(reader->value.v.shared->source, out(source, 1));
     removeControlConnector(writer);
     EXPECT_EQ(reader->value.v.shared->source, out(source, 1));

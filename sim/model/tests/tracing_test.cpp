@@ -17,13 +17,13 @@ protected:
 };
 
 TEST_F(Tracing, ThroughACompoundInputAndAWirePositioner) {
-    Node* source = make("const");
-    Node* positioner = make("wirePositioner");
-    Node* reader = make("gain");
+    Node* source = makeBlock("const");
+    Node* positioner = makeBlock("wirePositioner");
+    Node* reader = makeBlock("gain");
     Node* c = compoundOf({positioner, reader}, 1, 0);
-    wire(source, 1, c, 1);
+    wireBlocks(source, 1, c, 1);
     linkWarts(in(c, 1), in(positioner, 1));
-    wire(positioner, 1, reader, 1);
+    wireBlocks(positioner, 1, reader, 1);
     EXPECT_EQ(getIndirectInputWart(reader, 1), out(source, 1));
     EXPECT_EQ(getIndirectInputNode(reader, 1), source);
     EXPECT_EQ(getInputValuePtr(reader, 1), &source->value);
@@ -35,12 +35,12 @@ TEST_F(Tracing, ThroughACompoundInputAndAWirePositioner) {
 }
 
 TEST_F(Tracing, ThroughVariablesUnlessTracingStopsThere) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     Node* writer = named("variable", "x");
     Node* reader = named("variable", "x");
-    Node* user = make("abs");
-    wire(gain, 1, writer, 1);
-    wire(reader, 1, user, 1);
+    Node* user = makeBlock("abs");
+    wireBlocks(gain, 1, writer, 1);
+    wireBlocks(reader, 1, user, 1);
     bindVariableNode(writer);
     bindVariableNode(reader);
     EXPECT_EQ(getIndirectInputWart(user, 1), out(gain, 1));
@@ -52,22 +52,22 @@ TEST_F(Tracing, ThroughVariablesUnlessTracingStopsThere) {
 
 TEST_F(Tracing, ThroughAVectorBundleAndSplit) {
     Node* sources[3];
-    Node* bundle = make("scalarToVec");
+    Node* bundle = makeBlock("scalarToVec");
     for (int i = 0; i < 3; i++) {
-        sources[i] = make("const");
-        wire(sources[i], 1, bundle, i + 1);
+        sources[i] = makeBlock("const");
+        wireBlocks(sources[i], 1, bundle, i + 1);
     }
-    Node* split = make("vecToScalar");
-    wire(bundle, 1, split, 1);
-    Node* user = make("abs");
-    wire(split, 2, user, 1);
+    Node* split = makeBlock("vecToScalar");
+    wireBlocks(bundle, 1, split, 1);
+    Node* user = makeBlock("abs");
+    wireBlocks(split, 2, user, 1);
     EXPECT_EQ(getIndirectInputWart(user, 1), out(sources[1], 1));
     EXPECT_EQ(getVecConnect(in(user, 1), 1), out(sources[1], 1));
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(Tracing, AnElementBeyondABundleIsReported) {
-    Node* bundle = make("scalarToVec");
+    Node* bundle = makeBlock("scalarToVec");
     ASSERT_EQ(bundle->inputs.curSize, 3u);
     queueMessageBoxAnswers({IDIGNORE});
     EXPECT_EQ(getVecConnect(out(bundle, 1), 4), nullptr);
@@ -78,12 +78,12 @@ TEST_F(Tracing, AnElementBeyondABundleIsReported) {
 }
 
 TEST_F(Tracing, ALoopThroughTwoPassThroughsIsReportedOncePerBlock) {
-    Node* inner = make("abs");
+    Node* inner = makeBlock("abs");
     Node* c = compoundOf({inner}, 1, 1);
     linkWarts(in(c, 1), out(c, 1));
     linkWarts(out(c, 1), in(c, 1));
-    Node* user = make("gain");
-    wire(c, 1, user, 1);
+    Node* user = makeBlock("gain");
+    wireBlocks(c, 1, user, 1);
     queueMessageBoxAnswers({IDIGNORE});
     EXPECT_EQ(getIndirectInputWart(user, 1), nullptr);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Connection loop"});
@@ -97,19 +97,19 @@ TEST_F(Tracing, ALoopThroughTwoPassThroughsIsReportedOncePerBlock) {
 }
 
 TEST_F(Tracing, ALoopThroughWirePositionersEndsEveryWalk) {
-    Node* p1 = make("wirePositioner");
-    Node* p2 = make("wirePositioner");
-    Node* user = make("gain");
-    wire(p1, 1, p2, 1);
-    wire(p2, 1, user, 1);
-    wire(p2, 1, p1, 1);
+    Node* p1 = makeBlock("wirePositioner");
+    Node* p2 = makeBlock("wirePositioner");
+    Node* user = makeBlock("gain");
+    wireBlocks(p1, 1, p2, 1);
+    wireBlocks(p2, 1, user, 1);
+    wireBlocks(p2, 1, p1, 1);
     queueMessageBoxAnswers({IDIGNORE, IDIGNORE});
     EXPECT_EQ(resolveSourceWart(out(p1, 1)), nullptr);
     ASSERT_EQ(boxTexts(), std::vector<std::string>{"Connect loop"});
     EXPECT_EQ(resolveDestWart(in(p1, 1)), in(user, 1));
     // A positioner wired back to itself: nothing downstream ends the walk.
-    Node* self = make("wirePositioner");
-    wire(self, 1, self, 1);
+    Node* self = makeBlock("wirePositioner");
+    wireBlocks(self, 1, self, 1);
     EXPECT_EQ(resolveDestWart(in(self, 1)), nullptr);
     EXPECT_EQ(findFirstDestWart(out(self, 1)), nullptr);
     EXPECT_EQ(getIndirectInputWart(user, 1), nullptr);
@@ -117,12 +117,12 @@ TEST_F(Tracing, ALoopThroughWirePositionersEndsEveryWalk) {
 }
 
 TEST_F(Tracing, ALoopOfVectorSplitsEndsInOneReport) {
-    Node* a = make("vecToScalar");
-    Node* b = make("vecToScalar");
-    wire(a, 1, b, 1);
-    wire(b, 1, a, 1);
-    Node* user = make("gain");
-    wire(a, 1, user, 1);
+    Node* a = makeBlock("vecToScalar");
+    Node* b = makeBlock("vecToScalar");
+    wireBlocks(a, 1, b, 1);
+    wireBlocks(b, 1, a, 1);
+    Node* user = makeBlock("gain");
+    wireBlocks(a, 1, user, 1);
     queueMessageBoxAnswers({IDIGNORE});
     EXPECT_EQ(getIndirectInputWart(user, 1), nullptr);
     EXPECT_EQ(getVecConnect(in(user, 1), 1), nullptr);
@@ -142,9 +142,9 @@ TEST_F(Tracing, AnUnassignedVariableIsReportedWhenConnectionsAreChecked) {
 }
 
 TEST_F(Tracing, Accessors) {
-    Node* gain = make("gain");
-    Node* source = make("const");
-    wire(source, 1, gain, 1);
+    Node* gain = makeBlock("gain");
+    Node* source = makeBlock("const");
+    wireBlocks(source, 1, gain, 1);
     EXPECT_EQ(getWart(gain, 1, CON_INPUT), in(gain, 1));
     EXPECT_EQ(getWart(gain, 2, CON_INPUT), nullptr);
     EXPECT_EQ(getWart(gain, 0, CON_INPUT), nullptr);
@@ -166,11 +166,11 @@ TEST_F(Tracing, Accessors) {
 }
 
 TEST_F(Tracing, VisitedReferencePoints) {
-    Node* a = make("const");
-    Node* b = make("gain");
-    Node* c = make("abs");
-    wire(a, 1, b, 1);
-    wire(b, 1, c, 1);
+    Node* a = makeBlock("const");
+    Node* b = makeBlock("gain");
+    Node* c = makeBlock("abs");
+    wireBlocks(a, 1, b, 1);
+    wireBlocks(b, 1, c, 1);
     b->visited = 1;
     EXPECT_EQ(getVisitedInput(c, 1), out(b, 1));
     EXPECT_EQ(getVisitedInput(c, 0), nullptr);

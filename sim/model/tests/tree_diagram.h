@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/msgbox.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/cloning.h"
@@ -22,6 +23,11 @@
 #include <string>
 #include <vector>
 
+using testdiagram::makeBlock;
+using testdiagram::makeBlockAt;
+using testdiagram::resetDiagramState;
+using testdiagram::wireBlocks;
+
 class TreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,14 +42,8 @@ protected:
         clearMessageBoxLog();
     }
 
-    static Node* make(const char* type, int x = 0, int y = 0, int in = -1, int out = -1) {
-        NodeGenInfo* row =
-            std::string(type) == "Compound" ? &compoundNodeGenInfo : getNodeGenInfoFromName(type);
-        return makeNode(row, x, y, in, out);
-    }
-
     static Node* named(const char* type, const char* name, int x = 0, int y = 0) {
-        Node* node = make(type, x, y);
+        Node* node = makeBlockAt(type, x, y);
         setNodeName(node, name);
         return node;
     }
@@ -51,7 +51,7 @@ protected:
     // A compound with the given pass-throughs holding the given blocks.
     static Node* compoundOf(std::vector<Node*> members, int inputs = 0, int outputs = 0,
                             const char* name = "") {
-        Node* compound = make("Compound", 0, 0, inputs, outputs);
+        Node* compound = makeBlockAt("Compound", 0, 0, inputs, outputs);
         setNodeName(compound, name);
         for (Node* member : members) {
             setParent(member, compound);
@@ -62,9 +62,6 @@ protected:
 
     static Wart* in(Node* node, int port) { return getInputWart(node, port); }
     static Wart* out(Node* node, int port) { return getOutputWart(node, port); }
-    static void wire(Node* from, int port, Node* to, int toPort) {
-        nodeConnect(from, port, 0, to, toPort, 1);
-    }
 
     static std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;

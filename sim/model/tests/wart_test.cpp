@@ -1,6 +1,7 @@
 // Connectors: the per-kind limits of adding and removing them with their
 // messages, the label letters, data types and sides they get.
 #include "platform/msgbox.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_types.h"
 #include "sim/model/global_table.h"
@@ -14,16 +15,14 @@
 #include <utility>
 #include <vector>
 
+using testdiagram::makeBlock;
+
 namespace {
 
 struct Detached {
     int saved = setDetachedNodeMode(DETACH_INTERNAL);
     ~Detached() { setDetachedNodeMode(saved); }
 };
-
-Node* make(const char* name, int nIn = -1, int nOut = -1) {
-    return makeNode(getNodeGenInfoFromName(name), 0, 0, nIn, nOut);
-}
 
 Wart* input(Node* node, unsigned i) {
     return static_cast<Wart*>(node->inputs.items[i]);
@@ -66,7 +65,7 @@ TEST(Wart, AddingInputsFollowsTheKindLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearMessageBoxLog();
-        Node* node = make(c.name, c.startInputs, -1);
+        Node* node = makeBlock(c.name, c.startInputs, -1);
         for (int i = 0; i < c.added; ++i)
             EXPECT_EQ(addInputConnector(node), 1);
         EXPECT_EQ(addInputConnector(node), 0);
@@ -82,7 +81,7 @@ TEST(Wart, UnlimitedKindsTakeAnyNumberOfInputs) {
     for (const char* name : {"and", "or", "xor", "summingJunction", "*", "min", "max", "DDE", "DDEsend",
                              "scalarToVec", "embed"}) {
         SCOPED_TRACE(name);
-        Node* node = make(name);
+        Node* node = makeBlock(name);
         unsigned before = node->inputs.curSize;
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(addInputConnector(node), 1);
@@ -95,7 +94,7 @@ TEST(Wart, UnlimitedKindsTakeAnyNumberOfInputs) {
 
 TEST(Wart, IndexKeepsItsVectorInputLast) {
     Detached detached;
-    Node* node = make("index");
+    Node* node = makeBlock("index");
     Wart* vector = input(node, 1);
     ASSERT_EQ(addInputConnector(node), 1);
     ASSERT_EQ(node->inputs.curSize, 3u);
@@ -131,7 +130,7 @@ TEST(Wart, RemovingInputsFollowsTheKindLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearMessageBoxLog();
-        Node* node = make(c.name, c.startInputs, -1);
+        Node* node = makeBlock(c.name, c.startInputs, -1);
         for (int i = 0; i < c.removable; ++i)
             EXPECT_EQ(removeInputConnector(node), 1);
         EXPECT_EQ(removeInputConnector(node), 0);
@@ -144,7 +143,7 @@ TEST(Wart, RemovingInputsFollowsTheKindLimits) {
 TEST(Wart, OutputLimits) {
     Detached detached;
     clearMessageBoxLog();
-    Node* import = make("import", -1, 50);
+    Node* import = makeBlock("import", -1, 50);
     EXPECT_EQ(addOutputConnector(import), 0);
     EXPECT_TRUE(messageBoxLog().empty());
     EXPECT_EQ(removeOutputConnector(import), 1);
@@ -152,26 +151,26 @@ TEST(Wart, OutputLimits) {
     EXPECT_EQ(import->outputs.curSize, 50u);
     freeNode(import);
 
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(addOutputConnector(gain), 0);
     EXPECT_EQ(lastBoxText(), "Cannot add output connector to gain");
     EXPECT_EQ(removeOutputConnector(gain), 0);
     freeNode(gain);
 
-    Node* map = make("map");
+    Node* map = makeBlock("map");
     EXPECT_EQ(removeOutputConnector(map), 0);
     EXPECT_EQ(addOutputConnector(map), 1);
     EXPECT_EQ(removeOutputConnector(map), 1);
     freeNode(map);
 
-    Node* compound = make("Compound", -1, 126);
+    Node* compound = makeBlock("Compound", -1, 126);
     EXPECT_EQ(addOutputConnector(compound), 1);
     EXPECT_EQ(addOutputConnector(compound), 0);
     EXPECT_EQ(lastBoxText(), "Cannot add output connector to Compound");
     EXPECT_EQ(output(compound, 126)->port, 127);
     freeNode(compound);
 
-    Node* split = make("vecToScalar");
+    Node* split = makeBlock("vecToScalar");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(removeOutputConnector(split), 1);
     EXPECT_EQ(removeOutputConnector(split), 0);
@@ -203,7 +202,7 @@ TEST(Wart, LabelLetters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* node = make(c.name);
+        Node* node = makeBlock(c.name);
         ASSERT_EQ(node->inputs.curSize, std::string(c.letters).size());
         for (unsigned i = 0; i < node->inputs.curSize; ++i) {
             char expected = c.letters[i] == '.' ? 0 : c.letters[i];
@@ -235,7 +234,7 @@ TEST(Wart, DataTypes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Node* node = make(c.name);
+        Node* node = makeBlock(c.name);
         ASSERT_EQ(node->inputs.curSize, c.inputs.size());
         for (unsigned i = 0; i < c.inputs.size(); ++i)
             EXPECT_EQ(input(node, i)->dataType, c.inputs[i]) << i;
@@ -248,7 +247,7 @@ TEST(Wart, DataTypes) {
 
 TEST(Wart, SidesAndFlags) {
     Detached detached;
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(input(gain, 0)->side, WS_W);
     EXPECT_EQ(output(gain, 0)->side, WS_E);
     EXPECT_TRUE(input(gain, 0)->isInput);
@@ -260,7 +259,7 @@ TEST(Wart, SidesAndFlags) {
     EXPECT_EQ(makeWart(gain, false)->side, WS_W);
     freeNode(gain);
 
-    Node* plot = make("plot");
+    Node* plot = makeBlock("plot");
     EXPECT_TRUE(input(plot, 3)->isDisplayInput);
     freeNode(plot);
     Node* compound = makeNode(&compoundNodeGenInfo, 0, 0, 2, 1);
@@ -271,7 +270,7 @@ TEST(Wart, SidesAndFlags) {
 
 TEST(Wart, ControlConnector) {
     Detached detached;
-    Node* node = make("gain");
+    Node* node = makeBlock("gain");
     addControlConnector(node);
     ASSERT_NE(node->control, nullptr);
     EXPECT_EQ(node->control->port, 0);
@@ -288,7 +287,7 @@ TEST(Wart, ControlConnector) {
 
 TEST(Wart, CountsAndPoints) {
     Detached detached;
-    Node* node = make("gain");
+    Node* node = makeBlock("gain");
     setConnectorCounts(node, 4, 2);
     EXPECT_EQ(node->inputs.curSize, 4u);
     EXPECT_EQ(node->outputs.curSize, 2u);
@@ -297,7 +296,7 @@ TEST(Wart, CountsAndPoints) {
     EXPECT_EQ(node->outputs.curSize, 0u);
     freeNode(node);
 
-    Node* sum = make("summingJunction");
+    Node* sum = makeBlock("summingJunction");
     sum->rect = {0, 0, 40, 40};
     addConnectorAtPoint(sum, 5);
     EXPECT_EQ(sum->inputs.curSize, 3u);
@@ -314,7 +313,7 @@ TEST(Wart, CountsAndPoints) {
 
 TEST(Wart, RowChangeResetsLetters) {
     Detached detached;
-    Node* node = make(">");
+    Node* node = makeBlock(">");
     changeNodeGenInfo(node, getNodeGenInfoFromName("and"));
     EXPECT_EQ(node->nodeType, BK_BOOLEAN);
     EXPECT_EQ(input(node, 0)->labelLetter, 0);
@@ -348,7 +347,7 @@ intptr_t userEvent(HWND, int code, int argument, void* pointer) {
 
 TEST(Wart, UserBlocksAskTheirLibrary) {
     Detached detached;
-    Node* node = make("userFunction");
+    Node* node = makeBlock("userFunction");
     static_cast<UserBlockAux*>(node->aux)->eventFunction = reinterpret_cast<void*>(&userEvent);
     clearMessageBoxLog();
     EXPECT_EQ(addInputConnector(node), 1);

@@ -49,7 +49,7 @@ struct Refusal {
 };
 
 TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
-    auto mk = [](const char* type) { return TreeTest::make(type); };
+    auto mk = [](const char* type) { return makeBlock(type); };
     const Refusal cases[] = {
         {"output to output", "You must attach an input to an output.",
          [&](Wiring&) {
@@ -69,14 +69,14 @@ TEST_F(Wiring, EveryRefusalShowsItsTextAndChangesNothing) {
         {"second wire", "Input already connected",
          [&](Wiring&) {
              Node* gain = mk("gain");
-             wire(mk("const"), 1, gain, 1);
+             wireBlocks(mk("const"), 1, gain, 1);
              return std::pair{out(mk("const"), 1), in(gain, 1)};
          }},
         {"variable with a writer", "Variable already has input",
          [&](Wiring&) {
              Node* writer = named("variable", "x");
              Node* other = named("variable", "x");
-             wire(mk("const"), 1, writer, 1);
+             wireBlocks(mk("const"), 1, writer, 1);
              bindVariableNode(writer);
              bindVariableNode(other);
              return std::pair{out(mk("const"), 1), in(other, 1)};
@@ -129,16 +129,16 @@ TEST_F(Wiring, AVariableWiredIntoItsOwnNameIsRefusedAndMarked) {
 
 // A wire positioner with nothing feeding it yet is still a source to wire from.
 TEST_F(Wiring, AnUnfedWirePositionerCanBeWiredFrom) {
-    Node* positioner = make("wirePositioner");
-    Node* gain = make("gain");
+    Node* positioner = makeBlock("wirePositioner");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(connectWarts(out(positioner, 1), in(gain, 1)), 1);
     EXPECT_EQ(in(gain, 1)->source, out(positioner, 1));
     EXPECT_TRUE(messageBoxLog().empty());
 }
 
 TEST_F(Wiring, ConnectsEitherWayRound) {
-    Node* source = make("const");
-    Node* gain = make("gain");
+    Node* source = makeBlock("const");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(connectWarts(in(gain, 1), out(source, 1)), 1);
     EXPECT_EQ(in(gain, 1)->source, out(source, 1));
     EXPECT_EQ(getFedWart(out(source, 1), 1), in(gain, 1));
@@ -148,11 +148,11 @@ TEST_F(Wiring, ConnectsEitherWayRound) {
 }
 
 TEST_F(Wiring, AVectorReachesEveryBlockDownstreamAndRevertsWithItsWire) {
-    Node* bundle = make("scalarToVec");
-    Node* gain = make("gain");
-    Node* abs = make("abs");
-    Node* sum = make("summingJunction");
-    Node* positioner = make("wirePositioner");
+    Node* bundle = makeBlock("scalarToVec");
+    Node* gain = makeBlock("gain");
+    Node* abs = makeBlock("abs");
+    Node* sum = makeBlock("summingJunction");
+    Node* positioner = makeBlock("wirePositioner");
     ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
     ASSERT_EQ(connectWarts(out(abs, 1), in(positioner, 1)), 1);
     ASSERT_EQ(connectWarts(out(positioner, 1), in(sum, 2)), 1);
@@ -188,9 +188,9 @@ TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) 
     const Case cases[] = {
         {"wire positioner",
          [] {
-             Node* positioner = make("wirePositioner");
-             Node* gain = make("gain");
-             wire(positioner, 1, gain, 1);
+             Node* positioner = makeBlock("wirePositioner");
+             Node* gain = makeBlock("gain");
+             wireBlocks(positioner, 1, gain, 1);
              return std::pair{in(positioner, 1), gain};
          }},
         {"variable read elsewhere",
@@ -199,8 +199,8 @@ TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) 
              Node* reader = named("variable", "x");
              bindVariableNode(writer);
              bindVariableNode(reader);
-             Node* gain = make("gain");
-             wire(reader, 1, gain, 1);
+             Node* gain = makeBlock("gain");
+             wireBlocks(reader, 1, gain, 1);
              return std::pair{in(writer, 1), gain};
          }},
     };
@@ -208,7 +208,7 @@ TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) 
         SCOPED_TRACE(c.name);
         clearDiagram();
         auto [input, gain] = c.build();
-        Node* bundle = make("scalarToVec");
+        Node* bundle = makeBlock("scalarToVec");
         ASSERT_EQ(connectWarts(out(bundle, 1), input), 1);
         expectMatrix(gain);
         EXPECT_EQ(disconnectWart(input), 1);
@@ -218,10 +218,10 @@ TEST_F(Wiring, AVectorWiredStraightIntoAPositionerOrVariableReachesWhatItFeeds) 
 }
 
 TEST_F(Wiring, AVectorWiredStraightIntoACompoundReachesInsideAndBeyond) {
-    Node* inner = make("gain");
+    Node* inner = makeBlock("gain");
     Node* compound = compoundOf({inner}, 1, 1);
-    Node* bundle = make("scalarToVec");
-    Node* after = make("abs");
+    Node* bundle = makeBlock("scalarToVec");
+    Node* after = makeBlock("abs");
     compound->isExploded = 1;
     ASSERT_EQ(connectWarts(in(compound, 1), in(inner, 1)), 1);
     ASSERT_EQ(connectWarts(out(inner, 1), out(compound, 1)), 1);
@@ -242,11 +242,11 @@ TEST_F(Wiring, AVectorWiredStraightIntoACompoundReachesInsideAndBeyond) {
 // Two vector paths through one compound: taking one off leaves the other's
 // pass-throughs and blocks vector.
 TEST_F(Wiring, AVectorPathThroughACompoundStaysWhenAnotherPathsWireGoes) {
-    Node* inner1 = make("gain");
-    Node* inner2 = make("gain");
+    Node* inner1 = makeBlock("gain");
+    Node* inner2 = makeBlock("gain");
     Node* compound = compoundOf({inner1, inner2}, 2, 2);
-    Node* after1 = make("abs");
-    Node* after2 = make("abs");
+    Node* after1 = makeBlock("abs");
+    Node* after2 = makeBlock("abs");
     compound->isExploded = 1;
     for (int port : {1, 2}) {
         Node* inner = port == 1 ? inner1 : inner2;
@@ -256,8 +256,8 @@ TEST_F(Wiring, AVectorPathThroughACompoundStaysWhenAnotherPathsWireGoes) {
     compound->isExploded = 0;
     ASSERT_EQ(connectWarts(out(compound, 1), in(after1, 1)), 1);
     ASSERT_EQ(connectWarts(out(compound, 2), in(after2, 1)), 1);
-    ASSERT_EQ(connectWarts(out(make("scalarToVec"), 1), in(compound, 1)), 1);
-    ASSERT_EQ(connectWarts(out(make("scalarToVec"), 1), in(compound, 2)), 1);
+    ASSERT_EQ(connectWarts(out(makeBlock("scalarToVec"), 1), in(compound, 1)), 1);
+    ASSERT_EQ(connectWarts(out(makeBlock("scalarToVec"), 1), in(compound, 2)), 1);
 
     EXPECT_EQ(disconnectWart(in(compound, 1)), 1);
     expectScalar(inner1);
@@ -276,10 +276,10 @@ TEST_F(Wiring, TakingTheWireOffAVeryLongChainRevertsItWithoutExhaustingTheStack)
     constexpr int LENGTH = 200000;
     std::vector<Node*> chain;
     for (int i = 0; i < LENGTH; i++)
-        chain.push_back(make("gain"));
+        chain.push_back(makeBlock("gain"));
     for (int i = 1; i < LENGTH; i++)
-        wire(chain[i - 1], 1, chain[i], 1);
-    Node* bundle = make("scalarToVec");
+        wireBlocks(chain[i - 1], 1, chain[i], 1);
+    Node* bundle = makeBlock("scalarToVec");
     ASSERT_EQ(connectWarts(out(bundle, 1), in(chain[0], 1)), 1);
     expectMatrix(chain[1]);
     EXPECT_EQ(disconnectWart(in(chain[0], 1)), 1);
@@ -289,10 +289,10 @@ TEST_F(Wiring, TakingTheWireOffAVeryLongChainRevertsItWithoutExhaustingTheStack)
 }
 
 TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
-    Node* a = make("scalarToVec");
-    Node* b = make("scalarToVec");
-    Node* sum = make("summingJunction");
-    Node* abs = make("abs");
+    Node* a = makeBlock("scalarToVec");
+    Node* b = makeBlock("scalarToVec");
+    Node* sum = makeBlock("summingJunction");
+    Node* abs = makeBlock("abs");
     ASSERT_EQ(connectWarts(out(sum, 1), in(abs, 1)), 1);
     ASSERT_EQ(connectWarts(out(a, 1), in(sum, 1)), 1);
     ASSERT_EQ(connectWarts(out(b, 1), in(sum, 2)), 1);
@@ -305,9 +305,9 @@ TEST_F(Wiring, AnOwnMatrixOutputStaysWhenOneOfTwoVectorWiresGoes) {
 }
 
 TEST_F(Wiring, MatrixOutputsTakeTheSourcesSize) {
-    Node* bundle = make("scalarToVec");
-    Node* gain = make("gain");
-    Node* abs = make("abs");
+    Node* bundle = makeBlock("scalarToVec");
+    Node* gain = makeBlock("gain");
+    Node* abs = makeBlock("abs");
     ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
     ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
     for (Node* n : {bundle, gain, abs}) {
@@ -331,8 +331,8 @@ TEST_F(Wiring, ClearingADiagramOfSizedMatricesGivesTheirMemoryBack) {
     // second must give back all it took.
     for (int pass = 0; pass < 2; pass++) {
         HeapUsage before = heapUsage();
-        Node* bundle = make("scalarToVec");
-        Node* gain = make("gain");
+        Node* bundle = makeBlock("scalarToVec");
+        Node* gain = makeBlock("gain");
         Node* writer = named("variable", "x");
         Node* reader = named("variable", "x");
         bindVariableNode(writer);
@@ -354,8 +354,8 @@ TEST_F(Wiring, ClearingADiagramOfSizedMatricesGivesTheirMemoryBack) {
 }
 
 TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
-    Node* gain = make("gain");
-    Node* bundle = make("scalarToVec");
+    Node* gain = makeBlock("gain");
+    Node* bundle = makeBlock("scalarToVec");
     ASSERT_EQ(connectWarts(out(gain, 1), in(bundle, 1)), 1);
     setNodeMatrixOutput(gain);
     ASSERT_EQ(gain->signalType, T_MAT_DOUBLE);
@@ -372,7 +372,7 @@ TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
     EXPECT_EQ(gain->value.v.mat->dim2, 1);
 
     // A size with an empty side declares nothing and asks nothing.
-    Node* empty = make("scalarToVec", 0, 0, 0, 1);
+    Node* empty = makeBlockAt("scalarToVec", 0, 0, 0, 1);
     clearMessageBoxLog();
     calcMatrixOutputSize(empty, 1);
     EXPECT_TRUE(messageBoxLog().empty());
@@ -380,9 +380,9 @@ TEST_F(Wiring, AMatrixWithNothingToSizeItBy) {
 }
 
 TEST_F(Wiring, RemovingAConnectorChecksItFirstAndRenumbers) {
-    Node* sum = make("summingJunction", 0, 0, 3, 1);
-    Node* source = make("const");
-    wire(source, 1, sum, 3);
+    Node* sum = makeBlockAt("summingJunction", 0, 0, 3, 1);
+    Node* source = makeBlock("const");
+    wireBlocks(source, 1, sum, 3);
     queueMessageBoxAnswers({IDIGNORE});
     removeWartAt(sum, 4, 1);
     ASSERT_EQ(messageBoxLog().size(), 1u);
@@ -400,7 +400,7 @@ TEST_F(Wiring, RemovingAConnectorChecksItFirstAndRenumbers) {
 }
 
 TEST_F(Wiring, TheControlFlowPairComesAndGoes) {
-    Node* c = make("Compound", 0, 0, 1, 1);
+    Node* c = makeBlockAt("Compound", 0, 0, 1, 1);
     toggleCompoundControlPorts(c);
     ASSERT_EQ(c->inputs.curSize, 2u);
     ASSERT_EQ(c->outputs.curSize, 2u);
@@ -411,7 +411,7 @@ TEST_F(Wiring, TheControlFlowPairComesAndGoes) {
     EXPECT_EQ(c->inputs.curSize, 1u);
     EXPECT_EQ(c->outputs.curSize, 1u);
     EXPECT_FALSE(c->fixedSides);
-    toggleCompoundControlPorts(make("gain"));
+    toggleCompoundControlPorts(makeBlock("gain"));
 }
 
 // A side already at the last port (127) refuses the pair with the usual
@@ -424,7 +424,7 @@ TEST_F(Wiring, TheControlFlowPairNeedsAFreePortOnBothSides) {
                  {1, 127, "Cannot add output connector to Compound"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
-        Node* c = make("Compound", 0, 0, k.inputs, k.outputs);
+        Node* c = makeBlockAt("Compound", 0, 0, k.inputs, k.outputs);
         clearMessageBoxLog();
         toggleCompoundControlPorts(c);
         EXPECT_EQ(boxTexts(), std::vector<std::string>{k.text});
@@ -432,17 +432,17 @@ TEST_F(Wiring, TheControlFlowPairNeedsAFreePortOnBothSides) {
         EXPECT_EQ(c->outputs.curSize, unsigned(k.outputs));
         EXPECT_FALSE(c->fixedSides);
     }
-    Node* c = make("Compound", 0, 0, 126, 126);
+    Node* c = makeBlockAt("Compound", 0, 0, 126, 126);
     toggleCompoundControlPorts(c);
     EXPECT_EQ(in(c, 127)->port, 127);
     EXPECT_EQ(out(c, 127)->port, 127);
 }
 
 TEST_F(Wiring, SplicingABlockIntoAWire) {
-    Node* source = make("const");
-    Node* target = make("summingJunction", 100, 40);
-    Node* gain = make("gain");
-    wire(source, 1, target, 2);
+    Node* source = makeBlock("const");
+    Node* target = makeBlockAt("summingJunction", 100, 40);
+    Node* gain = makeBlock("gain");
+    wireBlocks(source, 1, target, 2);
     insertNodeOnInputPort(gain, target, 2);
     EXPECT_EQ(in(target, 2)->source, out(gain, 1));
     EXPECT_EQ(in(gain, 1)->source, out(source, 1));
@@ -455,12 +455,12 @@ TEST_F(Wiring, SplicingABlockIntoAWire) {
 // lists an input that another output feeds; a block is never spliced into
 // its own input.
 TEST_F(Wiring, SplicingAWiredBlockLeavesEveryInputWithOneSource) {
-    Node* source = make("const");
-    Node* other = make("const");
-    Node* target = make("gain");
-    Node* gain = make("gain");
-    wire(source, 1, target, 1);
-    wire(other, 1, gain, 1);
+    Node* source = makeBlock("const");
+    Node* other = makeBlock("const");
+    Node* target = makeBlock("gain");
+    Node* gain = makeBlock("gain");
+    wireBlocks(source, 1, target, 1);
+    wireBlocks(other, 1, gain, 1);
     insertNodeOnInputPort(gain, target, 1);
     EXPECT_EQ(in(gain, 1)->source, out(source, 1));
     EXPECT_EQ(out(other, 1)->fedInputs.curSize, 0u);
@@ -473,11 +473,11 @@ TEST_F(Wiring, SplicingAWiredBlockLeavesEveryInputWithOneSource) {
 }
 
 TEST_F(Wiring, DisconnectAllWiresEmptiesBothDirections) {
-    Node* source = make("const");
-    Node* a = make("gain");
-    Node* b = make("abs");
-    wire(source, 1, a, 1);
-    wire(a, 1, b, 1);
+    Node* source = makeBlock("const");
+    Node* a = makeBlock("gain");
+    Node* b = makeBlock("abs");
+    wireBlocks(source, 1, a, 1);
+    wireBlocks(a, 1, b, 1);
     disconnectAllWires(out(a, 1), 1);
     EXPECT_EQ(out(a, 1)->fedInputs.curSize, 0u);
     EXPECT_EQ(in(b, 1)->source, nullptr);

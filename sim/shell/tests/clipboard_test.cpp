@@ -3,6 +3,7 @@
 // scalars at once.
 #include "platform/msgbox.h"
 #include "platform/window_test.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/global_table.h"
@@ -15,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+using testdiagram::makeBlock;
 
-Node* make(const char* name) {
-    return makeNode(getNodeGenInfoFromName(name), 0, 0, -1, -1);
-}
+namespace {
 
 Wart* in(Node* node, int port) {
     return static_cast<Wart*>(node->inputs.items[port - 1]);
@@ -36,9 +35,9 @@ TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
     makeTopCompound();
     clearDiagram();
     clearMessageBoxLog();
-    Node* bundle = make("scalarToVec");
-    Node* gain = make("gain");
-    Node* abs = make("abs");
+    Node* bundle = makeBlock("scalarToVec");
+    Node* gain = makeBlock("gain");
+    Node* abs = makeBlock("abs");
     ASSERT_EQ(connectWarts(out(bundle, 1), in(gain, 1)), 1);
     ASSERT_EQ(connectWarts(out(gain, 1), in(abs, 1)), 1);
     ASSERT_EQ(gain->signalType, T_MAT_DOUBLE);
@@ -48,7 +47,7 @@ TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
     EXPECT_EQ(gain->signalType, T_DOUBLE);
     EXPECT_EQ(abs->signalType, T_DOUBLE);
     EXPECT_FALSE(in(gain, 1)->source);
-    EXPECT_EQ(connectWarts(out(make("const"), 1), in(gain, 1)), 1);
+    EXPECT_EQ(connectWarts(out(makeBlock("const"), 1), in(gain, 1)), 1);
     EXPECT_TRUE(messageBoxLog().empty());
     clearDiagram();
 }
@@ -60,8 +59,8 @@ TEST(Cut, KeepsTheBlocksWhileThereIsNoClipboard) {
     makeTopCompound();
     clearDiagram();
     clearMessageBoxLog();
-    Node* source = make("const");
-    Node* gain = make("gain");
+    Node* source = makeBlock("const");
+    Node* gain = makeBlock("gain");
     ASSERT_EQ(connectWarts(out(source, 1), in(gain, 1)), 1);
     toggleNodeSelection(gain);
     removeSelection(CMD_CUT);

@@ -148,7 +148,7 @@ struct DdeBlocks : RunFixture {
     }
     Node* block(const char* kind, const char* link, const char* send = nullptr, const char* receive = nullptr,
                 int dimension = 1) {
-        Node* node = make(kind);
+        Node* node = makeBlock(kind);
         DdeLink* d = static_cast<DdeLink*>(node->aux);
         std::snprintf(d->link, sizeof d->link, "%s", link);
         if (send) std::snprintf(d->items[0], sizeof d->items[0], "%s", send);
@@ -304,7 +304,7 @@ TEST_F(DdeBlocks, AMegabytePokeIsReadWholeAndExecutesEndAtTheirNul) {
 TEST_F(DdeBlocks, AdviseLoopsGetFreshDataAtEachEvaluation) {
     Node* source = makeConst(2.5);
     Node* sender = block("DDEsend", "Dravel|Adv");
-    wire(source, 1, sender, 1);
+    wireBlocks(source, 1, sender, 1);
     Client client("Adv");
     ASSERT_NE(client.conv, nullptr);
     ASSERT_TRUE(client.advise("simDataIn"));
@@ -322,9 +322,9 @@ TEST_F(DdeBlocks, ADiagramTalksToItsOwnSimulator) {
     Node* receiver =
         block("DDEreceive", (std::string("Dravel|") + getDiagramName()).c_str(), "x", "simDataIn");
     Node* source = makeConst(7);
-    Node* sender = make("DDEsend");
+    Node* sender = makeBlock("DDEsend");
     linkOf(sender)->poke = 1;
-    wire(source, 1, sender, 1);
+    wireBlocks(source, 1, sender, 1);
     makeRecorder(receiver);
     simGo();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
