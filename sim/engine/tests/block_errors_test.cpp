@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using testdiagram::resetDiagramState;
+
 using testdiagram::makeBlock;
 
 namespace {
@@ -22,9 +24,7 @@ struct Detached {
 } // namespace
 
 TEST(BlockErrors, MarkReachesEveryEnclosingCompound) {
-    makeTopCompound();
-    clearDiagram();
-    clearMessageBoxLog();
+    resetDiagramState();
     Node* outer = makeNode(&compoundNodeGenInfo, 0, 0, 0, 0);
     Node* inner = makeNode(&compoundNodeGenInfo, 0, 0, 0, 0);
     Node* gain = makeBlock("gain");

@@ -4,6 +4,7 @@
 // constraint blocks, and that a very long chain sorts without recursion.
 #include "platform/msgbox.h"
 #include "sim/engine/exec_order.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
@@ -51,9 +52,7 @@ int countingConst(Node* node) {
 
 struct ExecOrder : ::testing::Test {
     void SetUp() override {
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
+        resetDiagramState();
         implicitSolver.state = 0;
         simSettings.checkConnections = 0;
         simSettings.cTypeConversions = 0;

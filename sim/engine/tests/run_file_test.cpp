@@ -8,6 +8,7 @@
 
 #include "sim/engine/display_blocks.h"
 #include "sim/engine/integrators.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/events.h"
@@ -171,9 +172,7 @@ TEST(RunVectors, ElementWiseBlocksWorkOnEveryElement) {
     for (const std::string& file : {plain, marked}) {
         SCOPED_TRACE(file);
         resetWindowSystem();
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
+        resetDiagramState();
         plainSettings();
         ASSERT_EQ(readDiagramFile(file.c_str(), READ_FULL, nullptr, nullptr), 1);
         simSettings.notifySimEnd = 0;

@@ -197,9 +197,7 @@ inline void plainSettings(int method = INTEG_EULER, double step = 0.1, double en
 struct RunFixture : ::testing::Test {
     void SetUp() override {
         resetWindowSystem();
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
+        resetDiagramState();
         plainSettings();
         trace = Trace{};
         act = nullptr;

@@ -12,6 +12,7 @@
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
@@ -47,6 +48,8 @@
 #include <vector>
 
 extern char** environ;
+
+using testdiagram::resetDiagramState;
 
 namespace {
 
@@ -171,10 +174,8 @@ struct UserBlocks : ::testing::Test {
         setenv("XDG_CONFIG_HOME", temp.c_str(), 1);
         ASSERT_NE(userlib().handle, nullptr) << dlerror();
         userlib().reset(0);
-        makeTopCompound();
-        clearDiagram();
+        resetDiagramState();
         clearUserBlockList();
-        clearMessageBoxLog();
         simSettings.checkConnections = 0;
     }
     void TearDown() override {

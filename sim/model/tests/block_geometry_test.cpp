@@ -21,6 +21,8 @@
 
 #include <functional>
 
+using testdiagram::resetDiagramState;
+
 using testdiagram::makeBlock;
 
 namespace {
@@ -28,9 +30,7 @@ namespace {
 class Geometry : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
+        resetDiagramState();
         simSettings.viewFlags = 0;
     }
     void TearDown() override {

@@ -39,23 +39,16 @@ using testdiagram::wireBlocks;
 class DiagramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeTopCompound();
-        clearDiagram();
-        forgetAllCarried();
+        resetDiagramState();
         gfree(simSettings.comment);
         simSettings.comment = nullptr;
         simSettings.title[0] = simSettings.author[0] = '\0';
         simSettings.viewFlags = 0;
         simSettings.checkpointState = simSettings.resumingCheckpoint = simSettings.autoRestart = 0;
-        resetSimSettings();
         simSettings.randomSeed = 0.0;
-        resetImplicitSolver();
-        diagramPassword[0] = '\0';
-        diagramLocked = diagramUnlocked = false;
         snapToGrid = false;
         runOptionGiven = false;
         resetCanvasScroll();
-        clearMessageBoxLog();
     }
 
     void TearDown() override {

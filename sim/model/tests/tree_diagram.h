@@ -30,11 +30,7 @@ using testdiagram::wireBlocks;
 
 class TreeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
-    }
+    void SetUp() override { resetDiagramState(); }
 
     void TearDown() override {
         clearSelection();

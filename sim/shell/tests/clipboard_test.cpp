@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using testdiagram::resetDiagramState;
+
 using testdiagram::makeBlock;
 
 namespace {
@@ -32,9 +34,7 @@ Wart* out(Node* node, int port) {
 
 TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
     resetWindowSystem();
-    makeTopCompound();
-    clearDiagram();
-    clearMessageBoxLog();
+    resetDiagramState();
     Node* bundle = makeBlock("scalarToVec");
     Node* gain = makeBlock("gain");
     Node* abs = makeBlock("abs");
@@ -56,9 +56,7 @@ TEST(Clear, ABundleClearedLeavesTheBlocksItFedScalar) {
 // keeps the selected blocks and their wires, as Copy does.
 TEST(Cut, KeepsTheBlocksWhileThereIsNoClipboard) {
     resetWindowSystem();
-    makeTopCompound();
-    clearDiagram();
-    clearMessageBoxLog();
+    resetDiagramState();
     Node* source = makeBlock("const");
     Node* gain = makeBlock("gain");
     ASSERT_EQ(connectWarts(out(source, 1), in(gain, 1)), 1);

@@ -5,6 +5,7 @@
 #include "platform/dialog_test.h"
 #include "platform/window_test.h" // injectKeyPress
 #include "sim/dravel.h"           // wartSetupDlg
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
@@ -20,6 +21,8 @@
 
 INT_PTR openConnectorDialog(Wart* wart);
 
+using testdiagram::resetDiagramState;
+
 namespace {
 
 LRESULT plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -33,9 +36,7 @@ class ConnectorDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         clearDialogLog();
-        makeTopCompound();
-        clearDiagram();
-        resetConnectionTypes();
+        resetDiagramState();
         WNDCLASS wc{};
         wc.lpfnWndProc = plainProc;
         wc.lpszClassName = "ConnectorDialogTestWindow";

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "sim/engine/run_state.h"
+#include "sim/engine/tests/test_diagram.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compounds.h"
 #include "sim/model/connection_types.h"
@@ -24,6 +25,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using testdiagram::resetDiagramState;
 
 namespace {
 
@@ -100,9 +103,7 @@ protected:
     static constexpr int WIDTH = 260, HEIGHT = 200;
 
     void SetUp() override {
-        makeTopCompound();
-        clearDiagram();
-        clearMessageBoxLog();
+        resetDiagramState();
         resetConnectionTypes();
         static bool registered = false;
         if (!registered) {
