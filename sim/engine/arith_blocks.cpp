@@ -12,6 +12,7 @@
 #include "sim/engine/block_library.h"
 #include "sim/engine/signals.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_faces.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/matrix.h"
@@ -310,6 +311,30 @@ int powBlockFunc(Node* node) {
     return 0;
 }
 
+// A stub per input at the left (the right when flipped), then a circle as
+// high as the face holding a sigma.
+static void paintSummingJunction(Node* node, const BlockFace& f) {
+    fillFaceBackground(f);
+    const int n = std::max(1, int(node->inputs.curSize));
+    for (int k = 0; k < int(node->inputs.curSize); k++) {
+        const int y = f.height * (2 * k + 1) / (2 * n);
+        MoveToEx(f.dc, node->flipped ? f.width : 0, y, nullptr);
+        LineTo(f.dc, node->flipped ? 7 * f.width / 8 : f.width / 8, y);
+    }
+    const int d = f.height, top = (f.height - f.width) / 2;
+    HGDIOBJ brush = SelectObject(f.dc, GetStockObject(NULL_BRUSH));
+    Ellipse(f.dc, 0, top, d, top + d);
+    SelectObject(f.dc, brush);
+    const POINT sigma[] = {{3 * d / 4, top + d / 4 + d / 16},
+                           {3 * d / 4, top + d / 4},
+                           {d / 4, top + d / 4},
+                           {d / 2, top + d / 2},
+                           {d / 4, top + 3 * d / 4},
+                           {3 * d / 4, top + 3 * d / 4},
+                           {3 * d / 4, top + 3 * d / 4 - d / 16}};
+    drawGlyph(f, sigma, 7);
+}
+
 void registerArithBlocks() {
     static const BlockFuncRow rows[] = {
         {"1/X", invertBlockFunc}, {"-X", negateBlockFunc}, {"*", multiplyBlockFunc},
@@ -318,4 +343,6 @@ void registerArithBlocks() {
         {"int", intBlockFunc},    {"sqrt", sqrtBlockFunc},
     };
     registerBlockFuncs(rows);
+    static const BlockFaceRow faces[] = {{BK_SUMMING_JUNCTION, paintSummingJunction}};
+    registerBlockFaces(faces);
 }

@@ -8,7 +8,10 @@
 #include "sim/engine/block_library.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_faces.h"
+#include "sim/model/block_geometry.h"
 #include "sim/model/block_kinds.h"
+#include "sim/model/names.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/sim_settings.h"
@@ -101,6 +104,41 @@ static void endDisplayRun(Node* node) {
     setAuxParam(node, 1, node->param[0]);
 }
 
+// The value right-aligned; with colours of its own, framed in black on its
+// background in its text colour; a matrix as a table of its elements.
+static void paintDisplay(Node* node, const BlockFace& f) {
+    const auto* rec = static_cast<DisplayRecord*>(node->aux);
+    if (rec && rec->colors.override) {
+        RECT all{0, 0, f.width, f.height};
+        HBRUSH back = CreateSolidBrush(rec->colors.background);
+        FillRect(f.dc, &all, back);
+        DeleteObject(back);
+        FrameRect(f.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetTextColor(f.dc, rec->colors.foreground);
+    } else {
+        drawFaceRectangle(f);
+    }
+    if (rec && (rec->shape & 1)) {
+        RECT all{0, 0, f.width, f.height};
+        drawMatrixValues(f.dc, node, &all);
+        return;
+    }
+    drawFaceText(f, getNodeLabel(node), true);
+}
+
+// A lamp in the colour of the state its value falls in.
+static void paintLight(Node* node, const BlockFace& f) {
+    HGDIOBJ brush = SelectObject(f.dc, GetStockObject(LTGRAY_BRUSH));
+    Rectangle(f.dc, 0, 0, f.width, f.height);
+    auto* rec = static_cast<LightRecord*>(node->aux);
+    if (node->param) node->curState = static_cast<unsigned char>(lightStateForValue(node, node->param[0]));
+    const int q = f.height / 4, state = node->curState % 3;
+    if (rec && !rec->brushes[state]) rec->brushes[state] = CreateSolidBrush(rec->colors[state]);
+    SelectObject(f.dc, rec ? static_cast<HBRUSH>(rec->brushes[state]) : GetStockObject(WHITE_BRUSH));
+    Ellipse(f.dc, q, q, f.width - q, f.height - q);
+    SelectObject(f.dc, brush);
+}
+
 void registerDisplayBlocks() {
     static const BlockFuncRow rows[] = {
         {"animate", animateBlockFunc},
@@ -113,4 +151,6 @@ void registerDisplayBlocks() {
     hooks.runStart = startDisplayRun;
     hooks.runEnd = endDisplayRun;
     registerBlockKind(BK_DISPLAY, hooks);
+    static const BlockFaceRow faces[] = {{BK_DISPLAY, paintDisplay}, {BK_LIGHT, paintLight}};
+    registerBlockFaces(faces);
 }

@@ -35,6 +35,8 @@
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
 #include "sim/model/block_errors.h"
+#include "sim/model/block_faces.h"
+#include "sim/model/block_geometry.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/diagram_state.h"
@@ -54,6 +56,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -876,9 +879,53 @@ Node* makeTransferFunctionNode(void* compensator) {
     return true;
 }();
 
+// ---- Faces ----
+
+static int textWidth(HDC dc, const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), int(text.size()), &size);
+    return size.cx;
+}
+
+// The gain, then the fraction of the two coefficient lists over a line
+// one line height from the top; a designed filter shows its text instead.
+static void paintTransferFunction(Node* node, const BlockFace& f) {
+    drawFaceRectangle(f);
+    auto* rec = static_cast<LinearSystemAux*>(node->aux);
+    if (rec && (rec->flags & TF_FILTER_DESIGNED) && (rec->flags & TF_SHOW_FILTER_TEXT)) {
+        const char* text = getNodeLabel(node);
+        TextOut(f.dc, f.charWidth, 0, text, int(std::strlen(text)));
+        return;
+    }
+    const std::string gain = xferFuncText(node, 2), numerator = xferFuncText(node, 0),
+                      denominator = xferFuncText(node, 1);
+    TextOut(f.dc, f.charWidth, f.lineHeight / 2, gain.c_str(), int(gain.size()));
+    const int left = f.charWidth + textWidth(f.dc, gain) + f.charWidth / 2;
+    const int width = std::max(textWidth(f.dc, numerator), textWidth(f.dc, denominator));
+    TextOut(f.dc, left, 0, numerator.c_str(), int(numerator.size()));
+    TextOut(f.dc, left, f.lineHeight, denominator.c_str(), int(denominator.size()));
+    MoveToEx(f.dc, left, f.lineHeight, nullptr);
+    LineTo(f.dc, left + width, f.lineHeight);
+}
+
+static void paintStateSpace(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    TextOut(f.dc, f.charWidth, f.height / 4 - f.lineHeight / 2, "A B", 3);
+    TextOut(f.dc, f.charWidth, 3 * f.height / 4 - f.lineHeight / 2, "C D", 3);
+    MoveToEx(f.dc, 0, f.height / 2, nullptr);
+    LineTo(f.dc, f.width, f.height / 2);
+    MoveToEx(f.dc, f.width / 2, 0, nullptr);
+    LineTo(f.dc, f.width / 2, f.height);
+}
+
 void registerLinearSystemBlocks() {
     BlockKindHooks hooks{};
     hooks.runStart = startLinearSystemRun;
     for (int kind : {BK_TRANSFER_FUNCTION, BK_STATE_SPACE})
         registerBlockKind(kind, hooks);
+    static const BlockFaceRow faces[] = {
+        {BK_TRANSFER_FUNCTION, paintTransferFunction},
+        {BK_STATE_SPACE, paintStateSpace},
+    };
+    registerBlockFaces(faces);
 }

@@ -17,7 +17,7 @@ void reloadStateSpaceIfChanged(Node* node); // for a model from its file, when t
 // Run start: the file read again when it changed, the model checked (a
 // block whose model is unusable refuses the run), then initStateSpaceRun.
 void startLinearSystemRun(Node* node);
-void registerLinearSystemBlocks(); // their run start
+void registerLinearSystemBlocks(); // their run start and faces
 // Vectors, initial state, discretisation and first output; 0 when A, B, C
 // or D is missing.
 int initStateSpaceRun(Node* node);

@@ -13,6 +13,7 @@
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_faces.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
@@ -215,6 +216,51 @@ static void startCrossDetectRun(Node* node) {
     resetBlockForRun(node);
 }
 
+// ---- Faces: the block's characteristic, input to the right ----
+
+static void paintDeadband(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const POINT line[] = {{f.inset, faceBottom(f)},
+                          {f.width / 3, f.height / 2},
+                          {2 * f.width / 3, f.height / 2},
+                          {faceRight(f), f.inset}};
+    drawGlyph(f, line, 4);
+}
+
+static void paintLimit(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const POINT line[] = {{f.inset, faceBottom(f)},
+                          {f.width / 3, faceBottom(f)},
+                          {2 * f.width / 3, f.inset},
+                          {faceRight(f), f.inset}};
+    drawGlyph(f, line, 4);
+}
+
+// Four equal treads and three equal risers from the bottom left to the top right.
+static void paintQuantize(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const int i = f.inset, b = faceBottom(f);
+    const int tread = (f.width - 2 * i) / 4, riser = (f.height - 2 * i - 1) / 3;
+    const POINT line[] = {{i, b},
+                          {i + tread, b},
+                          {i + tread, b - riser},
+                          {i + 2 * tread, b - riser},
+                          {i + 2 * tread, b - 2 * riser},
+                          {i + 3 * tread, b - 2 * riser},
+                          {i + 3 * tread, i},
+                          {faceRight(f), i}};
+    drawGlyph(f, line, 8);
+}
+
+static void paintRelay(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const POINT line[] = {{f.inset, faceBottom(f)},
+                          {f.width / 2, faceBottom(f)},
+                          {f.width / 2, f.inset},
+                          {faceRight(f), f.inset}};
+    drawGlyph(f, line, 4);
+}
+
 void registerNonlinearBlocks() {
     static const BlockFuncRow rows[] = {
         {"crossDetect", crossDetectBlockFunc},
@@ -241,4 +287,11 @@ void registerNonlinearBlocks() {
     BlockKindHooks hooks{};
     hooks.runStart = startCrossDetectRun;
     registerBlockKind(BK_CROSS_DETECT, hooks);
+    static const BlockFaceRow faces[] = {
+        {BK_DEADBAND, paintDeadband},
+        {BK_LIMIT, paintLimit},
+        {BK_QUANTIZE, paintQuantize},
+        {BK_RELAY, paintRelay},
+    };
+    registerBlockFaces(faces);
 }

@@ -15,6 +15,7 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_faces.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/numeric_cast.h"
@@ -253,6 +254,80 @@ static void startPulseTrainRun(Node* node) {
     resetBlockForRun(node);
 }
 
+// ---- Faces: a picture of the signal inside the rectangle ----
+
+static void paintRamp(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const POINT line[] = {{f.inset, faceBottom(f)}, {f.width / 2, faceBottom(f)}, {faceRight(f), f.inset}};
+    drawGlyph(f, line, 3);
+}
+
+static void paintStep(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const int i = f.inset, b = faceBottom(f), third = f.width / 3;
+    const POINT line[] = {{i, b}, {third, b}, {third, i}, {faceRight(f), i}};
+    drawGlyph(f, line, 4);
+}
+
+// One period: the upper half of an ellipse, then the lower half of the next.
+static void paintSinusoid(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const int i = f.inset, b = faceBottom(f), half = f.width / 2, mid = (i + b) / 2;
+    HGDIOBJ old = SelectObject(f.dc, f.glyphPen ? f.glyphPen : GetStockObject(BLACK_PEN));
+    Arc(f.dc, i, i, half, b, half, mid, i, mid);
+    Arc(f.dc, half - 1, i, faceRight(f), b, half - 1, mid, faceRight(f), mid);
+    SelectObject(f.dc, old);
+}
+
+static void paintParabola(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const int i = f.inset;
+    HGDIOBJ old = SelectObject(f.dc, f.glyphPen ? f.glyphPen : GetStockObject(BLACK_PEN));
+    Arc(f.dc, i, -2 * f.height, faceRight(f), f.height - i, i, i, faceRight(f), i);
+    SelectObject(f.dc, old);
+}
+
+// Eleven samples across the face, x = i + k (W - 2i) / 10.
+static void paintSamples(const BlockFace& f, const double (&y)[11]) {
+    POINT line[11];
+    for (int k = 0; k < 11; k++)
+        line[k] = {f.inset + k * (f.width - 2 * f.inset) / 10, int(y[k])};
+    drawGlyph(f, line, 11);
+}
+
+static void paintNoise(Node*, const BlockFace& f) {
+    static const double level[11] = {0.5, 0.11, 0.93, 0.8, 0.05, 0.6, 0.3, 0.8, 0.6, 0.75, 0.2};
+    drawFaceRectangle(f);
+    double y[11];
+    for (int k = 0; k < 11; k++)
+        y[k] = f.height * level[k];
+    paintSamples(f, y);
+}
+
+static void paintGaussian(Node*, const BlockFace& f) {
+    static const double bell[11] = {0.02, 0.04, 0.07, 0.17, 0.38, 0.43, 0.37, 0.18, 0.08, 0.04, 0.03};
+    drawFaceRectangle(f);
+    double y[11];
+    for (int k = 0; k < 11; k++)
+        y[k] = (1 - bell[k]) * faceBottom(f);
+    paintSamples(f, y);
+}
+
+static void paintPulseTrain(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    const int i = f.inset, b = faceBottom(f);
+    POINT line[11];
+    int n = 0;
+    line[n++] = {i, b};
+    for (int x : {f.width / 4 - 2, f.width / 2 - 2, 3 * f.width / 4 - 2}) {
+        line[n++] = {x, b};
+        line[n++] = {x + 2, i};
+        line[n++] = {x + 4, b};
+    }
+    line[n++] = {faceRight(f), b};
+    drawGlyph(f, line, n);
+}
+
 void registerSourceBlocks() {
     static const BlockFuncRow rows[] = {
         {"gaussian", gaussianBlockFunc},     {"noise", noiseBlockFunc},  {"PRBS", prbsBlockFunc},
@@ -269,4 +344,14 @@ void registerSourceBlocks() {
         {BK_PULSE_TRAIN, startPulseTrainRun},
     };
     registerRunStarts(starts);
+    static const BlockFaceRow faces[] = {
+        {BK_RAMP, paintRamp},
+        {BK_STEP, paintStep},
+        {BK_SINUSOID, paintSinusoid},
+        {BK_PARABOLA, paintParabola},
+        {BK_NOISE, paintNoise},
+        {BK_GAUSSIAN, paintGaussian},
+        {BK_PULSE_TRAIN, paintPulseTrain},
+    };
+    registerBlockFaces(faces);
 }

@@ -22,6 +22,7 @@
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/block_faces.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -286,6 +287,16 @@ void resetStateBlockForContinue(Node* node) {
     }
 }
 
+// "e" raised to "-sTd", a character width from the left.
+static void paintTimeDelay(Node*, const BlockFace& f) {
+    drawFaceRectangle(f);
+    SIZE e{};
+    GetTextExtentPoint32(f.dc, "e", 1, &e);
+    const int top = (f.height - f.lineHeight) / 2;
+    TextOut(f.dc, f.charWidth, top, "e", 1);
+    TextOut(f.dc, f.charWidth + e.cx, top - f.lineHeight / 3, "-sTd", 4);
+}
+
 void registerStateBlocks() {
     static const BlockFuncRow rows[] = {
         {"integrator", integratorFunc},      {"limitedIntegrator", integratorFunc},
@@ -298,4 +309,6 @@ void registerStateBlocks() {
     for (int kind : {BK_INTEGRATOR, BK_LIMITED_INTEGRATOR, BK_RESET_INTEGRATOR, BK_UNIT_DELAY, BK_TIME_DELAY,
                      BK_SAMPLE_HOLD})
         registerBlockKind(kind, hooks);
+    static const BlockFaceRow faces[] = {{BK_TIME_DELAY, paintTimeDelay}};
+    registerBlockFaces(faces);
 }

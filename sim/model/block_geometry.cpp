@@ -15,8 +15,10 @@
 #include "sim/model/diagram_file.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/host.h"
+#include "sim/model/matrix.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
+#include "sim/model/number_format.h"
 #include "sim/model/port_labels.h"
 #include "sim/model/wart.h"
 
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int BODY_WIDTH_OF_CHARTS = 176; // plots, meters, comments, bezels, histograms
 constexpr int TAB_COLUMNS = 8;
+constexpr int MAX_SHOWN_COEFFICIENTS = 7;
 
 struct TextSize {
     int width, height;
@@ -102,11 +105,11 @@ int displayWidth(const Node* node) {
     return matrixDisplay(node) ? width * std::max(1, int(rec->columns)) : width;
 }
 
-// Without a record of its own a transfer function shows "0" for its gain
-// and both coefficient lists.
-int transferFunctionWidth() {
-    const int text = measure("0").width;
-    return text + 2 * getFontCharWidth() + text + getFontCharWidth() / 2;
+int transferFunctionWidth(Node* node) {
+    const int numerator = measure(xferFuncText(node, 0).c_str()).width;
+    const int denominator = measure(xferFuncText(node, 1).c_str()).width;
+    const int gain = measure(xferFuncText(node, 2).c_str()).width;
+    return std::max(numerator, denominator) + 2 * getFontCharWidth() + gain + getFontCharWidth() / 2;
 }
 
 Node* loadedCompound(const Node* node) {
@@ -143,7 +146,7 @@ int bodyWidth(Node* node, const char* label) {
     case BK_CASE:
         return portLabelWidth(node);
     case BK_TRANSFER_FUNCTION:
-        return transferFunctionWidth();
+        return transferFunctionWidth(node);
     case BK_STATE_SPACE:
         return labelRule("A|B");
     default:
@@ -337,4 +340,60 @@ bool sizeNode(Node* node) {
         return false;
     sizeNodeRect(node, width, height);
     return true;
+}
+
+// A list of more than seven numbers shows the first seven: a face has
+// room for no more, and a list of ten thousand must not be formatted whole.
+std::string xferFuncText(Node* node, int which) {
+    auto* rec =
+        node && node->nodeType == BK_TRANSFER_FUNCTION ? static_cast<LinearSystemAux*>(node->aux) : nullptr;
+    if (!rec) return "0";
+    if (which == 2) return floatToString(rec->gain);
+    const Polynomial& p = which == 0 ? rec->numerator : rec->denominator;
+    const int count = p.coefficients ? std::max(0, p.count) : 0;
+    const DList shown{unsigned(std::min(count, MAX_SHOWN_COEFFICIENTS)),
+                      unsigned(std::min(count, MAX_SHOWN_COEFFICIENTS)), p.coefficients};
+    std::string text = formatNumberList(&shown);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (count > MAX_SHOWN_COEFFICIENTS) text += " ...";
+    return text;
+}
+
+// The matrix a display's first input carries, or null.
+static const MATRIX* displayedMatrix(Node* node) {
+    Wart* input = node->inputs.curSize ? static_cast<Wart*>(node->inputs.items[0]) : nullptr;
+    Wart* source = input ? input->source : nullptr;
+    const Node* from = source ? source->owner : nullptr;
+    if (!from || source->port != 1 || from->value.type != T_MAT_DOUBLE) return nullptr;
+    return from->value.v.mat;
+}
+
+void drawMatrixValues(HDC dc, Node* node, const RECT* rect) {
+    const MATRIX* m = displayedMatrix(node);
+    if (!m || m->dim1 <= 0) return;
+    const int rows = m->dim1, columns = std::max(1, int(m->dim2));
+    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    HPEN grey = CreatePen(PS_SOLID, 1, RGB(127, 127, 127));
+    HGDIOBJ old = SelectObject(dc, grey);
+    // A matrix of more cells than the face has pixels draws only those
+    // that can show, so a huge input costs no more than the face.
+    for (int i = 0; i < std::min(columns, width); i++)
+        for (int j = 0; j < std::min(rows, height); j++) {
+            RECT cell{rect->left + i * width / columns, rect->top + j * height / rows,
+                      rect->left + (i + 1) * width / columns, rect->top + (j + 1) * height / rows};
+            const char* text = formatDisplayValue(node, m->el[size_t(i) * size_t(rows) + size_t(j)]);
+            RECT inner{cell.left, cell.top, cell.right - getFontCharWidth() / 2, cell.bottom};
+            DrawText(dc, text, -1, &inner, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            if (j) {
+                MoveToEx(dc, cell.left, cell.top, nullptr);
+                LineTo(dc, cell.right, cell.top);
+            }
+            if (i) {
+                MoveToEx(dc, cell.left, cell.top, nullptr);
+                LineTo(dc, cell.left, cell.bottom);
+            }
+        }
+    SelectObject(dc, old);
+    DeleteObject(grey);
 }

@@ -6,6 +6,10 @@
 // default is sizeNode.
 #pragma once
 
+#include "platform/gdi.h"
+
+#include <string>
+
 struct Node;
 struct StateBitmap;
 
@@ -30,3 +34,10 @@ int bitmapNodeSize(Node* node, const StateBitmap* bitmap, int* height);
 // widened by two character widths (not for a label block) and by the
 // connector stub of each side with connectors.
 void calcTextRect(Node* node, const char* text, int* width, int* height);
+// A transfer function's texts: 0 its numerator and 1 its denominator
+// coefficient lists (at most seven numbers, then " ..."; "1" when empty),
+// 2 its gain; "0" without its record.
+std::string xferFuncText(Node* node, int which);
+// A display's matrix input as a table: element (row j, column i) in cell
+// (i, j), right-aligned, between grey lines.
+void drawMatrixValues(HDC dc, Node* node, const RECT* rect);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 
+struct BlockFace;
 struct Node;
 
 struct BlockKindHooks {
@@ -23,9 +24,9 @@ struct BlockKindHooks {
     void (*writeKeys)(Node* node);                    // the same when written
     void (*runStart)(Node* node);
     void (*runEnd)(Node* node);
-    void (*paint)(Node* node, HDC dc); // its face
-    int (*dialog)(Node* node);         // its parameter dialog; nonzero when confirmed
-    void (*loadOutput)(Node* node);    // fills an output taken from a file before its size is read
+    void (*paint)(Node* node, const BlockFace& face); // its face (block_faces.h)
+    int (*dialog)(Node* node);                        // its parameter dialog; nonzero when confirmed
+    void (*loadOutput)(Node* node); // fills an output taken from a file before its size is read
 };
 
 constexpr int BLOCK_KIND_COUNT = 256; // kinds are below 256
@@ -61,6 +62,19 @@ template <size_t N> void registerRunStarts(const BlockRunStartRow (&rows)[N]) {
     for (const BlockRunStartRow& row : rows) {
         BlockKindHooks hooks{};
         hooks.runStart = row.runStart;
+        registerBlockKind(row.kind, hooks);
+    }
+}
+
+// The faces a kind's file registers: a kind and its paint hook.
+struct BlockFaceRow {
+    int kind;
+    void (*paint)(Node* node, const BlockFace& face);
+};
+template <size_t N> void registerBlockFaces(const BlockFaceRow (&rows)[N]) {
+    for (const BlockFaceRow& row : rows) {
+        BlockKindHooks hooks{};
+        hooks.paint = row.paint;
         registerBlockKind(row.kind, hooks);
     }
 }

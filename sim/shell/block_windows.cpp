@@ -1,32 +1,467 @@
-// Canvas and block window procedures. Block windows are made by the canvas,
-// which is not built yet, so these windows exist only when a test makes
-// them; they take the default handling, and no block is ever zoomed. A
-// block's layout sizes its record and then its window.
+// Block windows. Every block of the shown level has a child window of the
+// canvas at its rectangle: plots, strip charts, meters, bezels and
+// histograms a "nodeCanvas" frame (captioned outside display mode) holding
+// an inner "SimPlotNode" window between the connector columns, comments a
+// frame holding a multi-line edit control, buttons a "Sim1ClickNode"
+// window, every other kind a "SimNode" window. The window's first extra
+// word holds its block (the comment's edit control keeps it as user data);
+// the block's win is the outer window. Input on blocks (selecting,
+// dragging, dialogs) is the editor's and not handled here.
 #include "sim/shell/block_windows.h"
 
+#include "platform/dialogs.h"
 #include "platform/window.h"
+#include "sim/engine/run_state.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/block_geometry.h"
+#include "sim/model/compounds.h"
+#include "sim/model/diagram_file.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/heap.h"
+#include "sim/model/messages.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
+#include "sim/model/tree_walk.h"
+#include "sim/model/wart.h"
+#include "sim/shell/block_painting.h"
+#include "sim/shell/canvas.h"
+#include "sim/shell/commands.h"
+#include "sim/shell/connector_window.h"
+#include "sim/shell/startup.h"
 #include "sim/shell/wire_drawing.h"
 
-LRESULT CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
+#include <cstring>
+
+namespace {
+
+// Edit-control styles of a comment: several lines, scrolled down as typed.
+constexpr DWORD COMMENT_EDIT_STYLE = 0x0004 | 0x0040;
+constexpr int MIN_WIDTH_METER = 40;
+constexpr int MIN_WIDTH_COMMENT = 50;
+constexpr int MIN_WIDTH_OTHER = 110;
+
+Node* zoomed;
+Node* dragged;
+bool draggingSelection;
+WNDPROC editProc;
+
+bool displayMode() {
+    return editLockBits() & LOCK_DISPLAY_MODE;
 }
 
-LRESULT NodeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
+bool locked() {
+    return editLockBits() & LOCK_PASSWORD;
+}
+
+bool isStripChart(const Node* node) {
+    auto* rec = node->nodeType == BK_PLOT ? static_cast<const PlotRecord*>(node->aux) : nullptr;
+    return rec && (rec->flags & PF_STRIP_CHART);
+}
+
+// The caption of a framed kind, or null for a kind without a frame.
+const char* frameCaption(const Node* node) {
+    switch (node->nodeType) {
+    case BK_PLOT:
+        return isStripChart(node) ? "Strip Chart" : "Plot";
+    case BK_METER:
+        return "Meter";
+    case BK_BEZEL:
+        return "Bezel";
+    case BK_HISTOGRAM:
+        return "Histogram";
+    case BK_COMMENT:
+        return "";
+    default:
+        return nullptr;
+    }
+}
+
+bool takesInputInFrame(int kind) {
+    switch (kind) {
+    case BK_PLOT:
+    case BK_METER:
+    case BK_BEZEL:
+    case BK_HISTOGRAM:
+    case BK_SLIDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void tagWindow(HWND window, Node* node) {
+    if (window) SetWindowLongPtr(window, 0, reinterpret_cast<LONG_PTR>(node));
+}
+
+// The inner window's place in its frame: between the connector columns,
+// above a strip chart's scroll bar.
+RECT innerPlace(HWND frame, Node* node) {
+    RECT r{};
+    GetClientRect(frame, &r);
+    if (!displayMode()) {
+        int counts[4];
+        countWartsPerSide(node, counts);
+        if (counts[WS_W]) r.left += wartWidth();
+        if (counts[WS_E]) r.right -= wartWidth();
+    }
+    if (isStripChart(node)) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+void rememberInner(Node* node, HWND inner, HWND bar) {
+    switch (node->nodeType) {
+    case BK_PLOT:
+        if (auto* rec = static_cast<PlotRecord*>(node->aux)) {
+            rec->plotWindow = inner;
+            rec->stripScrollBar = bar;
+        }
+        break;
+    case BK_METER:
+        if (auto* rec = static_cast<MeterRecord*>(node->aux)) rec->meterWindow = inner;
+        break;
+    case BK_HISTOGRAM:
+        if (auto* rec = static_cast<HistogramRecord*>(node->aux)) rec->window = inner;
+        break;
+    case BK_BEZEL:
+        if (auto* rec = static_cast<BezelRecord*>(node->aux)) rec->bezelWindow = inner;
+        break;
+    default:
+        break;
+    }
+}
+
+HWND makeComment(HWND frame, Node* node, const RECT& place) {
+    auto* rec = static_cast<CommentRecord*>(node->aux);
+    HWND edit =
+        CreateWindow("Edit", rec && rec->text ? rec->text : "",
+                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | COMMENT_EDIT_STYLE, place.left, place.top,
+                     place.right - place.left, place.bottom - place.top, frame, nullptr, nullptr, nullptr);
+    if (!edit) return nullptr;
+    SendMessage(edit, EM_LIMITTEXT, COMMENT_TEXT_LIMIT, 0);
+    SetWindowLongPtr(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
+    editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NodeProc)));
+    return edit;
+}
+
+HWND makeFrame(Node* node, const char* caption, int x, int y, int width, int height) {
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MAXIMIZEBOX;
+    if (!displayMode()) style |= WS_CAPTION;
+    if (!displayMode() && !locked()) style |= WS_THICKFRAME;
+    HWND frame = CreateWindow("nodeCanvas", caption, style, x, y, width, height, clientWindow, nullptr,
+                              nullptr, nullptr);
+    if (!frame) return nullptr;
+    tagWindow(frame, node);
+    const RECT place = innerPlace(frame, node);
+    if (node->nodeType == BK_COMMENT) {
+        makeComment(frame, node, place);
+        return frame;
+    }
+    HWND inner =
+        CreateWindow("SimPlotNode", caption, WS_CHILD | WS_VISIBLE, place.left, place.top,
+                     place.right - place.left, place.bottom - place.top, frame, nullptr, nullptr, nullptr);
+    tagWindow(inner, node);
+    HWND bar = nullptr;
+    if (isStripChart(node))
+        bar = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE, place.left, place.bottom,
+                           place.right - place.left, GetSystemMetrics(SM_CYHSCROLL), frame, nullptr, nullptr,
+                           nullptr);
+    rememberInner(node, inner, bar);
+    return frame;
+}
+
+HWND makeWindow(Node* node) {
+    const NodeRect& r = node->rect;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (const char* caption = frameCaption(node))
+        return makeFrame(node, caption, r.left, r.top, width, height);
+    const char* windowClass = node->nodeType == BK_BUTTON ? "Sim1ClickNode" : "SimNode";
+    HWND win = CreateWindow(windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top, width,
+                            height, clientWindow, nullptr, nullptr, nullptr);
+    tagWindow(win, node);
+    if (win && node->nodeType == BK_SLIDER)
+        CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE, 0, 0, width, GetSystemMetrics(SM_CXHSCROLL), win,
+                     nullptr, nullptr, nullptr);
+    return win;
+}
+
+void makeWartWindow(Wart* wart, void* window) {
+    if (!wart->win) createWartWindowIn(wart, static_cast<HWND>(window));
+}
+
+void dropWartWindow(Wart* wart, void*) {
+    destroyWartWindow(wart);
+}
+
+void freezeOne(Node* node, void*) {
+    freezeNodeWindow(node);
+}
+
+void thawOne(Node* node, void*) {
+    thawNodeWindow(node);
+}
+
+void minMaxInfo(Node* node, MINMAXINFO* info, bool frame) {
+    RECT client{};
+    if (clientWindow) GetClientRect(clientWindow, &client);
+    info->ptMaxSize = {client.right, client.bottom};
+    info->ptMaxPosition = {0, 0};
+    int width = node->nodeType == BK_METER     ? MIN_WIDTH_METER
+                : node->nodeType == BK_COMMENT ? MIN_WIDTH_COMMENT
+                                               : MIN_WIDTH_OTHER;
+    if (frame && node->nodeType != BK_COMMENT) width += wartWidth();
+    info->ptMinTrackSize = {width, (node->nodeType == BK_COMMENT ? 2 : 4) * getFontLineHeight()};
+}
+
+LRESULT paintWindow(HWND window, Node* node) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (!printInProgress) paintNode(dc, node);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+bool erasesBackground(const Node* node) {
+    switch (node->nodeType) {
+    case BK_PLOT:
+    case BK_METER:
+    case BK_COMMENT:
+    case BK_BEZEL:
+    case BK_HISTOGRAM:
+        return false;
+    default:
+        return true;
+    }
+}
+
+LRESULT eraseWindow(HWND window, Node* node, HDC dc) {
+    if (!erasesBackground(node)) return 1;
+    RECT all;
+    GetClientRect(window, &all);
+    auto* label = node->nodeType == BK_LABEL ? static_cast<LabelRecord*>(node->aux) : nullptr;
+    HBRUSH brush = CreateSolidBrush(label && label->overrideColors ? label->backColor
+                                                                   : canvasColor(COLOR_CODE_BACKGROUND));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    return 1;
+}
+
+} // namespace
+
+Node* nodeOfWindow(HWND window) {
+    if (!window) return nullptr;
+    char name[32] = "";
+    GetClassName(window, name, sizeof name);
+    if (!std::strcmp(name, "Edit")) return reinterpret_cast<Node*>(GetWindowLongPtr(window, GWLP_USERDATA));
+    if (std::strcmp(name, "SimNode") && std::strcmp(name, "SimPlotNode") &&
+        std::strcmp(name, "Sim1ClickNode") && std::strcmp(name, "nodeCanvas"))
+        return nullptr;
+    return reinterpret_cast<Node*>(GetWindowLongPtr(window, 0));
+}
+
+HWND innerWindow(Node* node) {
+    if (!node->win || !frameCaption(node)) return nullptr;
+    return GetWindow(node->win, GW_CHILD);
+}
+
+void createBlockWindow(Node* node) {
+    if (node->win) {
+        assertFail("n->win == 0", "NODEWIN", __LINE__);
+        return;
+    }
+    const bool display = displayMode();
+    if (node->nodeType == BK_LINE_DRAW) {
+        if (auto* rec = static_cast<LineRecord*>(node->aux); rec && !rec->pen)
+            rec->pen = CreatePen(rec->penStyle, rec->penWidth, rec->penColor);
+        if (display) return;
+    }
+    if (display && node->nodeType == BK_COMPOUND && (compoundFlags(node) & CF_HIDDEN_IN_DISPLAY)) return;
+    if (!clientWindow) return;
+    if (node->rect.right == node->rect.left || node->rect.bottom == node->rect.top) sizeNode(node);
+    node->win = makeWindow(node);
+    if (!node->win) {
+        winMsg("Out of windows, close other applications");
+        panic(2);
+    }
+    SetWindowPos(node->win, node->nodeType == BK_BEZEL ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!display) iterateNodeWarts(node, makeWartWindow, node->win);
+    layoutNode(node);
+    excludeNodeFromCanvasClip(node);
+}
+
+void destroyBlockWindow(Node* node) {
+    if (!node->win) {
+        if (auto* rec = node->nodeType == BK_LINE_DRAW ? static_cast<LineRecord*>(node->aux) : nullptr)
+            rec->drawn = 0;
+        return;
+    }
+    SendMessage(node->win, WM_SETREDRAW, FALSE, 0);
+    iterateNodeWarts(node, dropWartWindow, nullptr);
+    if (node->nodeType == BK_COMMENT) fetchCommentText(node);
+    includeNodeInCanvasClip(node);
+    HWND win = node->win;
+    node->win = nullptr;
+    if (node == zoomed) zoomed = nullptr;
+    if (node == dragged) dragged = nullptr;
+    rememberInner(node, nullptr, nullptr);
+    DestroyWindow(win);
+    if (clientWindow) InvalidateRect(clientWindow, nullptr, TRUE);
+    switch (node->nodeType) {
+    case BK_LINE_DRAW:
+        if (auto* rec = static_cast<LineRecord*>(node->aux)) {
+            deleteGdiObject(rec->pen);
+            rec->pen = nullptr;
+        }
+        break;
+    case BK_LABEL:
+        if (auto* rec = static_cast<LabelRecord*>(node->aux)) {
+            deleteGdiObject(rec->font);
+            deleteGdiObject(rec->printFont);
+            rec->font = rec->printFont = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+const char* fetchCommentText(Node* node) {
+    auto* rec = node->nodeType == BK_COMMENT ? static_cast<CommentRecord*>(node->aux) : nullptr;
+    HWND edit = innerWindow(node);
+    if (!rec || !edit) return rec ? rec->text : nullptr;
+    const int length = GetWindowTextLength(edit);
+    if (length <= 0) {
+        if (rec->text) gfree(rec->text);
+        rec->text = nullptr;
+        return nullptr;
+    }
+    char* text =
+        static_cast<char*>(rec->text ? grealloc(rec->text, size_t(length) + 1) : galloc(size_t(length) + 1));
+    if (!text) return rec->text;
+    GetWindowText(edit, text, length + 1);
+    rec->text = text;
+    return text;
+}
+
+void showBlockWindow(Node* node) {
+    if (node->win) {
+        ShowWindow(node->win, SW_SHOWNA);
+        excludeNodeFromCanvasClip(node);
+    } else {
+        createBlockWindow(node);
+    }
+    thawNodeWindow(node);
+}
+
+void freezeNodeWindow(Node* node) {
+    if (node->win) SendMessage(node->win, WM_SETREDRAW, FALSE, 0);
+}
+
+void thawNodeWindow(Node* node) {
+    if (!node->win) return;
+    SendMessage(node->win, WM_SETREDRAW, TRUE, 0);
+    if (takesInputInFrame(node->nodeType)) EnableWindow(node->win, !locked());
+}
+
+void freezeBlockWindows() {
+    iterateAllNodes(freezeOne, nullptr);
+}
+
+void thawBlockWindows() {
+    iterateAllNodes(thawOne, nullptr);
 }
 
 Node* zoomedBlock() {
-    return nullptr;
+    return zoomed;
+}
+
+Node* draggedBlock() {
+    return dragged;
+}
+
+bool isDraggingSelection() {
+    return draggingSelection;
 }
 
 void layoutBlockWindow(Node* node) {
     if (node == zoomedBlock()) return;
-    if (sizeNode(node) && node->win)
+    if (node->win && IsZoomed(node->win)) {
+        layoutNodeWarts(node);
+        return;
+    }
+    if (sizeNode(node) && node->win) {
         SetWindowPos(node->win, nullptr, 0, 0, node->rect.right - node->rect.left,
                      node->rect.bottom - node->rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (HWND inner = innerWindow(node)) {
+            const RECT place = innerPlace(node->win, node);
+            MoveWindow(inner, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       TRUE);
+        }
+    }
     layoutNodeWarts(node);
     repaintNode(node);
+}
+
+void syncNodeWindowPos(Node* node) {
+    if (!node->win || (node == zoomed && node->nodeType == BK_PLOT)) return;
+    setNodeRect(node, node->rect.left, node->rect.top, 0, 0, false);
+    SetWindowPos(node->win, nullptr, node->rect.left, node->rect.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Node* node = nodeOfWindow(window);
+    if (!node) return DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case WM_MOVE:
+        if (!canvasScrolling() && node != zoomed && node->win == window) {
+            RECT r;
+            GetWindowRect(window, &r);
+            POINT p{r.left, r.top};
+            if (clientWindow) ScreenToClient(clientWindow, &p);
+            node->rect.right += p.x - node->rect.left;
+            node->rect.bottom += p.y - node->rect.top;
+            node->rect.left = p.x;
+            node->rect.top = p.y;
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_GETMINMAXINFO:
+        minMaxInfo(node, reinterpret_cast<MINMAXINFO*>(lParam), true);
+        return 0;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT NodeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Node* node = nodeOfWindow(window);
+    if (!node) return DefWindowProc(window, message, wParam, lParam);
+    const bool comment = node->nodeType == BK_COMMENT && editProc;
+    switch (message) {
+    case WM_PAINT:
+        if (comment) break;
+        return paintWindow(window, node);
+    case WM_ERASEBKGND:
+        if (comment) break;
+        return eraseWindow(window, node, reinterpret_cast<HDC>(wParam));
+    case WM_SIZE:
+        if (comment) break;
+        layoutNodeWarts(node);
+        return 0;
+    case WM_GETMINMAXINFO:
+        minMaxInfo(node, reinterpret_cast<MINMAXINFO*>(lParam), false);
+        return 0;
+    case WM_CANCELMODE:
+        dragged = nullptr;
+        return 0;
+    default:
+        break;
+    }
+    if (comment) return CallWindowProc(editProc, window, message, wParam, lParam);
+    return DefWindowProc(window, message, wParam, lParam);
 }

@@ -638,6 +638,8 @@ LRESULT ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         dispatchCommand(window, id, lParam);
         if (id != CMD_EXIT && !printInProgress) iterateGroupNodes(refreshNodeWires, nullptr);
     }
+    LRESULT result = 0;
+    if (message != WM_COMMAND && canvasMessage(window, message, wParam, lParam, &result)) return result;
     if (message == WM_DESTROY && window == clientWindow) clientWindow = nullptr;
     return DefWindowProc(window, message, wParam, lParam);
 }

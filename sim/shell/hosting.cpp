@@ -9,6 +9,7 @@
 #include "sim/engine/engine_host.h"
 #include "sim/model/host.h"
 #include "sim/shell/app_init.h"
+#include "sim/shell/block_painting.h"
 #include "sim/shell/block_windows.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/connector_window.h"
@@ -30,13 +31,28 @@ void postToClientWindow(int commandId) {
     if (clientWindow) PostMessage(clientWindow, WM_COMMAND, WPARAM(commandId), 0);
 }
 
+// Invalidated and painted at once, so the face shows what the block holds.
+void invalidateAndUpdate(HWND window) {
+    if (!window) return;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
 } // namespace
 
 void installShellHost() {
     registerBlockLibrary();
 
+    registerEditorFaces();
+
     ModelHost host{};
+    host.createNodeWindow = createBlockWindow;
+    host.destroyNodeWindow = destroyBlockWindow;
+    host.showNode = showBlockWindow;
+    host.freezeNodeWindows = freezeBlockWindows;
+    host.eraseNodeLabel = eraseBlockLabel;
     host.layoutNode = layoutBlockWindow;
+    host.invalidateWindow = invalidateAndUpdate;
     host.createWartWindow = createWartWindowIn;
     host.destroyWartWindow = destroyWartWindow;
     host.layoutNodeWarts = layoutNodeWarts;

@@ -1,10 +1,12 @@
-// Preferences and find/replace. Of the preference mask `stateFlags` only
-// the end-of-run notice is applied until the Preferences dialog is built;
-// the command line's -ne overrides it. The find and replace dialogs have no
+// Preferences and find/replace. The preference mask `stateFlags` is read at
+// start-up; the command line's -ne overrides its end-of-run notice. Without
+// the key every preference keeps its default. The find and replace dialogs have no
 // template yet, so a notification can only be the end of a dialog, after
 // which its handle is forgotten.
 #include "sim/shell/preferences.h"
 
+#include "sim/model/diagram_state.h"
+#include "sim/model/names.h"
 #include "sim/model/settings.h"
 #include "sim/model/sim_settings.h"
 #include "sim/shell/startup.h"
@@ -12,10 +14,32 @@
 constexpr unsigned FR_DIALOGTERM = 0x40; // FINDREPLACE flag: the dialog is closing
 constexpr int32_t PREF_NOTIFY_SIM_END = 1 << 11;
 
+bool showHScroll = true;
+bool showVScroll = true;
+bool colorCompounds = false;
+bool colorDisplay = true;
+bool boxLabels = false;
+bool trainingModeLabels = false;
+
+namespace {
+
+struct PrefRow {
+    int bit;
+    bool* flag;
+};
+const PrefRow PREF_ROWS[] = {
+    {0, &showHScroll},  {1, &showVScroll}, {2, &colorCompounds}, {3, &highPrecisionDisplay},
+    {5, &colorDisplay}, {6, &snapToGrid},  {8, &boxLabels},      {10, &trainingModeLabels},
+};
+
+} // namespace
+
 void preferencesCommand(int showDialog) {
     if (showDialog) return;
     int32_t mask = 0;
-    readSettingHex("stateFlags", &mask);
+    if (readSettingHex("stateFlags", &mask))
+        for (const PrefRow& row : PREF_ROWS)
+            *row.flag = (mask >> row.bit) & 1;
     uint8_t notify = (mask & PREF_NOTIFY_SIM_END) && !(startupFlags & STARTUP_NO_END_MSG);
     simSettingsTemplate.notifySimEnd = notify;
     simSettings.notifySimEnd = notify;
