@@ -31,6 +31,9 @@
 
 namespace {
 
+// Half the widest image surface cairo makes, less a margin.
+constexpr int MAX_TEXT_REACH = 16000;
+
 // The fixed set: the DejaVu files of the core set, which every test measures with.
 const char* const fontDir = "/usr/share/fonts/truetype/dejavu/";
 const char* const fontFiles[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
@@ -207,6 +210,7 @@ void placeCell(cairo_t* cr, const DeviceContext& dc, const Laid& t) {
 }
 
 void maskFromAlpha(cairo_surface_t* s, Mask& m) {
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
@@ -355,10 +359,17 @@ void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, M
         return;
     }
     Laid t = lay(dc.s.font->font, text, length);
-    // The box of the turned cell, in device pixels.
-    int reach = dc.s.font->font.lfEscapement % 3600 == 0 ? std::max(t.width, t.height) + 2
-                                                         : int(std::hypot(t.width, t.height)) + 3;
-    RECT area{p.x - reach, p.y - reach, p.x + reach, p.y + reach};
+    // The box of the turned cell, in device pixels. An unturned cell needs
+    // only its own width and height on each side of the point (whatever the
+    // alignment): a square of the longer side would grow with the square of
+    // a long text's length.
+    // An image surface is at most 32767 pixels across, more than any
+    // screen or page shows: a longer text is drawn as far as that reaches.
+    const bool turned = dc.s.font->font.lfEscapement % 3600 != 0;
+    const int reach = int(std::hypot(t.width, t.height)) + 3;
+    const int reachX = std::min(turned ? reach : t.width + 2, MAX_TEXT_REACH);
+    const int reachY = std::min(turned ? reach : t.height + 2, MAX_TEXT_REACH);
+    RECT area{p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY};
     int w = area.right - area.left, h = area.bottom - area.top;
     glyphs = Mask(area);
     box = Mask(area);

@@ -5,6 +5,10 @@
 #include "platform/graphics_driver.h"
 
 #include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +198,33 @@ TEST(GdiText, TheFaceTableMapsSystemFacesToTheSetInUse) {
     }
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
+}
+
+// A long line of text is drawn in memory that grows with its length, not
+// with its square, and as far as an image surface reaches: 8000
+// characters (56,000 pixels) draw within a child's 2 GB, without a read
+// past a surface that could not be made.
+TEST(GdiText, ALongLineDrawsInLittleMemory) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        Canvas c(200, 40);
+        const std::string text(8000, 'x');
+        TextOut(c.dc, 0, 0, text.c_str(), int(text.size()));
+        RECT r{0, 0, 200, 40};
+        DrawText(c.dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+        int ink = 0;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 40; x++)
+                ink += c.at(x, y) == RGB(0, 0, 0);
+        _exit(ink > 0 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the drawing ran out of memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

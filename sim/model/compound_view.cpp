@@ -18,9 +18,12 @@
 
 namespace {
 
+// Only the connectors on the left and right change sides; those on the top
+// and bottom stay where they are.
 void flipWart(Wart* wart, void*) {
+    if (wart->side != WS_E && wart->side != WS_W) return;
     wart->ownerFlipped = !wart->ownerFlipped;
-    wart->side = (wart->side + 2) & 3;
+    wart->side = wart->side == WS_E ? WS_W : WS_E;
 }
 
 void showLevelNode(Node* node, void*) {

@@ -480,6 +480,9 @@ static void startReading(int mode) {
     forgetGroupAncestry();
     beginConnectionTypeRead(mode == READ_FULL);
     if (mode != READ_FULL) return;
+    // A file without its scroll line is read as unscrolled, whatever the
+    // diagram before it showed.
+    resetCanvasScroll();
     forgetDeadCarried();
 }
 
@@ -528,7 +531,12 @@ static int parseCurrentStream(const char* name, int mode, Node* embed, Node** ou
         setHourglass(false);
         return 0;
     }
-    if (mode == READ_FULL) resetCanvasScroll();
+    if (mode == READ_FULL) {
+        for (int i = first; i < getCurrentNodeCount(); i++)
+            if (Node* node = static_cast<Node*>(getListMember(&globalNodes, unsigned(i))))
+                repositionLostNode(node);
+        resetCanvasScroll();
+    }
     setHourglass(false);
     diagramChanged = wasChanged;
     if (name) fileClose();

@@ -5,7 +5,11 @@
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "sim/model/aux_records.h"
 #include "sim/model/host.h"
+#include "sim/model/node.h"
+#include "sim/model/services.h"
+#include "sim/model/sim_settings.h"
 #include "sim/model/streams.h"
 
 #include <algorithm>
@@ -152,8 +156,56 @@ const int16_t* getCanvasScroll() {
 void resetCanvasScroll() {
     std::memset(canvasScroll, 0, sizeof canvasScroll);
 }
-void repositionLostNode(Node*) {}
-void resetCompoundScroll(Node*) {}
+static int lostMarginRight;
+static int lostMarginBottom;
+
+void setLostNodeMargins(int right, int bottom) {
+    lostMarginRight = right;
+    lostMarginBottom = bottom;
+}
+
+// The scroll state a block was stored under: its compound's, or the
+// canvas's at the top level.
+static const int16_t* storedScroll(const Node* node) {
+    const Node* parent = node->parent;
+    if (parent && parent != simSettings.topCompound && parent->nodeType == BK_COMPOUND && parent->aux)
+        return static_cast<const CompoundRecord*>(parent->aux)->viewState;
+    return canvasScroll;
+}
+
+// A block is kept within the area the canvas can scroll to: the canvas
+// (twice the screen wide, five times high) and one more screen.
+void repositionLostNode(Node* node) {
+    const int16_t* scroll = storedScroll(node);
+    const int dx = scroll[0] > 0 ? scroll[0] : 0, dy = scroll[3] > 0 ? scroll[3] : 0;
+    NodeRect& r = node->rect;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    int x = r.left + dx, y = r.top + dy;
+    const int limitX = 3 * getScreenWidth(), limitY = 6 * getScreenHeight();
+    bool lost = false;
+    if (x < 0) {
+        x = 0;
+        lost = true;
+    } else if (x > limitX) {
+        x = limitX - width - lostMarginRight;
+        lost = true;
+    }
+    if (y + height < 0) {
+        y = 0;
+        lost = true;
+    } else if (y + height > limitY) {
+        y -= y + height - limitY + lostMarginBottom;
+        lost = true;
+    }
+    r = {x, y, x + width, y + height};
+    if (lost) showStatusMessage("Lost block repositioned to fit diagram", true);
+}
+
+void resetCompoundScroll(Node* node) {
+    if (node->nodeType != BK_COMPOUND || !node->aux) return;
+    auto* rec = static_cast<CompoundRecord*>(node->aux);
+    rec->viewState[0] = rec->viewState[3] = 0;
+}
 
 char diagramPassword[DIAGRAM_PASSWORD_LENGTH + 1];
 bool diagramLocked = false;

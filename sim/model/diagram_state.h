@@ -74,7 +74,12 @@ int getScreenHeight();
 void setCanvasScroll(const int16_t values[6]);
 const int16_t* getCanvasScroll();
 void resetCanvasScroll();
-void repositionLostNode(Node* node); // "Lost block repositioned to fit diagram"
+// A block read off the canvas's area is moved back onto it with "Lost block
+// repositioned to fit diagram"; the margins are what the frame takes off
+// the screen at the right (the vertical scroll bar) and at the bottom
+// (caption, menu, status bar and horizontal scroll bar).
+void repositionLostNode(Node* node);
+void setLostNodeMargins(int right, int bottom);
 void resetCompoundScroll(Node* node);
 
 // Password and lock of the diagram.

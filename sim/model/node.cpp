@@ -333,10 +333,7 @@ void offsetNode(Node* node, int dx, int dy) {
     moveNode(node, node->rect.left + dx, node->rect.top + dy);
 }
 
+// setNodeRect snaps to the grid, toward minus infinity.
 void moveNode(Node* node, int x, int y) {
-    if (snapToGrid) {
-        x -= x % gridCellWidth();
-        y -= y % gridCellHeight();
-    }
     setNodeRect(node, x, y, 0, 0, false);
 }

@@ -133,6 +133,7 @@ void rememberInner(Node* node, HWND inner, HWND bar) {
 }
 
 HWND makeComment(HWND frame, Node* node, const RECT& place) {
+    registerStandardControlClasses();
     auto* rec = static_cast<CommentRecord*>(node->aux);
     HWND edit =
         CreateWindow("Edit", rec && rec->text ? rec->text : "",
@@ -147,7 +148,7 @@ HWND makeComment(HWND frame, Node* node, const RECT& place) {
 }
 
 HWND makeFrame(Node* node, const char* caption, int x, int y, int width, int height) {
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MAXIMIZEBOX;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MAXIMIZEBOX;
     if (!displayMode()) style |= WS_CAPTION;
     if (!displayMode() && !locked()) style |= WS_THICKFRAME;
     HWND frame = CreateWindow("nodeCanvas", caption, style, x, y, width, height, clientWindow, nullptr,
@@ -187,6 +188,32 @@ HWND makeWindow(Node* node) {
     return win;
 }
 
+// The inner window between the connector columns (which a flip swaps), a
+// strip chart's scroll bar under it, a slider's scroll bar at the bottom.
+void placeChildWindows(Node* node) {
+    if (!node->win) return;
+    if (HWND inner = innerWindow(node)) {
+        const RECT place = innerPlace(node->win, node);
+        MoveWindow(inner, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        if (auto* rec = isStripChart(node) ? static_cast<PlotRecord*>(node->aux) : nullptr;
+            rec && rec->stripScrollBar)
+            MoveWindow(rec->stripScrollBar, place.left, place.bottom, place.right - place.left,
+                       GetSystemMetrics(SM_CYHSCROLL), TRUE);
+        return;
+    }
+    if (node->nodeType != BK_SLIDER) return;
+    HWND bar = GetWindow(node->win, GW_CHILD);
+    while (bar && wartFromWindow(bar))
+        bar = GetWindow(bar, GW_HWNDNEXT);
+    if (!bar) return;
+    int counts[4];
+    countWartsPerSide(node, counts);
+    const int stub = displayMode() ? 0 : connectorLength();
+    const int width = node->rect.right - node->rect.left, height = node->rect.bottom - node->rect.top;
+    const int barHeight = GetSystemMetrics(SM_CXHSCROLL);
+    MoveWindow(bar, counts[WS_W] ? stub : 0, height - barHeight, width - stub, barHeight, TRUE);
+}
+
 void makeWartWindow(Wart* wart, void* window) {
     if (!wart->win) createWartWindowIn(wart, static_cast<HWND>(window));
 }
@@ -221,6 +248,16 @@ LRESULT paintWindow(HWND window, Node* node) {
     if (!printInProgress) paintNode(dc, node);
     EndPaint(window, &ps);
     return 0;
+}
+
+// A block window destroyed with the canvas (the frame closing) leaves its
+// block without a window, as destroying it through the block does.
+void forgetWindow(Node* node, HWND window) {
+    if (node->win != window) return;
+    node->win = nullptr;
+    rememberInner(node, nullptr, nullptr);
+    if (node == zoomed) zoomed = nullptr;
+    if (node == dragged) dragged = nullptr;
 }
 
 bool erasesBackground(const Node* node) {
@@ -263,7 +300,12 @@ Node* nodeOfWindow(HWND window) {
 
 HWND innerWindow(Node* node) {
     if (!node->win || !frameCaption(node)) return nullptr;
-    return GetWindow(node->win, GW_CHILD);
+    for (HWND child = GetWindow(node->win, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = "";
+        GetClassName(child, name, sizeof name);
+        if (!std::strcmp(name, "SimPlotNode") || !std::strcmp(name, "Edit")) return child;
+    }
+    return nullptr;
 }
 
 void createBlockWindow(Node* node) {
@@ -392,15 +434,10 @@ void layoutBlockWindow(Node* node) {
         layoutNodeWarts(node);
         return;
     }
-    if (sizeNode(node) && node->win) {
+    if (sizeNode(node) && node->win)
         SetWindowPos(node->win, nullptr, 0, 0, node->rect.right - node->rect.left,
                      node->rect.bottom - node->rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (HWND inner = innerWindow(node)) {
-            const RECT place = innerPlace(node->win, node);
-            MoveWindow(inner, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                       TRUE);
-        }
-    }
+    placeChildWindows(node);
     layoutNodeWarts(node);
     repaintNode(node);
 }
@@ -433,6 +470,9 @@ LRESULT CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO:
         minMaxInfo(node, reinterpret_cast<MINMAXINFO*>(lParam), true);
         return 0;
+    case WM_DESTROY:
+        forgetWindow(node, window);
+        return 0;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
@@ -459,6 +499,9 @@ LRESULT NodeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
         dragged = nullptr;
         return 0;
+    case WM_DESTROY:
+        forgetWindow(node, window);
+        break;
     default:
         break;
     }

@@ -28,6 +28,7 @@
 #include "sim/shell/commands.h"
 #include "sim/shell/preferences.h"
 #include "sim/shell/startup.h"
+#include "sim/shell/status_bar.h"
 #include "sim/shell/wire_drawing.h"
 
 #include <algorithm>
@@ -279,8 +280,18 @@ void storeInShownCompound(const int16_t state[6]) {
         std::memcpy(rec->viewState, state, sizeof rec->viewState);
 }
 
+// A state without ranges (a new diagram, a compound never scrolled) spans
+// the canvas's extent.
+void widenEmptyRanges(int16_t state[6]) {
+    if (state[1] || state[4] || state[2] || state[5]) return;
+    state[1] = int16_t(std::min(canvasExtentWidth(), 32767));
+    state[4] = int16_t(std::min(canvasExtentHeight(), 32767));
+}
+
 void onScroll(HWND window, WPARAM wParam, bool horizontal) {
-    const int16_t* state = getCanvasScroll();
+    int16_t state[6];
+    std::memcpy(state, getCanvasScroll(), sizeof state);
+    widenEmptyRanges(state);
     const int base = horizontal ? 0 : 3;
     const int position = state[base], maximum = state[base + 1], minimum = state[base + 2];
     RECT client{};
@@ -534,6 +545,7 @@ void extendCanvasRange(int x, int y) {
 int scrollCanvas(int delta, bool horizontal) {
     int16_t state[6];
     std::memcpy(state, getCanvasScroll(), sizeof state);
+    widenEmptyRanges(state);
     const int base = horizontal ? 0 : 3;
     const int old = state[base];
     int position = std::clamp(old + delta, int(state[base + 2]), int(state[base + 1]));
@@ -555,7 +567,14 @@ bool canvasScrolling() {
     return scrolling;
 }
 
-void applyScrollBarPreferences() {}
+// The frame's parts that a block read off the canvas must stay clear of.
+void applyScrollBarPreferences() {
+    const int right = showHScroll ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    int bottom = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    if (viewMode & VIEW_STATUS_BAR) bottom += statusBarHeight();
+    if (showVScroll) bottom += GetSystemMetrics(SM_CYHSCROLL);
+    setLostNodeMargins(right, bottom);
+}
 
 bool canvasMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
     *result = 0;

@@ -441,6 +441,9 @@ LRESULT WartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!w->owner->skip) redrawNodeWires(w);
         forgetWart(w);
         SetWindowLongPtr(window, 0, 0);
+        // Destroyed with its block's window (the canvas going away): the
+        // connector must not keep the handle of a window that is gone.
+        if (w->win == window) w->win = nullptr;
         return 0;
     case WM_PAINT:
         paint(window, w);

@@ -9,6 +9,7 @@
 #include "sim/model/names.h"
 #include "sim/model/settings.h"
 #include "sim/model/sim_settings.h"
+#include "sim/shell/canvas.h"
 #include "sim/shell/startup.h"
 
 constexpr unsigned FR_DIALOGTERM = 0x40; // FINDREPLACE flag: the dialog is closing
@@ -43,6 +44,7 @@ void preferencesCommand(int showDialog) {
     uint8_t notify = (mask & PREF_NOTIFY_SIM_END) && !(startupFlags & STARTUP_NO_END_MSG);
     simSettingsTemplate.notifySimEnd = notify;
     simSettings.notifySimEnd = notify;
+    applyScrollBarPreferences();
 }
 
 void findVariableCommand() {}

@@ -8,8 +8,12 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_geometry.h"
 #include "sim/model/block_types.h"
+#include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_reader.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/global_table.h"
 #include "sim/model/host.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -20,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using testdiagram::resetDiagramState;
 
@@ -119,6 +125,162 @@ TEST_F(Geometry, ShownConnectorLabelsWidenACompound) {
     setModelHost(host);
     layoutNode(compound);
     EXPECT_EQ(width(compound), 32 + 5 * 8 + 2 * 8 + 8 + 4);
+}
+
+// The display blocks take their heights in line heights and 176 pixels of
+// body between the stubs of their inputs; one input and one output is a
+// line high; display mode drops the stubs.
+TEST_F(Geometry, DisplayBlocksTakeLineHeightsAndAFixedBody) {
+    const struct {
+        const char* type;
+        int width, height;
+    } cases[] = {
+        {"plot", 176 + 16, 9 * 16},
+        {"meter", 176 + 16, 9 * 16},
+        {"histogram", 176 + 16, 9 * 16},
+        {"comment", 176, 40},
+        {"gain", 56, 16},
+    };
+    for (const auto& c : cases) {
+        Node* node = make(c.type);
+        int width = 0, height = 0;
+        computeNodeSize(node, &width, &height);
+        EXPECT_EQ(width, c.width) << c.type;
+        EXPECT_EQ(height, c.height) << c.type;
+    }
+    simSettings.viewFlags |= VIEW_DISPLAY_MODE;
+    Node* plot = make("plot");
+    int width = 0, height = 0;
+    computeNodeSize(plot, &width, &height);
+    EXPECT_EQ(width, 176);
+}
+
+struct CoefficientCase {
+    int count;
+    const char* numerator;
+};
+
+// A list of more than seven coefficients shows seven and " ..."; the gain
+// shows in the short number format; without its record every text is "0".
+TEST_F(Geometry, TransferFunctionTextsShowAtMostSevenCoefficients) {
+    Node* tf = make("transferFunction");
+    auto* rec = static_cast<LinearSystemAux*>(tf->aux);
+    ASSERT_NE(rec, nullptr);
+    rec->gain = 0.5;
+    EXPECT_EQ(xferFuncText(tf, 2), ".5");
+    const CoefficientCase cases[] = {
+        {0, "1"}, {1, "1"}, {7, "1 2 3 4 5 6 7"}, {9, "1 2 3 4 5 6 7 ..."}, {10000, "1 2 3 4 5 6 7 ..."}};
+    for (const CoefficientCase& c : cases) {
+        std::vector<double> values(size_t(c.count));
+        for (int i = 0; i < c.count; i++)
+            values[size_t(i)] = i + 1;
+        double* kept = rec->numerator.coefficients;
+        int keptCount = rec->numerator.count;
+        rec->numerator.coefficients = c.count ? values.data() : nullptr;
+        rec->numerator.count = c.count;
+        EXPECT_EQ(xferFuncText(tf, 0), c.numerator) << c.count;
+        int width = 0, height = 0;
+        computeNodeSize(tf, &width, &height);
+        EXPECT_LT(width, 1000) << c.count;
+        rec->numerator.coefficients = kept;
+        rec->numerator.count = keptCount;
+    }
+    Node* gain = make("gain");
+    EXPECT_EQ(xferFuncText(gain, 0), "0");
+    EXPECT_EQ(xferFuncText(nullptr, 2), "0");
+}
+
+// Snapping rounds a position down to the grid cell, also left of and above
+// the origin.
+TEST_F(Geometry, GridSnappingRoundsTowardMinusInfinity) {
+    Node* gain = make("gain");
+    snapToGrid = true;
+    const struct {
+        int x, y, left, top;
+    } cases[] = {{-5, -3, -8, -8}, {-8, -8, -8, -8}, {-9, -1, -16, -8}, {5, 3, 0, 0}, {17, 9, 16, 8}};
+    for (const auto& c : cases) {
+        moveNode(gain, c.x, c.y);
+        EXPECT_EQ(gain->rect.left, c.left) << c.x;
+        EXPECT_EQ(gain->rect.top, c.top) << c.y;
+        EXPECT_EQ(width(gain), 56);
+    }
+    snapToGrid = false;
+}
+
+// Flipping moves the left and right connectors across and back; the top
+// and bottom ones stay.
+TEST_F(Geometry, FlippingTwiceRestoresTheSides) {
+    Node* node = make("summingJunction", 3, 1);
+    addControlConnector(node);
+    node->control->side = WS_N;
+    auto sides = [&] {
+        std::vector<int> s;
+        for (unsigned i = 0; i < node->inputs.curSize; i++)
+            s.push_back(static_cast<Wart*>(node->inputs.items[i])->side);
+        s.push_back(static_cast<Wart*>(node->outputs.items[0])->side);
+        s.push_back(node->control->side);
+        return s;
+    };
+    const std::vector<int> before = sides();
+    EXPECT_EQ(before, (std::vector<int>{WS_W, WS_W, WS_W, WS_E, WS_N}));
+    flipNode(node);
+    EXPECT_TRUE(node->flipped);
+    EXPECT_EQ(sides(), (std::vector<int>{WS_E, WS_E, WS_E, WS_W, WS_N}));
+    flipNode(node);
+    EXPECT_FALSE(node->flipped);
+    EXPECT_EQ(sides(), before);
+}
+
+// A block read left of or above the canvas, or past its far end, is put
+// back on it and the status bar says so for the long time.
+TEST_F(Geometry, LostBlocksAreRepositioned) {
+    static std::vector<std::pair<std::string, bool>> shown;
+    shown.clear();
+    ModelHost host{};
+    host.showStatusMessage = [](const char* text, bool longDisplay) {
+        shown.emplace_back(text, longDisplay);
+    };
+    setModelHost(host);
+    const struct {
+        const char* line;
+        int left, top;
+        size_t messages;
+    } cases[] = {
+        {"N.1=\"gain\"(1)@-50x40\n", 0, 40, 1},
+        {"N.1=\"gain\"(1)@100x-50\n", 100, 0, 1},
+        {"N.1=\"gain\"(1)@100x40\n", 100, 40, 0},
+        {"N.1=\"gain\"(1)@5000x40\n", 3 * 1024 - 56, 40, 1},
+        {"N.1=\"gain\"(1)@10x9000\n", 10, 6 * 768 - 16, 1},
+    };
+    for (const auto& c : cases) {
+        clearDiagram();
+        shown.clear();
+        ASSERT_EQ(readDiagramText(nullptr, c.line, READ_FULL, nullptr, nullptr), 1) << c.line;
+        Node* node = static_cast<Node*>(getListMember(&globalNodes, 0));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->rect.left, c.left) << c.line;
+        EXPECT_EQ(node->rect.top, c.top) << c.line;
+        ASSERT_EQ(shown.size(), c.messages) << c.line;
+        if (c.messages) {
+            EXPECT_EQ(shown[0].first, "Lost block repositioned to fit diagram");
+            EXPECT_TRUE(shown[0].second);
+        }
+    }
+    // The stored scroll position moves the blocks by as much; a file
+    // without one is read unscrolled, whatever was shown before it.
+    clearDiagram();
+    ASSERT_EQ(readDiagramText(nullptr, "PD=1024x768\nPs=500,0,30,500,0,20\nN.1=\"gain\"(1)@100x40\n",
+                              READ_FULL, nullptr, nullptr),
+              1);
+    Node* node = static_cast<Node*>(getListMember(&globalNodes, 0));
+    EXPECT_EQ(node->rect.left, 130);
+    EXPECT_EQ(node->rect.top, 60);
+    const int16_t scrolled[6] = {0, 500, 0, 40, 500, 0};
+    setCanvasScroll(scrolled);
+    clearDiagram();
+    ASSERT_EQ(readDiagramText(nullptr, "N.1=\"gain\"(1)@100x40\n", READ_FULL, nullptr, nullptr), 1);
+    node = static_cast<Node*>(getListMember(&globalNodes, 0));
+    EXPECT_EQ(node->rect.top, 40);
 }
 
 } // namespace

@@ -707,7 +707,9 @@ TEST_F(DiagramTest, PictureLinesLoadTheirBitmapsAndKeepAMissingOne) {
 // edges and the extents the writer takes from them stay exact.
 TEST_F(DiagramTest, HugePositionsAreBounded) {
     ASSERT_EQ(readText("N.1=\"comment\"@2147483647x-2147483648@2147483647x2147483647\n"), 1);
-    EXPECT_NE(writeText().find("\nN.1=\"comment\"@268435456x-268435456@268435456x268435456\n"),
+    // Bounded to 2^28, then moved back so that its right edge meets the
+    // canvas's limit (three screens of 1024); its bottom lies at 0.
+    EXPECT_NE(writeText().find("\nN.1=\"comment\"@-268432384x-268435456@268435456x268435456\n"),
               std::string::npos);
 }
 
