@@ -44,25 +44,25 @@ void watchRuns(int code, int, int) {
 }
 
 Node* unknownFrom(double start, double upper = 1e30, double lower = -1e30) {
-    Node* u = make("parameterUnknown");
+    Node* u = makeBlock("parameterUnknown");
     setBoth(u, 2, upper);
     setBoth(u, 3, lower);
-    wire(makeConst(start), 1, u, 1);
+    wireBlocks(makeConst(start), 1, u, 1);
     watched.push_back(u);
     return u;
 }
 
 Node* sum(Node* a, Node* b) {
-    Node* s = make("summingJunction");
-    wire(a, 1, s, 1);
-    wire(b, 1, s, 2);
+    Node* s = makeBlock("summingJunction");
+    wireBlocks(a, 1, s, 1);
+    wireBlocks(b, 1, s, 2);
     return s;
 }
 
 Node* product(Node* a, Node* b) {
-    Node* m = make("*");
-    wire(a, 1, m, 1);
-    wire(b, 1, m, 2);
+    Node* m = makeBlock("*");
+    wireBlocks(a, 1, m, 1);
+    wireBlocks(b, 1, m, 2);
     return m;
 }
 
@@ -72,12 +72,12 @@ Node* square(Node* a) {
 
 Node* scaled(Node* a, double k) {
     Node* g = makeGain(k);
-    wire(a, 1, g, 1);
+    wireBlocks(a, 1, g, 1);
     return g;
 }
 
 void costOf(Node* a) {
-    wire(a, 1, make("cost"), 1);
+    wireBlocks(a, 1, makeBlock("cost"), 1);
 }
 
 struct Unknowns {
