@@ -142,14 +142,14 @@ TEST_F(Geometry, DisplayBlocksTakeLineHeightsAndAFixedBody) {
         {"gain", 56, 16},
     };
     for (const auto& c : cases) {
-        Node* node = make(c.type);
+        Node* node = makeBlock(c.type);
         int width = 0, height = 0;
         computeNodeSize(node, &width, &height);
         EXPECT_EQ(width, c.width) << c.type;
         EXPECT_EQ(height, c.height) << c.type;
     }
     simSettings.viewFlags |= VIEW_DISPLAY_MODE;
-    Node* plot = make("plot");
+    Node* plot = makeBlock("plot");
     int width = 0, height = 0;
     computeNodeSize(plot, &width, &height);
     EXPECT_EQ(width, 176);
@@ -163,7 +163,7 @@ struct CoefficientCase {
 // A list of more than seven coefficients shows seven and " ..."; the gain
 // shows in the short number format; without its record every text is "0".
 TEST_F(Geometry, TransferFunctionTextsShowAtMostSevenCoefficients) {
-    Node* tf = make("transferFunction");
+    Node* tf = makeBlock("transferFunction");
     auto* rec = static_cast<LinearSystemAux*>(tf->aux);
     ASSERT_NE(rec, nullptr);
     rec->gain = 0.5;
@@ -185,7 +185,7 @@ TEST_F(Geometry, TransferFunctionTextsShowAtMostSevenCoefficients) {
         rec->numerator.coefficients = kept;
         rec->numerator.count = keptCount;
     }
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     EXPECT_EQ(xferFuncText(gain, 0), "0");
     EXPECT_EQ(xferFuncText(nullptr, 2), "0");
 }
@@ -193,7 +193,7 @@ TEST_F(Geometry, TransferFunctionTextsShowAtMostSevenCoefficients) {
 // Snapping rounds a position down to the grid cell, also left of and above
 // the origin.
 TEST_F(Geometry, GridSnappingRoundsTowardMinusInfinity) {
-    Node* gain = make("gain");
+    Node* gain = makeBlock("gain");
     snapToGrid = true;
     const struct {
         int x, y, left, top;
@@ -210,7 +210,7 @@ TEST_F(Geometry, GridSnappingRoundsTowardMinusInfinity) {
 // Flipping moves the left and right connectors across and back; the top
 // and bottom ones stay.
 TEST_F(Geometry, FlippingTwiceRestoresTheSides) {
-    Node* node = make("summingJunction", 3, 1);
+    Node* node = makeBlock("summingJunction", 3, 1);
     addControlConnector(node);
     node->control->side = WS_N;
     auto sides = [&] {
