@@ -14,24 +14,32 @@
 //      the previous one is back on every way out (a scope guard).
 //   4. dopt32 is loaded once, through the library lookup, and stays loaded
 //      until unloadOptimizerDll frees it once at program exit.
+//   5. An optimization that ends of itself (not halted) leaves each unknown
+//      at the best point and writes that value into the const block that
+//      gives the unknown its starting value, when the const feeds nothing
+//      else: the diagram then holds the optimum when it is saved, and the
+//      next optimization starts from it.
 #include "sim/engine/optimizer.h"
 
 #include "platform/library.h"
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/exec_order.h"
 #include "sim/engine/implicit_solvers.h"
+#include "sim/engine/run_commands.h"
 #include "sim/engine/run_loop.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
 #include "sim/model/matrix.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/sim_settings.h"
 #include "sim/model/tracing.h"
 #include "sim/userblock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -434,6 +442,28 @@ void firstRun() {
     simSettings.resumingCheckpoint = 0;
 }
 
+// The const block feeding only this unknown's input, or null.
+Node* startingConst(Node* unknown) {
+    Wart* input = getInputWart(unknown, 1);
+    Wart* output = input ? input->source : nullptr;
+    Node* source = output ? output->owner : nullptr;
+    if (!source || source->nodeType != BK_CONST || output->fedInputs.curSize != 1) return nullptr;
+    if (std::strcmp(getNodeTypeNameStr(source), "const") != 0 || source->value.type != T_DOUBLE)
+        return nullptr;
+    return source;
+}
+
+void keepOptimum(const std::vector<double>& p, int n) {
+    for (int i = 1; i <= n; i++) {
+        Node* source = startingConst(unknownAt(i));
+        if (!source || getAuxParam(source, 1) == p[i]) continue;
+        setParam(source, 1, p[i]);
+        setAuxParam(source, 1, p[i]);
+        diagramChanged = true;
+        invalidateWin(source->win);
+    }
+}
+
 bool runMethod(std::vector<double>& p, int n) {
     switch (optimizerSettings.method) {
     case OPT_NEWTON:
@@ -454,10 +484,13 @@ bool runMethod(std::vector<double>& p, int n) {
         debMsg("Unknown optimization method requested");
         return false;
     }
-    // The unknowns end at the best point, inside their bounds.
+    // The unknowns end at the best point, inside their bounds; after a halt
+    // they keep the values last set.
+    if (halted) return true;
     for (int i = 1; i <= n; i++)
         p[i] = clampToBounds(unknownAt(i), p[i]);
     setParameterUnknowns(p.data());
+    keepOptimum(p, n);
     return true;
 }
 
@@ -547,6 +580,7 @@ bool runOptimization() {
     reportInvertedBounds();
     if (external) {
         external(p.data(), n, int(costList.curSize), int(globalConstraintList.curSize));
+        if (!halted && !isStopRequested()) keepOptimum(p, n);
         return true;
     }
     return runMethod(p, n);

@@ -15,7 +15,9 @@
 #include "sim/model/events.h"
 #include "sim/model/global_table.h"
 #include "sim/model/matrix.h"
+#include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
+#include "sim/model/tracing.h"
 
 #include <dlfcn.h>
 #include <fstream>
@@ -242,6 +244,73 @@ TEST_F(Optimize, BoundsTheWrongWayRoundAreSaidOnceAndNotApplied) {
                                        ": Lower Bound 5 is above Upper Bound 1, its values are not "
                                        "clamped"});
     EXPECT_NEAR(outputOf(u.x), 3.0, 1e-4);
+}
+
+// The optimum goes into the const block that starts an unknown, when that
+// const feeds nothing else, so that a save keeps it; a shared const, an
+// optimization that was stopped and a cost that is no number leave it.
+TEST_F(Optimize, TheOptimumIsKeptInTheStartingConstForTheSave) {
+    for (int method : allMethods) {
+        SCOPED_TRACE(method);
+        clearDiagram();
+        watched.clear();
+        Unknowns u = makeBowl();
+        Node* xStart = getInputWart(u.x, 1)->source->owner;
+        Node* yStart = getInputWart(u.y, 1)->source->owner;
+        makeRecorder(yStart); // y's start is shared: it stays
+        diagramChanged = false;
+        optimizerSettings.method = method;
+        optimizerSettings.errorTolerance = method == OPT_USER ? 1e-7 : 1e-10;
+        EXPECT_TRUE(runOptimization());
+        EXPECT_EQ(getAuxParam(xStart, 1), outputOf(u.x));
+        EXPECT_EQ(xStart->param[0], outputOf(u.x));
+        EXPECT_NEAR(getAuxParam(xStart, 1), 3.0, 1e-4);
+        EXPECT_EQ(getAuxParam(yStart, 1), 0.5);
+        EXPECT_TRUE(diagramChanged);
+        // The next optimization starts from the kept optimum.
+        pointOfRun.clear();
+        EXPECT_TRUE(runOptimization());
+        EXPECT_NEAR(pointOfRun[1][0], 3.0, 1e-4);
+        // Saved and read again, the diagram starts x at the optimum.
+        std::string file = temp + "/kept.dxm";
+        int id = xStart->id;
+        double kept = getAuxParam(xStart, 1);
+        ASSERT_EQ(saveDiagramFile(file.c_str()), 1);
+        clearDiagram();
+        ASSERT_EQ(readDiagramFile(file.c_str(), READ_FULL, nullptr, nullptr), 1);
+        EXPECT_NEAR(getAuxParam(getNodeFromID(id), 1), kept, 1e-12);
+        simSettings.notifySimEnd = 0;
+    }
+    for (int method : allMethods) {
+        SCOPED_TRACE(method);
+        clearDiagram();
+        watched.clear();
+        Unknowns u = makeBowl();
+        Node* xStart = getInputWart(u.x, 1)->source->owner;
+        optimizerSettings.method = method;
+        stopAtRun = 5;
+        runOptimization();
+        EXPECT_EQ(getAuxParam(xStart, 1), 0.5);
+        stopAtRun = -1;
+    }
+}
+
+// With every cost input 0 the conjugate-gradient methods end after their
+// first line search, both costs being 0: the start, the gradient, and the
+// line search along the zero direction, whose interval halves until it is
+// within the tolerance (3 runs an iteration), and no second gradient.
+TEST_F(Optimize, AllCostsZeroEndTheConjugateGradientsAfterOneLineSearch) {
+    for (int method : {OPT_POLAK_RIBIERE, OPT_FLETCHER_REEVES}) {
+        SCOPED_TRACE(method);
+        clearDiagram();
+        watched.clear();
+        costOf(product(unknownFrom(2), makeConst(0)));
+        optimizerSettings.method = method;
+        EXPECT_TRUE(runOptimization());
+        EXPECT_EQ(optimizerSettings.optimizerRunCount, 108);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(outputOf(watched[0]), 2.0);
+    }
 }
 
 // A Stop during a run ends the optimization after that run, under every method.
