@@ -255,7 +255,9 @@ double lastExported(const fs::path& file) {
 
 // -o -re optimizes without anybody there and leaves: each method's last run
 // was made with x at the optimum, or a gradient step of a thousandth beside
-// it, and nothing was said.
+// it. The optimum went into the const that starts x, so the diagram has
+// changed: the save prompt, shown on standard error, takes its default and
+// the file holds the optimum.
 TEST_F(ProgramTest, OptimizesHeadlessAndExits) {
     for (const char* method : {"664", "665", "666", "667"}) {
         SCOPED_TRACE(method);
@@ -265,8 +267,12 @@ TEST_F(ProgramTest, OptimizesHeadlessAndExits) {
         int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM +
                          " -o -re '" + (dir / "bowl.dxm").string() + "' 2>" + err);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(readFile(err), "");
+        EXPECT_EQ(readFile(err), "Dravel: Save changes to " + (dir / "bowl.dxm").string() + "?\n");
         EXPECT_NEAR(lastExported(out), 3.0, 3.001e-3);
+        std::string saved = readFile(dir / "bowl.dxm");
+        size_t at = saved.find("N.1=\"const\"(");
+        ASSERT_NE(at, std::string::npos) << saved;
+        EXPECT_NEAR(std::stod(saved.substr(at + 12)), 3.0, 1e-4);
     }
 }
 
