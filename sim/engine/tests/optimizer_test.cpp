@@ -416,6 +416,27 @@ TEST_F(Optimize, WithoutUnknownOrCostOnlyTheFirstRunIsMade) {
     }
 }
 
+// Code 663 makes the implicit solver's Newton-Raphson step over the
+// constraint blocks: x x - 4 = 0 from 3 gives 2 (the runs themselves were
+// told not to solve); the parameter unknowns stay.
+TEST_F(Optimize, TheNewtonCodeSolvesTheConstraints) {
+    Node* unknown = makeBlock("unknown");
+    wireBlocks(makeConst(3), 1, unknown, 1);
+    Node* sum = makeBlock("summingJunction", 2, 1);
+    wireBlocks(square(unknown), 1, sum, 1);
+    wireBlocks(makeConst(-4), 1, sum, 2);
+    wireBlocks(sum, 1, makeBlock("constraint"), 1);
+    Unknowns u = makeBowl();
+    implicitSolver.iterationLimit = 20;
+    implicitSolver.tolerance = 1e-4;
+    optimizerSettings.method = OPT_NEWTON;
+    queueMessageBoxAnswers({IDNO});
+    EXPECT_TRUE(runOptimization());
+    EXPECT_NEAR(outputOf(unknown), 2.0, 1e-4); // the solver's tolerance
+    EXPECT_EQ(outputOf(u.x), 0.5);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Constraint block detected. Solve using Newton-Raphson?"});
+}
+
 TEST_F(Optimize, AnUnknownMethodIsSaid) {
     makeBowl();
     optimizerSettings.method = 668;
