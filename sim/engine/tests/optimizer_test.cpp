@@ -369,6 +369,23 @@ TEST_F(Optimize, TheGradientStepsAThousandthOfTheValue) {
     }
 }
 
+// Powell's method remembers a zero start as 1e-5, so the point it
+// extrapolates after the first sweep (2 p - start) is 6 - 1e-5 for the
+// minimum 3, not 6.
+TEST_F(Optimize, PowellTakesAZeroStartAsATinyOne) {
+    Node* x = unknownFrom(0);
+    costOf(square(sum(x, makeConst(-3))));
+    EXPECT_TRUE(runOptimization());
+    int near = 0, exact = 0;
+    for (const auto& [run, point] : pointOfRun) {
+        near += std::fabs(point[0] - (6 - 1e-5)) < 1e-7;
+        exact += point[0] == 6.0;
+    }
+    EXPECT_GE(near, 1);
+    EXPECT_EQ(exact, 0);
+    EXPECT_NEAR(outputOf(x), 3.0, 1e-6);
+}
+
 TEST_F(Optimize, TheLimitsAreSaid) {
     struct Case {
         int method;
