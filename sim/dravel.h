@@ -549,12 +549,27 @@ DRAVEL_EXPORT double getInputDouble(Node* node, int n);
 DRAVEL_EXPORT bool getDoubleSignal(Node* node, unsigned n, double* out);
 
 // Parameters, 1-based: the working bank, then the stored bank behind it.
+DRAVEL_EXPORT double getParam(Node* node, int n); // the working bank
 DRAVEL_EXPORT void setParam(Node* node, int n, double v);
 DRAVEL_EXPORT double getAuxParam(Node* node, int n);
 DRAVEL_EXPORT void setAuxParam(Node* node, int n, double v);
 
 // Values as doubles.
 DRAVEL_EXPORT double getNodeOutputDouble(Node* node);
+
+// ---- model/block_access.cpp ----
+// Blocks and connectors by routine: the records are the program's own.
+
+DRAVEL_EXPORT int getNodeKind(Node* node);       // the BlockKind code
+DRAVEL_EXPORT int getNodeSignalType(Node* node); // the SignalType of its outputs (3: integer)
+DRAVEL_EXPORT int isNodeInSort(Node* node);      // the in-sort (visited) flag of a linearization
+DRAVEL_EXPORT void setNodeInSort(Node* node, int on);
+// The double of an output port; null past a shared-value block's ports.
+DRAVEL_EXPORT double* getNodeOutputSlot(Node* node, int port);
+DRAVEL_EXPORT Node* getWartNode(Wart* wart);
+DRAVEL_EXPORT int getWartFlags(Wart* wart); // 0x01 input, 0x02 indirect, 0x10 highlighted reference point
+DRAVEL_EXPORT int getWartPort(Wart* wart);  // 1-based; 0 the control input
+DRAVEL_EXPORT void setWartHighlight(Wart* wart, int on); // sets or clears 0x10 and repaints the connector
 
 // ---- model/block_errors.h ----
 
@@ -584,6 +599,15 @@ DRAVEL_EXPORT void setParent(Node* node, Node* compound);
 // ---- model/diagram_file.h ----
 
 DRAVEL_EXPORT void initDllNode(Node* node, int haveCounts, int nIn, int nOut, int paramCount, double* params);
+
+// ---- model/diagram_state.h ----
+
+// The diagram's name without its extension (cut at the last '.' of its
+// last component), then the suffix when given; at most DRAVEL_PATH_LIMIT
+// bytes with the terminator are written. Returns buffer.
+constexpr int DRAVEL_PATH_LIMIT = 4096;
+DRAVEL_EXPORT char* getVariantOfBaseFile(char* buffer, const char* suffix);
+DRAVEL_EXPORT void setWaitCursor(int on); // 1 the hourglass, 0 the arrow
 
 // ---- model/global_table.h ----
 
@@ -633,6 +657,10 @@ DRAVEL_EXPORT void matMulX(MATRIX* c, const MATRIX* a, const MATRIX* b, int rows
                            int cols);
 
 DRAVEL_EXPORT int singularValueDecomp(MATRIX* a, MATRIX* b, MATRIX* x);
+// One-based SVD of a (m x n, m >= n): a becomes U, w[1..n] the singular
+// values (unsorted), v (n x n) the right singular vectors. False when m < n or
+// after 30 iterations without convergence.
+DRAVEL_EXPORT bool svdDecompose(MATRIX* a, double* w, MATRIX* v);
 
 // Results in static storage, overwritten by the next call of the same helper.
 DRAVEL_EXPORT Complex* complexSub(const Complex* a, const Complex* b);

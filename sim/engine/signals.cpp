@@ -59,6 +59,10 @@ bool getDoubleSignal(Node* node, unsigned n, double* out) {
     return true;
 }
 
+double getParam(Node* node, int n) {
+    return node->param[n - 1];
+}
+
 void setParam(Node* node, int n, double v) {
     node->param[n - 1] = v;
 }

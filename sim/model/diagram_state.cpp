@@ -2,6 +2,7 @@
 // default font of the headless display (8 by 16 pixels), so grid positions
 // in tests are exact; the screen is the headless 1024 by 768.
 #include "sim/model/diagram_state.h"
+#include "sim/dravel.h"
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -224,6 +225,19 @@ void setDisplayMode(bool on) {
 }
 void setHourglass(bool on) {
     modelHost().setHourglass(on);
+}
+
+void setWaitCursor(int on) {
+    setHourglass(on != 0);
+}
+
+char* getVariantOfBaseFile(char* buffer, const char* suffix) {
+    std::string text = diagramName;
+    if (const char* dot = findFileSuffix(diagramName)) text.resize(size_t(dot - diagramName));
+    if (suffix) text += suffix;
+    text.resize(std::min(text.size(), size_t(DRAVEL_PATH_LIMIT - 1)));
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
 }
 bool isPasting() {
     return pasting;

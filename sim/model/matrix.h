@@ -76,10 +76,7 @@ int gaussJordan(MATRIX* a, MATRIX* b);
 // elements is left alone. Returns the number of singular values below 1e-12
 // of the largest, which are treated as zero.
 bool matPseudoInverse(MATRIX* a); // as above without b and threshold; false when the SVD fails
-// One-based SVD of a (m x n, m >= n): a becomes U, w[1..n] the singular
-// values (unsorted), v (n x n) the right singular vectors. False when m < n or
-// after 30 iterations without convergence.
-bool svdDecompose(MATRIX* a, double* w, MATRIX* v);
+// The one-based SVD core, svdDecompose, is in sim/dravel.h.
 // x = V diag(1/w) U^T b over the shapes of u and v, skipping zero w; b and x
 // are vectors referenced one-based.
 void svdBackSubstitute(MATRIX* u, const double* w, MATRIX* v, MATRIX* b, MATRIX* x);
