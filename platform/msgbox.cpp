@@ -75,7 +75,16 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     return entry.answer;
 }
 
-void MessageBeep(UINT) {}
+// No sound device is driven here; the count is what a test sees of a beep.
+static int beepsAsked;
+
+void MessageBeep(UINT) {
+    beepsAsked++;
+}
+
+int messageBeepCount() {
+    return beepsAsked;
+}
 
 void queueMessageBoxAnswers(const std::vector<int>& answers) {
     queuedAnswers.insert(queuedAnswers.end(), answers.begin(), answers.end());

@@ -61,3 +61,4 @@ struct MessageBoxEntry {
 void queueMessageBoxAnswers(const std::vector<int>& answers);
 const std::vector<MessageBoxEntry>& messageBoxLog();
 void clearMessageBoxLog(); // also drops answers still queued
+int messageBeepCount();    // MessageBeep calls so far

@@ -8,12 +8,14 @@
 namespace {
 
 using AnalyzeEventFunc = int (*)(int, void*, int);
+using LinResetRefPoints = void (*)();
 using StateToXferFunc = int (*)(MATRIX*, MATRIX*, MATRIX*, MATRIX*, double**, double**, double*, int);
 
 struct AddOn {
     bool looked = false;
     AnalyzeEventFunc analyzeEvent = nullptr;
     StateToXferFunc stateToXferFunc = nullptr;
+    LinResetRefPoints linResetRefPoints = nullptr;
 };
 
 AddOn& addOn() {
@@ -23,6 +25,8 @@ AddOn& addOn() {
     if (HMODULE module = LoadLibrary("linsys32")) {
         found.analyzeEvent = reinterpret_cast<AnalyzeEventFunc>(GetProcAddress(module, "analyzeEvent"));
         found.stateToXferFunc = reinterpret_cast<StateToXferFunc>(GetProcAddress(module, "stateToXferFunc"));
+        found.linResetRefPoints =
+            reinterpret_cast<LinResetRefPoints>(GetProcAddress(module, "linResetRefPoints"));
     }
     return found;
 }
@@ -31,6 +35,10 @@ AddOn& addOn() {
 
 int callAnalyzeEvent(int code, void* block, int argument) {
     return addOn().analyzeEvent ? addOn().analyzeEvent(code, block, argument) : 0;
+}
+
+void callLinResetRefPoints() {
+    if (addOn().linResetRefPoints) addOn().linResetRefPoints();
 }
 
 int callStateToXferFunc(MATRIX* a, MATRIX* b, MATRIX* c, MATRIX* d, double** numerator, double** denominator,

@@ -8,6 +8,9 @@ struct MATRIX;
 constexpr int EVT_ANALYZE_SELECT = 256; // the block becomes (null: stops being) the design target
 
 int callAnalyzeEvent(int code, void* block, int argument);
+// The add-on forgets its reference points (and takes their highlight off):
+// the selection was cleared, or a reference point is being freed.
+void callLinResetRefPoints();
 // Numerator and denominator (n + 2 doubles each, ascending powers, the
 // caller's) of a single-input single-output model; returns the numerator
 // degree, or -1 when the add-on is absent.

@@ -4,6 +4,7 @@
 
 #include "sim/model/compounds.h"
 #include "sim/model/host.h"
+#include "sim/model/linsys_calls.h"
 #include "sim/model/lists.h"
 #include "sim/model/node.h"
 
@@ -20,6 +21,7 @@ void clearSelection() {
     for (unsigned i = 0; i < selection->curSize; i++)
         static_cast<Node*>(selection->items[i])->selected = 0;
     selection->curSize = 0;
+    callLinResetRefPoints();
     updateEditMenu();
 }
 

@@ -14,6 +14,7 @@
 #include "sim/model/cloning.h"
 #include "sim/model/heap.h"
 #include "sim/model/host.h"
+#include "sim/model/linsys_calls.h"
 #include "sim/model/messages.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -217,6 +218,8 @@ static void unwire(Wart* wart) {
 
 void freeWart(Wart* wart) {
     if (!wart) return;
+    // A highlighted connector is a reference point the add-on still lists.
+    if (wart->highlighted) callLinResetRefPoints();
     modelHost().destroyWartWindow(wart); // its window points at the record
     unwire(wart);
     releaseList(&wart->fedInputs);

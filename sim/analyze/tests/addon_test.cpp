@@ -1,0 +1,487 @@
+// The add-on as the simulator runs it: a program holding every object of the
+// simulator (as dravel32 does) starts up, finds liblinsys32.so along the
+// library path, hands it its frame and reaches it through its own command
+// dispatcher; dialogs are answered through the dialog driver. Diagrams come
+// from files or are made in code from the block-type table.
+#include "sim/engine/tests/run_test_diagram.h"
+
+#include "platform/dialog_test.h"
+#include "platform/library.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "platform/window_test.h"
+#include "sim/dravel.h"
+#include "sim/engine/linear_system.h"
+#include "sim/engine/run_commands.h"
+#include "sim/model/aux_records.h"
+#include "sim/model/compounds.h"
+#include "sim/model/diagram_state.h"
+#include "sim/model/global_table.h"
+#include "sim/model/heap.h"
+#include "sim/model/names.h"
+#include "sim/model/node_windows.h"
+#include "sim/model/selection.h"
+#include "sim/model/sim_settings.h"
+#include "sim/model/wart.h"
+#include "sim/shell/commands.h"
+#include "sim/shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace runtest;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Wart* outputOf(Node* node, int port = 1) {
+    return static_cast<Wart*>(node->outputs.items[port - 1]);
+}
+
+Wart* inputOf(Node* node, int port = 1) {
+    return static_cast<Wart*>(node->inputs.items[port - 1]);
+}
+
+// The add-on's exports, looked up in the library the program loaded.
+template <class F> F addonExport(const char* name) {
+    HMODULE module = LoadLibrary("linsys32");
+    return module ? reinterpret_cast<F>(GetProcAddress(module, name)) : nullptr;
+}
+
+struct InProgram : ::testing::Test {
+    fs::path dir;
+    static inline int n = 0;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("dravel_analyze_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+        fs::create_directories(dir / "dravel");
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        std::ofstream(dir / "dravel" / "dravel.ini")
+            << "[Dravel]\r\nlibraryPath=" << DRAVEL_BIN_DIR << "\r\n";
+        resetWindowSystem();
+        clearMessageBoxLog();
+        clearDialogLog();
+        startupFlags = 0;
+        runOptionGiven = false;
+        setDiagramName(nullptr);
+        pickAction = nullptr;
+        frameWindow = clientWindow = nullptr;
+        soundOption = true;
+    }
+    void TearDown() override {
+        clearPreparedRun();
+        clearDiagram();
+        resetWindowSystem();
+        fs::remove_all(dir);
+    }
+    // The program started on a diagram file, or on an empty diagram.
+    void start(const std::string& diagram = "") {
+        std::string line = diagram;
+        startUp(nullptr, line.data(), SW_SHOWNORMAL);
+        ASSERT_TRUE(frameWindow);
+        clearMessageBoxLog();
+        plainSettings(INTEG_EULER, 0.01, 1.0);
+    }
+    void command(int id) { SendMessage(frameWindow, WM_COMMAND, WPARAM(id), 0); }
+    std::vector<std::string> boxTexts() { return runtest::boxTexts(); }
+    // The run prepared, as the first linearization would, so that the IDs
+    // the preparation gives the integrators can be set afterwards.
+    void prepare() { ASSERT_EQ(draVelInternalRequest(1, 20), 1); }
+    void select(std::initializer_list<Node*> nodes) {
+        clearSelection();
+        for (Node* node : nodes) {
+            node->selected = 1;
+            addToSelection(node);
+        }
+    }
+    // Linearize to the screen: the four matrices' boxes.
+    std::vector<std::string> linearizeToScreen() {
+        clearMessageBoxLog();
+        queueDialogScript({checkItem(208), clickItem(IDOK)});
+        command(206);
+        return boxTexts();
+    }
+};
+
+const std::string FIXTURE = std::string(DRAVEL_FIXTURES) + "/step_integrator_plot.dxm";
+
+TEST_F(InProgram, TheAddOnIsLoadedAndHandedTheFrame) {
+    start();
+    EXPECT_NE(addonExport<void*>("analyzeCmd"), nullptr);
+    // The simulator of this build is 2.0k: no version message, About as ever.
+    std::string line;
+    queueDialogScript({readItemText(100, &line), clickItem(IDOK)});
+    command(245);
+    EXPECT_EQ(line, "Dravel/32  Version 2.0c");
+    EXPECT_TRUE(boxTexts().empty());
+    auto analyzeCmd = addonExport<int (*)(int)>("analyzeCmd");
+    EXPECT_EQ(analyzeCmd(236), 0);
+    EXPECT_EQ(analyzeCmd(205), 0);
+    EXPECT_EQ(analyzeCmd(255), 0);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(InProgram, AnIntegratorLinearizedToAnMFile) {
+    start(FIXTURE);
+    Node* integ = getNodeFromID(2);
+    ASSERT_EQ(integ->nodeType, BK_INTEGRATOR);
+    select({integ});
+    const fs::path result = dir / "dabcd.m";
+    std::string shown;
+    queueDialogScript(
+        {checkItem(207), readItemText(101, &shown), setItemText(101, result.string()), clickItem(IDOK)});
+    command(206);
+    EXPECT_EQ(shown, "dabcd.m");
+    ASSERT_EQ(dialogLog().size(), 1u);
+    EXPECT_EQ(dialogLog()[0].name, "LINEARIZE");
+    EXPECT_EQ(dialogLog()[0].caption, "System Linearization");
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(readFile(result), "function [a,b,c,d] = dabcd\na = [0 ];\nb = [1 ];\nc = [1 ];\nd = [0 ];\n");
+    // The automatic reference points: the step's output feeds the selection,
+    // the plot's input is fed from it; both stay highlighted.
+    EXPECT_TRUE(outputOf(getNodeFromID(1))->highlighted);
+    EXPECT_TRUE(inputOf(getNodeFromID(3))->highlighted);
+    EXPECT_FALSE(integ->visited) << "the in-sort flags are cleared";
+}
+
+TEST_F(InProgram, TheFunctionIsNamedByTheFileLessDirectoryAndLastExtension) {
+    start(FIXTURE);
+    select({getNodeFromID(2)});
+    const fs::path deep = dir / "a.b dir" / std::string(200, 'x') / std::string(200, 'y');
+    fs::create_directories(deep);
+    const fs::path result = deep / "plant.v2.m";
+    queueDialogScript({checkItem(207), setItemText(101, result.string()), clickItem(IDOK)});
+    command(206);
+    EXPECT_EQ(readFile(result).substr(0, 28), "function [a,b,c,d] = plant.v");
+    EXPECT_EQ(readFile(result).substr(0, 31), "function [a,b,c,d] = plant.v2\na");
+}
+
+TEST_F(InProgram, AResultFileThatCannotBeOpenedIsSaidAndNothingIsComputed) {
+    start(FIXTURE);
+    select({getNodeFromID(2)});
+    const std::string bad = (dir / "missing" / "x.m").string();
+    queueDialogScript({checkItem(207), setItemText(101, bad), clickItem(IDOK)});
+    command(206);
+    // The stream's own message, then the add-on's.
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[0].rfind("Can't open " + bad + ": ", 0), 0u);
+    EXPECT_EQ(boxTexts()[1], "Can't open " + bad);
+    // The mode is the screen's again, and the dialog shows the kept name.
+    std::string shown;
+    UINT screen = 0;
+    queueDialogScript({readItemText(101, &shown), readItemCheck(208, &screen), clickItem(IDCANCEL)});
+    command(206);
+    EXPECT_EQ(shown, bad);
+    EXPECT_EQ(screen, BST_CHECKED);
+}
+
+TEST_F(InProgram, AnEmptyFileNameBeepsAndKeepsTheDialogOpen) {
+    start(FIXTURE);
+    select({getNodeFromID(2)});
+    const int beeps = messageBeepCount();
+    queueDialogScript({checkItem(207), setItemText(101, ""), clickItem(IDOK)});
+    command(206);
+    EXPECT_EQ(messageBeepCount(), beeps + 1);
+    ASSERT_EQ(dialogLog().size(), 1u);
+    EXPECT_EQ(dialogLog()[0].result, IDCANCEL) << "the script left it open";
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+// x1' = x2, x2' = -2 x1 - 3 x2 + u, y = x1.
+struct SecondOrder {
+    Node *u, *x1, *x2, *sum, *sink;
+};
+
+SecondOrder makeSecondOrder() {
+    SecondOrder s{};
+    s.u = make("step");
+    s.x1 = make("integrator");
+    s.x2 = make("integrator");
+    setBoth(s.x1, 2, 1); // IDs: x1 first
+    setBoth(s.x2, 2, 2);
+    s.sum = make("summingJunction", 3, 1);
+    Node* k2 = makeGain(-2);
+    Node* k3 = makeGain(-3);
+    wire(s.x2, 1, s.x1, 1);
+    wire(s.x1, 1, k2, 1);
+    wire(s.x2, 1, k3, 1);
+    wire(k2, 1, s.sum, 1);
+    wire(k3, 1, s.sum, 2);
+    wire(s.u, 1, s.sum, 3);
+    wire(s.sum, 1, s.x2, 1);
+    s.sink = make("plot");
+    wire(s.x1, 1, s.sink, 1);
+    return s;
+}
+
+TEST_F(InProgram, ASecondOrderSystemGivesItsMatricesOneBoxEach) {
+    start();
+    SecondOrder s = makeSecondOrder();
+    Node* k2 = getInputNode(s.sum, 1);
+    Node* k3 = getInputNode(s.sum, 2);
+    prepare();
+    setBoth(s.x1, 2, 1);
+    setBoth(s.x2, 2, 2);
+    select({s.x1, s.x2, s.sum, k2, k3});
+    EXPECT_EQ(linearizeToScreen(),
+              (std::vector<std::string>{"a = [0 1 ;\n    -2 -3 ];\n", "b = [0 ;\n    1 ];\n", "c = [1 0 ];\n",
+                                        "d = [0 ];\n"}));
+    // With every digit shown, the numbers themselves.
+    queueDialogScript({setItemText(203, "17"), clickItem(IDOK)});
+    command(246);
+    std::vector<double> got;
+    for (const std::string& box : linearizeToScreen()) {
+        std::string text = box.substr(box.find('[') + 1);
+        for (char& ch : text)
+            if (ch == ';' || ch == ']') ch = ' ';
+        std::istringstream in(text);
+        for (double x; in >> x;)
+            got.push_back(x);
+    }
+    queueDialogScript({setItemText(203, "12"), clickItem(IDOK)});
+    command(246);
+    const std::vector<double> want = {0, 1, -2, -3, 0, 1, 1, 0, 0};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++)
+        EXPECT_NEAR(got[i], want[i], 1e-6) << i;
+}
+
+TEST_F(InProgram, IdsLessThanOneApartKeepTheirOrderOthersAreSorted) {
+    start();
+    struct Case {
+        double first, second;
+        const char* a;
+    };
+    // x1' = u, x2' = x1: listed in selection order the chain is below the
+    // diagonal; swapped it is above.
+    for (Case c : {Case{2.5, 2.0, "a = [0 0 ;\n    1 0 ];\n"}, Case{3, 1, "a = [0 1 ;\n    0 0 ];\n"}}) {
+        clearPreparedRun();
+        clearDiagram();
+        Node* u = make("step");
+        Node* x1 = make("integrator");
+        Node* x2 = make("integrator");
+        setBoth(x1, 2, c.first);
+        setBoth(x2, 2, c.second);
+        wire(u, 1, x1, 1);
+        wire(x1, 1, x2, 1);
+        Node* sink = make("plot");
+        wire(x2, 1, sink, 1);
+        prepare();
+        setBoth(x1, 2, c.first);
+        setBoth(x2, 2, c.second);
+        select({x1, x2});
+        std::vector<std::string> boxes = linearizeToScreen();
+        ASSERT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(boxes[0], c.a) << c.first << " " << c.second;
+    }
+}
+
+// ---- Failures of the selection and the reference points ----
+
+TEST_F(InProgram, ASelectionWithoutStatesIsSaid) {
+    start();
+    Node* u = make("step");
+    Node* g = makeGain(2);
+    Node* sink = make("plot");
+    wire(u, 1, g, 1);
+    wire(g, 1, sink, 1);
+    select({g});
+    EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No blocks with state in selection"});
+    clearSelection();
+    EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No blocks with state in selection"});
+    EXPECT_FALSE(outputOf(u)->highlighted) << "an empty selection marks nothing";
+    EXPECT_FALSE(g->visited);
+}
+
+TEST_F(InProgram, MissingReferencePointsAreSaid) {
+    start();
+    Node* u = make("step");
+    Node* fed = make("integrator");
+    wire(u, 1, fed, 1); // feeds nothing outside
+    select({fed});
+    EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No output reference block."});
+    clearDiagram();
+    Node* alone = make("integrator"); // nothing feeds it
+    Node* sink = make("plot");
+    wire(alone, 1, sink, 1);
+    select({alone});
+    EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No input reference block."});
+    EXPECT_FALSE(alone->visited);
+}
+
+TEST_F(InProgram, AnIntegerInputReferenceIsRefused) {
+    start(FIXTURE);
+    getNodeFromID(1)->signalType = T_INT;
+    select({getNodeFromID(2)});
+    EXPECT_EQ(linearizeToScreen(), (std::vector<std::string>{"Cannot linearize WRT integer function",
+                                                             "No input reference block."}));
+}
+
+TEST_F(InProgram, ANonFiniteResultIsSaidOnceAndNothingIsShown) {
+    start();
+    Node* u = make("step");
+    Node* x = make("integrator");
+    Node* g = makeGain(NAN);
+    Node* sink = make("plot");
+    wire(u, 1, x, 1);
+    wire(x, 1, g, 1);
+    wire(g, 1, sink, 1);
+    select({x, g});
+    EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"Non-finite value in C matrix"});
+}
+
+// ---- Picking reference points ----
+
+struct Picks : InProgram {
+    Node *u, *integ, *plot1, *plot2;
+    void build() {
+        start();
+        u = make("step");
+        integ = make("integrator");
+        plot1 = make("plot");
+        plot2 = make("plot");
+        wire(u, 1, integ, 1);
+        wire(integ, 1, plot1, 1);
+        wire(integ, 1, plot2, 1);
+        select({integ});
+    }
+    void pick(Wart* w) {
+        command(CMD_LIN_REF_POINT);
+        ASSERT_NE(pickAction, nullptr);
+        pickAction(w, 0, POINT{});
+    }
+};
+
+TEST_F(Picks, ASecondPickRemovesANewOneReplacesAnotherConnectorBeeps) {
+    build();
+    pick(inputOf(plot1));
+    EXPECT_TRUE(inputOf(plot1)->highlighted);
+    pick(inputOf(plot2));
+    EXPECT_FALSE(inputOf(plot1)->highlighted);
+    EXPECT_TRUE(inputOf(plot2)->highlighted);
+    pick(inputOf(plot2));
+    EXPECT_FALSE(inputOf(plot2)->highlighted);
+    pick(outputOf(u));
+    EXPECT_TRUE(outputOf(u)->highlighted);
+    const int beeps = messageBeepCount();
+    pick(outputOf(integ)); // inside the selection: neither kind
+    EXPECT_EQ(messageBeepCount(), beeps + 1);
+    EXPECT_TRUE(outputOf(u)->highlighted);
+    EXPECT_FALSE(outputOf(integ)->highlighted);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(Picks, APickedOutputIsTheOneLinearized) {
+    build();
+    Node* g = makeGain(5);
+    wire(integ, 1, g, 1);
+    Node* plot3 = make("plot");
+    wire(g, 1, plot3, 1);
+    select({integ, g});
+    pick(inputOf(plot3));
+    EXPECT_EQ(linearizeToScreen()[2], "c = [5 ];\n");
+    EXPECT_TRUE(inputOf(plot3)->highlighted);
+    EXPECT_FALSE(inputOf(plot1)->highlighted);
+}
+
+TEST_F(Picks, ClearingTheSelectionForgetsThePicks) {
+    build();
+    pick(inputOf(plot1));
+    clearSelection();
+    EXPECT_FALSE(inputOf(plot1)->highlighted);
+}
+
+TEST_F(Picks, FreeingAPickedConnectorForgetsThePicks) {
+    build();
+    pick(inputOf(plot1));
+    pick(outputOf(u));
+    clearPreparedRun();
+    deleteNode(plot1, 1);
+    EXPECT_FALSE(outputOf(u)->highlighted);
+    EXPECT_EQ(linearizeToScreen()[0], "a = [0 ];\n") << "the other plot is found afresh";
+}
+
+TEST_F(Picks, TheDialogsPickButtonEntersPickModeWithTheFlagsKept) {
+    build();
+    queueDialogScript({clickItem(234)});
+    command(206);
+    EXPECT_EQ(dialogLog().at(0).result, 234);
+    EXPECT_TRUE(integ->visited) << "the pick test needs the in-sort flags";
+    ASSERT_NE(pickAction, nullptr);
+    pickAction(inputOf(plot2), 0, POINT{});
+    EXPECT_TRUE(inputOf(plot2)->highlighted);
+    queueDialogScript({clickItem(IDCANCEL)});
+    command(206);
+    EXPECT_FALSE(integ->visited) << "Cancel clears them";
+}
+
+TEST_F(InProgram, AnalysisCommandsAreRefusedDuringARun) {
+    start(FIXTURE);
+    select({getNodeFromID(2)});
+    setSimRunning(true);
+    command(206);
+    command(246);
+    setSimRunning(false);
+    EXPECT_TRUE(dialogLog().empty());
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+// ---- A single-input single-output state-space block ----
+
+// The block made from an ABCD file runs as the add-on's transfer function,
+// step for step as the transfer-function block of the same system.
+TEST_F(InProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
+    start();
+    plainSettings(INTEG_RK4, 0.01, 2.0);
+    const fs::path abcd = dir / "siso.m";
+    std::ofstream(abcd) << "[0 1; -2 -3]\n[0; 1]\n[3 1]\n[0.5]\n";
+    Node* u1 = make("step");
+    Node* ss = make("stateSpace");
+    setNodeName(ss, abcd.c_str());
+    loadStateSpaceMat(ss);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(ss->errorMark);
+    wire(u1, 1, ss, 1);
+    makeRecorder(ss);
+    // 0.5 (s^2 + 5 s + 8) / (s^2 + 3 s + 2) = (0.5 s^2 + 2.5 s + 4) / (s^2 + 3 s + 2).
+    Node* u2 = make("step");
+    Node* tf = make("transferFunction");
+    auto* r = static_cast<LinearSystemAux*>(tf->aux);
+    r->gain = 0.5;
+    gfree(r->numerator.coefficients);
+    gfree(r->denominator.coefficients);
+    r->numerator = {3, static_cast<double*>(galloc(3 * sizeof(double)))};
+    r->denominator = {3, static_cast<double*>(galloc(3 * sizeof(double)))};
+    const double num[] = {1, 5, 8}, den[] = {1, 3, 2};
+    std::copy(num, num + 3, r->numerator.coefficients);
+    std::copy(den, den + 3, r->denominator.coefficients);
+    setupTransferFunction(tf);
+    wire(u2, 1, tf, 1);
+    makeRecorder(tf);
+    simGo();
+    const std::vector<double>& a = trace.bySink[getNodeFromID(3)];
+    const std::vector<double>& b = trace.bySink[getNodeFromID(6)];
+    ASSERT_EQ(a.size(), 201u);
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); i++)
+        EXPECT_NEAR(a[i], b[i], 1e-10) << i;
+    EXPECT_GT(a.back(), 1.5) << "towards the final value 2";
+}
+
+} // namespace
