@@ -65,14 +65,20 @@ const char* formatNumber(double x) {
     static std::string text;
     if (x == 0) x = 0; // no "-0"
     const int p = std::clamp(displayPrecision, DISPLAY_PRECISION_MIN, DISPLAY_PRECISION_MAX);
-    text = roundedText(x, p);
-    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() > sign + 1 && text[sign] == '0') text.erase(sign, 1);
-    const size_t point = text.find('.');
-    if (point != std::string::npos &&
-        (point + 1 == text.size() || text[point + 1] == 'e' || text[point + 1] == 'E'))
-        text.erase(point, 1);
-    if (text.empty()) text = "0";
+    const std::string rounded = roundedText(x, p);
+    // Copied character by character: a zero after the sign that more text
+    // follows is left out, and so is the first point when it ends the text
+    // or comes before the exponent.
+    const size_t sign = !rounded.empty() && rounded[0] == '-' ? 1 : 0;
+    const size_t zero = rounded.size() > sign + 1 && rounded[sign] == '0' ? sign : std::string::npos;
+    size_t point = rounded.find('.');
+    if (point != std::string::npos && point + 1 < rounded.size() && rounded[point + 1] != 'e' &&
+        rounded[point + 1] != 'E')
+        point = std::string::npos;
+    text.clear();
+    for (size_t k = 0; k < rounded.size(); k++)
+        if (k != zero && k != point) text += rounded[k];
+    if (text.empty()) text.push_back('0');
     return text.c_str();
 }
 
