@@ -18,11 +18,13 @@
 #include "sim/analyze/addon_state.h"
 #include "sim/analyze/anl_matrix.h"
 #include "sim/analyze/number_text.h"
+#include "sim/analyze/result_text.h"
 #include "sim/analyze/shell.h"
 #include "sim/analyze/templates.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -262,29 +264,22 @@ int linearizeSystem(int fresh) {
     return 1;
 }
 
-std::string matrixText(const char* name, MATRIX* m) {
-    std::string text = std::string(name) + "[";
-    const std::string indent(std::min<size_t>(std::char_traits<char>::length(name), 8), ' ');
-    const bool vector = m->dim2 == 0;
-    const int rows = vector ? 1 : m->dim1;
-    const int columns = vector ? m->dim1 : m->dim2;
-    if (rows == 0) return text + "];\n";
-    for (int i = 0; i < rows; i++) {
-        if (i > 0) text += indent;
-        for (int j = 0; j < columns; j++) {
-            text += formatNumber(vector ? m->el[j] : m->el[i + long(m->dim1) * j]);
-            text += ' ';
-        }
-        text += i + 1 < rows ? ";\n" : "];\n";
-    }
-    return text;
-}
+// The simulator's boxes hold at most this many characters of text.
+static constexpr size_t BOX_TEXT_LIMIT = 2047;
 
-std::string functionNameOf(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return name;
+// A matrix text too long for one box is shown in several, each cut after a
+// row's end, or after an element's blank when a row alone is too long.
+static void showInBoxes(const std::string& text) {
+    size_t start = 0;
+    while (text.size() - start > BOX_TEXT_LIMIT) {
+        const std::string_view window(text.data() + start, BOX_TEXT_LIMIT);
+        size_t cut = window.rfind('\n');
+        if (cut == std::string_view::npos) cut = window.rfind(' ');
+        cut = cut == std::string_view::npos ? BOX_TEXT_LIMIT : cut + 1;
+        winMsg("%s", std::string(window.substr(0, cut)).c_str());
+        start += cut;
+    }
+    winMsg("%s", text.c_str() + start);
 }
 
 static void printABCD(bool toFile) {
@@ -295,7 +290,7 @@ static void printABCD(bool toFile) {
         if (toFile)
             farFilePrint("%s", text.c_str());
         else
-            winMsg("%s", text.c_str());
+            showInBoxes(text);
     }
 }
 

@@ -10,13 +10,6 @@
 int linearizeSystem(int fresh);
 void linearizeCmd(int fresh);
 
-// The result text: "a = [" rows "];\n", elements by formatNumber, each
-// followed by a blank, rows after the first indented by the name's length
-// (at most 8).
-std::string matrixText(const char* name, MATRIX* m);
-// The function name a result file gives: its last component less its last extension.
-std::string functionNameOf(const std::string& path);
-
 ADDON_EXPORT void selLinRefPoint(Wart* connector);
 ADDON_EXPORT void linResetRefPoints();
 ADDON_EXPORT void setLinFile(HWND dialog, int choice);

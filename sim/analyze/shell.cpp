@@ -95,6 +95,8 @@ bool versionAccepted(int version, signed char letter) {
 } // namespace
 
 ADDON_EXPORT INT_PTR dBox(const char* templateName, DLGPROC proc) {
+    // A program that reset its dialog layer since the load gets them again.
+    if (!findDialogTemplate(templateName)) registerAddonTemplates();
     HWND owner = focusTopLevel();
     return DialogBox(addonModule, templateName, owner ? owner : mainWindow, proc);
 }

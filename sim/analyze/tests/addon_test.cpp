@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -210,23 +211,23 @@ struct SecondOrder {
 
 SecondOrder makeSecondOrder() {
     SecondOrder s{};
-    s.u = make("step");
-    s.x1 = make("integrator");
-    s.x2 = make("integrator");
+    s.u = makeBlock("step");
+    s.x1 = makeBlock("integrator");
+    s.x2 = makeBlock("integrator");
     setBoth(s.x1, 2, 1); // IDs: x1 first
     setBoth(s.x2, 2, 2);
-    s.sum = make("summingJunction", 3, 1);
+    s.sum = makeBlock("summingJunction", 3, 1);
     Node* k2 = makeGain(-2);
     Node* k3 = makeGain(-3);
-    wire(s.x2, 1, s.x1, 1);
-    wire(s.x1, 1, k2, 1);
-    wire(s.x2, 1, k3, 1);
-    wire(k2, 1, s.sum, 1);
-    wire(k3, 1, s.sum, 2);
-    wire(s.u, 1, s.sum, 3);
-    wire(s.sum, 1, s.x2, 1);
-    s.sink = make("plot");
-    wire(s.x1, 1, s.sink, 1);
+    wireBlocks(s.x2, 1, s.x1, 1);
+    wireBlocks(s.x1, 1, k2, 1);
+    wireBlocks(s.x2, 1, k3, 1);
+    wireBlocks(k2, 1, s.sum, 1);
+    wireBlocks(k3, 1, s.sum, 2);
+    wireBlocks(s.u, 1, s.sum, 3);
+    wireBlocks(s.sum, 1, s.x2, 1);
+    s.sink = makeBlock("plot");
+    wireBlocks(s.x1, 1, s.sink, 1);
     return s;
 }
 
@@ -273,15 +274,15 @@ TEST_F(InProgram, IdsLessThanOneApartKeepTheirOrderOthersAreSorted) {
     for (Case c : {Case{2.5, 2.0, "a = [0 0 ;\n    1 0 ];\n"}, Case{3, 1, "a = [0 1 ;\n    0 0 ];\n"}}) {
         clearPreparedRun();
         clearDiagram();
-        Node* u = make("step");
-        Node* x1 = make("integrator");
-        Node* x2 = make("integrator");
+        Node* u = makeBlock("step");
+        Node* x1 = makeBlock("integrator");
+        Node* x2 = makeBlock("integrator");
         setBoth(x1, 2, c.first);
         setBoth(x2, 2, c.second);
-        wire(u, 1, x1, 1);
-        wire(x1, 1, x2, 1);
-        Node* sink = make("plot");
-        wire(x2, 1, sink, 1);
+        wireBlocks(u, 1, x1, 1);
+        wireBlocks(x1, 1, x2, 1);
+        Node* sink = makeBlock("plot");
+        wireBlocks(x2, 1, sink, 1);
         prepare();
         setBoth(x1, 2, c.first);
         setBoth(x2, 2, c.second);
@@ -292,15 +293,54 @@ TEST_F(InProgram, IdsLessThanOneApartKeepTheirOrderOthersAreSorted) {
     }
 }
 
+// A chain of 50 integrators: the text of A is longer than any fixed buffer
+// the result printer might have had, and longer than a box holds: it comes
+// whole, in boxes cut between rows.
+TEST_F(InProgram, ALargeMatrixTextComesWholeAndScreenModeWritesNoFile) {
+    start();
+    Node* u = makeBlock("step");
+    std::vector<Node*> chain;
+    Node* last = u;
+    for (int i = 0; i < 50; i++) {
+        Node* x = makeBlock("integrator");
+        wireBlocks(last, 1, x, 1);
+        chain.push_back(x);
+        last = x;
+    }
+    wireBlocks(last, 1, makeBlock("plot"), 1);
+    prepare();
+    for (int i = 0; i < 50; i++)
+        setBoth(chain[size_t(i)], 2, i);
+    clearSelection();
+    for (Node* x : chain) {
+        x->selected = 1;
+        addToSelection(x);
+    }
+    const auto before = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    std::vector<std::string> boxes = linearizeToScreen();
+    ASSERT_EQ(boxes.size(), 6u);
+    for (size_t k = 0; k < 3; k++) {
+        EXPECT_LE(boxes[k].size(), 2047u);
+        EXPECT_EQ(boxes[k].back(), '\n');
+    }
+    const std::string a = boxes[0] + boxes[1] + boxes[2];
+    EXPECT_GT(a.size(), 4104u);
+    EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 50);
+    EXPECT_EQ(a.substr(0, 9), "a = [0 0 ");
+    EXPECT_EQ(a.substr(a.size() - 7), "1 0 ];\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), before);
+    EXPECT_FALSE(fs::exists("Diagram1.lin"));
+}
+
 // ---- Failures of the selection and the reference points ----
 
 TEST_F(InProgram, ASelectionWithoutStatesIsSaid) {
     start();
-    Node* u = make("step");
+    Node* u = makeBlock("step");
     Node* g = makeGain(2);
-    Node* sink = make("plot");
-    wire(u, 1, g, 1);
-    wire(g, 1, sink, 1);
+    Node* sink = makeBlock("plot");
+    wireBlocks(u, 1, g, 1);
+    wireBlocks(g, 1, sink, 1);
     select({g});
     EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No blocks with state in selection"});
     clearSelection();
@@ -311,15 +351,15 @@ TEST_F(InProgram, ASelectionWithoutStatesIsSaid) {
 
 TEST_F(InProgram, MissingReferencePointsAreSaid) {
     start();
-    Node* u = make("step");
-    Node* fed = make("integrator");
-    wire(u, 1, fed, 1); // feeds nothing outside
+    Node* u = makeBlock("step");
+    Node* fed = makeBlock("integrator");
+    wireBlocks(u, 1, fed, 1); // feeds nothing outside
     select({fed});
     EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No output reference block."});
     clearDiagram();
-    Node* alone = make("integrator"); // nothing feeds it
-    Node* sink = make("plot");
-    wire(alone, 1, sink, 1);
+    Node* alone = makeBlock("integrator"); // nothing feeds it
+    Node* sink = makeBlock("plot");
+    wireBlocks(alone, 1, sink, 1);
     select({alone});
     EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"No input reference block."});
     EXPECT_FALSE(alone->visited);
@@ -335,13 +375,13 @@ TEST_F(InProgram, AnIntegerInputReferenceIsRefused) {
 
 TEST_F(InProgram, ANonFiniteResultIsSaidOnceAndNothingIsShown) {
     start();
-    Node* u = make("step");
-    Node* x = make("integrator");
+    Node* u = makeBlock("step");
+    Node* x = makeBlock("integrator");
     Node* g = makeGain(NAN);
-    Node* sink = make("plot");
-    wire(u, 1, x, 1);
-    wire(x, 1, g, 1);
-    wire(g, 1, sink, 1);
+    Node* sink = makeBlock("plot");
+    wireBlocks(u, 1, x, 1);
+    wireBlocks(x, 1, g, 1);
+    wireBlocks(g, 1, sink, 1);
     select({x, g});
     EXPECT_EQ(linearizeToScreen(), std::vector<std::string>{"Non-finite value in C matrix"});
 }
@@ -352,13 +392,13 @@ struct Picks : InProgram {
     Node *u, *integ, *plot1, *plot2;
     void build() {
         start();
-        u = make("step");
-        integ = make("integrator");
-        plot1 = make("plot");
-        plot2 = make("plot");
-        wire(u, 1, integ, 1);
-        wire(integ, 1, plot1, 1);
-        wire(integ, 1, plot2, 1);
+        u = makeBlock("step");
+        integ = makeBlock("integrator");
+        plot1 = makeBlock("plot");
+        plot2 = makeBlock("plot");
+        wireBlocks(u, 1, integ, 1);
+        wireBlocks(integ, 1, plot1, 1);
+        wireBlocks(integ, 1, plot2, 1);
         select({integ});
     }
     void pick(Wart* w) {
@@ -390,9 +430,9 @@ TEST_F(Picks, ASecondPickRemovesANewOneReplacesAnotherConnectorBeeps) {
 TEST_F(Picks, APickedOutputIsTheOneLinearized) {
     build();
     Node* g = makeGain(5);
-    wire(integ, 1, g, 1);
-    Node* plot3 = make("plot");
-    wire(g, 1, plot3, 1);
+    wireBlocks(integ, 1, g, 1);
+    Node* plot3 = makeBlock("plot");
+    wireBlocks(g, 1, plot3, 1);
     select({integ, g});
     pick(inputOf(plot3));
     EXPECT_EQ(linearizeToScreen()[2], "c = [5 ];\n");
@@ -451,17 +491,17 @@ TEST_F(InProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
     plainSettings(INTEG_RK4, 0.01, 2.0);
     const fs::path abcd = dir / "siso.m";
     std::ofstream(abcd) << "[0 1; -2 -3]\n[0; 1]\n[3 1]\n[0.5]\n";
-    Node* u1 = make("step");
-    Node* ss = make("stateSpace");
+    Node* u1 = makeBlock("step");
+    Node* ss = makeBlock("stateSpace");
     setNodeName(ss, abcd.c_str());
     loadStateSpaceMat(ss);
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_FALSE(ss->errorMark);
-    wire(u1, 1, ss, 1);
+    wireBlocks(u1, 1, ss, 1);
     makeRecorder(ss);
     // 0.5 (s^2 + 5 s + 8) / (s^2 + 3 s + 2) = (0.5 s^2 + 2.5 s + 4) / (s^2 + 3 s + 2).
-    Node* u2 = make("step");
-    Node* tf = make("transferFunction");
+    Node* u2 = makeBlock("step");
+    Node* tf = makeBlock("transferFunction");
     auto* r = static_cast<LinearSystemAux*>(tf->aux);
     r->gain = 0.5;
     gfree(r->numerator.coefficients);
@@ -472,7 +512,7 @@ TEST_F(InProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
     std::copy(num, num + 3, r->numerator.coefficients);
     std::copy(den, den + 3, r->denominator.coefficients);
     setupTransferFunction(tf);
-    wire(u2, 1, tf, 1);
+    wireBlocks(u2, 1, tf, 1);
     makeRecorder(tf);
     simGo();
     const std::vector<double>& a = trace.bySink[getNodeFromID(3)];

@@ -7,6 +7,7 @@
 #include "sim/analyze/anl_matrix.h"
 #include "sim/analyze/eigen.h"
 #include "sim/analyze/number_text.h"
+#include "sim/analyze/result_text.h"
 #include "sim/analyze/xfer.h"
 
 #include "platform/msgbox.h"
@@ -530,6 +531,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberTexts,
                                            Text{0.09999999999999, ".1"}, Text{-1, "-1"}, Text{2.5, "2.5"},
                                            Text{-1e-300, "-1e-300"}, Text{1e300, "1e+300"},
                                            Text{999999999999.5, "1e+012"}, Text{0.15, ".15"}));
+
+TEST(ResultText, RowsAreIndentedByTheNameAndEndTheMatrix) {
+    MATRIX* a = rows({{-1, 0.5}, {0, -2}});
+    EXPECT_EQ(matrixText("a = ", a), "a = [-1 .5 ;\n    0 -2 ];\n");
+    EXPECT_EQ(matrixText("longer name = ", a), "longer name = [-1 .5 ;\n        0 -2 ];\n");
+    MATRIX* v = matDecl(3, 0);
+    v->el[0] = 1;
+    v->el[2] = 1e-20;
+    EXPECT_EQ(matrixText("b = ", v), "b = [1 0 1e-020 ];\n");
+    MATRIX* none = matDecl(0, 0);
+    EXPECT_EQ(matrixText("c = ", none), "c = [];\n");
+    for (MATRIX* m : {a, v, none})
+        gfree(m);
+}
+
+TEST(ResultText, TheFunctionNameIsTheFileLessDirectoryAndLastExtension) {
+    EXPECT_EQ(functionNameOf("dabcd.m"), "dabcd");
+    EXPECT_EQ(functionNameOf("/a.b/c d/plant.v2.m"), "plant.v2");
+    EXPECT_EQ(functionNameOf("/a.b/plant"), "plant");
+    EXPECT_EQ(functionNameOf(".m"), ".m");
+}
 
 TEST(NumberText, PrecisionIsHeldToItsRangeAndTheLocaleIsIgnored) {
     const int kept = displayPrecision;
