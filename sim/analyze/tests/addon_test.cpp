@@ -332,6 +332,45 @@ TEST_F(InProgram, ALargeMatrixTextComesWholeAndScreenModeWritesNoFile) {
     EXPECT_FALSE(fs::exists("Diagram1.lin"));
 }
 
+// An evaluation abandoned by Abort leaves through the add-on as the
+// exception it is: the input reference value is given back, the in-sort
+// flags are cleared and the result mode is the screen's again.
+TEST_F(InProgram, AnAbandonedLinearizationPutsEverythingBack) {
+    start();
+    Node* u = makeBlock("step");
+    setBoth(u, 2, 0); // amplitude 0: the minus perturbation takes the root of a negative
+    Node* root = makeBlock("sqrt");
+    Node* x = makeBlock("integrator");
+    wireBlocks(u, 1, root, 1);
+    wireBlocks(root, 1, x, 1);
+    wireBlocks(x, 1, makeBlock("plot"), 1);
+    prepare();
+    select({root, x});
+    clearMessageBoxLog();
+    queueMessageBoxAnswers({IDABORT});
+    queueDialogScript({checkItem(207), setItemText(101, (dir / "r.m").string()), clickItem(IDOK)});
+    EXPECT_THROW(command(206), PanicError);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Negative arg to sqrt"});
+    EXPECT_EQ(u->value.v.dbl, 0.0);
+    EXPECT_FALSE(root->visited);
+    EXPECT_FALSE(x->visited);
+    EXPECT_EQ(readFile(dir / "r.m"), "function [a,b,c,d] = r\n") << "the file is closed with its header";
+    UINT screen = 0;
+    queueDialogScript({readItemCheck(208, &screen), clickItem(IDCANCEL)});
+    command(206);
+    EXPECT_EQ(screen, BST_CHECKED);
+}
+
+// The add-on's dialogs are owned by the top-level window with the focus.
+TEST_F(InProgram, TheAddOnsDialogsAreOwnedByTheFrame) {
+    start();
+    SetFocus(clientWindow);
+    HWND owner = nullptr;
+    queueDialogScript({[&owner](HWND dialog) { owner = GetParent(dialog); }, clickItem(IDOK)});
+    command(245);
+    EXPECT_EQ(owner, frameWindow);
+}
+
 // ---- Failures of the selection and the reference points ----
 
 TEST_F(InProgram, ASelectionWithoutStatesIsSaid) {
