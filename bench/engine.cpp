@@ -4,9 +4,16 @@
 // sum, three gains, two integrators and a sink whose evaluation does
 // nothing, run for 1,000,000 RK4 steps with no display. The "ratio" counter
 // of EngineSecondOrderRK4 is its time over the hand-written loop's, measured
-// in the same process. A chain of 10,000 gains shows the cost of one block
-// evaluation when the list is long.
+// in the same process; the run starts on the compiled list and takes the
+// machine code when it is ready, as every run does. ProgramSecondOrderRK4
+// starts the program (dravel32 -re) on the same system for 10^7 steps, and
+// its ratio is over this binary's hand-written loop of 10^7 steps;
+// ProgramEmptyDiagram starts it on an empty diagram. Chains of 10,000 and
+// 100,000 gains show the cost of one block evaluation when the list is
+// long, and MachineCodeOfAThousandBlocks what compiling a 1,000-block list
+// costs.
 #include "sim/engine/exec_order.h"
+#include "sim/engine/machine_code.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_state.h"
 #include "sim/engine/signals.h"
@@ -19,8 +26,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -161,6 +179,127 @@ void ChainOfGains(benchmark::State& state) {
     clearPreparedRun();
     clearDiagram();
 }
-BENCHMARK(ChainOfGains)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChainOfGains)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// const -> 1,000 gains -> integrator -> sink: the time from the first step
+// of a run to its machine code, each time compiled afresh.
+void MachineCodeOfAThousandBlocks(benchmark::State& state) {
+    makeTopCompound();
+    clearDiagram();
+    Node* previous = make("const");
+    for (int i = 0; i < 1000; i++) {
+        Node* g = gain(1.0);
+        wire(previous, g, 1);
+        previous = g;
+    }
+    Node* integ = make("integrator");
+    wire(previous, integ, 1);
+    wire(integ, quietSink(), 1);
+    setenv("DRAVEL_EVALUATION", "list", 1);
+    settings(INTEG_RK4, STEP / 2);
+    simGo(); // the generator loaded and initialised before the timing
+    setenv("DRAVEL_EVALUATION", "machine", 1);
+    simGo();
+    double listSeconds = 0, machineSeconds = 0;
+    for (auto _ : state) {
+        resetMachineCodeForTest();
+        setenv("DRAVEL_EVALUATION", "list", 1);
+        settings(INTEG_RK4, STEP / 2);
+        auto start = std::chrono::steady_clock::now();
+        simGo();
+        auto middle = std::chrono::steady_clock::now();
+        setenv("DRAVEL_EVALUATION", "machine", 1);
+        settings(INTEG_RK4, STEP / 2);
+        simGo();
+        auto end = std::chrono::steady_clock::now();
+        listSeconds += std::chrono::duration<double>(middle - start).count();
+        machineSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    unsetenv("DRAVEL_EVALUATION");
+    state.counters["compile_ms"] = (machineSeconds - listSeconds) * 1000 / double(state.iterations());
+    clearPreparedRun();
+    clearDiagram();
+}
+BENCHMARK(MachineCodeOfAThousandBlocks)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- The program ----
+
+namespace fs = std::filesystem;
+
+struct ProgramDir {
+    fs::path dir = fs::temp_directory_path() / ("bench_engine." + std::to_string(getpid()));
+    ProgramDir() { fs::create_directories(dir / "config"); }
+    ~ProgramDir() { fs::remove_all(dir); }
+};
+
+const char* const SECOND_ORDER_FILE = "; Dravel Block Diagram Format (DBDF)\r\n"
+                                      "PV=2.000\r\nPS=0\r\nPE=99999.995\r\nPP=0.01\r\nPI=173\r\n"
+                                      "N.1=\"step\"(0,1)@20x40\r\n"
+                                      "N.2=\"gain\"(4)@80x40\r\n"
+                                      "N.3=\"summingJunction\"@140x40#3,1\r\n"
+                                      "N.4=\"integrator\"(0,0,0)@200x40\r\n"
+                                      "N.5=\"integrator\"(0,0,0)@260x40\r\n"
+                                      "N.6=\"gain\"(-1.2)@200x120\r\n"
+                                      "N.7=\"gain\"(-4)@260x120\r\n"
+                                      "N.8=\"plot\"@320x40#1,0\r\n"
+                                      "I.2.i1=1.o1\r\nI.3.i1=2.o1\r\nI.3.i2=6.o1\r\nI.3.i3=7.o1\r\n"
+                                      "I.4.i1=3.o1\r\nI.5.i1=4.o1\r\nI.6.i1=4.o1\r\nI.7.i1=5.o1\r\n"
+                                      "I.8.i1=5.o1\r\n";
+
+// Seconds of one `dravel32 -re file` from the start to the exit.
+double programSeconds(const fs::path& settings, const fs::path& file) {
+    std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "../bin/dravel32").string();
+    std::string config = "XDG_CONFIG_HOME=" + settings.string();
+    std::vector<char*> env;
+    for (char** e = environ; *e; e++)
+        if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0 && std::string(*e).rfind("DISPLAY=", 0) != 0)
+            env.push_back(*e);
+    env.push_back(config.data());
+    env.push_back(nullptr);
+    std::string path = file.string();
+    char re[] = "-re";
+    char* argv[] = {program.data(), re, path.data(), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, env.data()) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+void ProgramSecondOrderRK4(benchmark::State& state) {
+    ProgramDir place;
+    fs::path file = place.dir / "second.dxm";
+    std::ofstream(file, std::ios::binary) << SECOND_ORDER_FILE;
+    double seconds = 0;
+    for (auto _ : state) {
+        double s = programSeconds(place.dir / "config", file);
+        if (s < 0) {
+            state.SkipWithError("dravel32 -re failed");
+            return;
+        }
+        seconds += s;
+    }
+    double hand = secondsOf(handWrittenRK4, 10 * STEPS);
+    state.counters["ratio"] = seconds / double(state.iterations()) / hand;
+    state.SetItemsProcessed(state.iterations() * 10 * STEPS);
+}
+BENCHMARK(ProgramSecondOrderRK4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ProgramEmptyDiagram(benchmark::State& state) {
+    ProgramDir place;
+    fs::path file = place.dir / "empty.dxm";
+    std::ofstream(file, std::ios::binary) << "; Dravel Block Diagram Format (DBDF)\r\nPV=2.000\r\n";
+    for (auto _ : state) {
+        double s = programSeconds(place.dir / "config", file);
+        if (s < 0) {
+            state.SkipWithError("dravel32 -re failed");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(ProgramEmptyDiagram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

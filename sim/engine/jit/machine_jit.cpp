@@ -7,6 +7,7 @@
 // one the evaluation functions compute.
 #include "sim/engine/machine_program.h"
 
+#include <llvm/ExecutionEngine/Orc/CompileUtils.h>
 #include <llvm/ExecutionEngine/Orc/JITTargetMachineBuilder.h>
 #include <llvm/ExecutionEngine/Orc/LLJIT.h>
 #include <llvm/IR/IRBuilder.h>
@@ -16,6 +17,7 @@
 #include <llvm/IR/Verifier.h>
 #include <llvm/Support/TargetSelect.h>
 #include <llvm/Support/raw_ostream.h>
+#include <llvm/Target/TargetMachine.h>
 
 #include <map>
 #include <memory>
@@ -31,6 +33,29 @@ std::string failure;      // why initialise failed, or the last refusal
 std::string sessionError; // what the JIT's session reported while linking
 unsigned programs;        // names the functions of each program apart
 
+// Programs up to OPTIMISED_INSTRUCTIONS are compiled with the optimising
+// code generator; larger ones, whose optimised code would take seconds to
+// make, with the quick one (values through memory, still no interpreter).
+constexpr size_t OPTIMISED_INSTRUCTIONS = 4000;
+
+class SizedCompiler : public orc::IRCompileLayer::IRCompiler {
+public:
+    SizedCompiler(std::unique_ptr<TargetMachine> optimising, std::unique_ptr<TargetMachine> quick)
+        : IRCompiler(orc::irManglingOptionsFromTargetOptions(optimising->Options)),
+          optimising_(std::move(optimising)), quick_(std::move(quick)) {}
+
+    Expected<std::unique_ptr<MemoryBuffer>> operator()(Module& module) override {
+        size_t size = 0;
+        for (const Function& f : module)
+            size += f.getInstructionCount();
+        TargetMachine& machine = size <= OPTIMISED_INSTRUCTIONS ? *optimising_ : *quick_;
+        return orc::SimpleCompiler(machine)(module);
+    }
+
+private:
+    std::unique_ptr<TargetMachine> optimising_, quick_;
+};
+
 const char* initialiseJit() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -43,7 +68,19 @@ const char* initialiseJit() {
         }
         machine->getOptions().AllowFPOpFusion = FPOpFusion::Strict;
         machine->setCodeGenOptLevel(CodeGenOpt::Default);
-        auto made = orc::LLJITBuilder().setJITTargetMachineBuilder(std::move(*machine)).create();
+        auto made =
+            orc::LLJITBuilder()
+                .setJITTargetMachineBuilder(std::move(*machine))
+                .setCompileFunctionCreator([](orc::JITTargetMachineBuilder builder)
+                                               -> Expected<std::unique_ptr<orc::IRCompileLayer::IRCompiler>> {
+                    auto optimising = builder.createTargetMachine();
+                    if (!optimising) return optimising.takeError();
+                    builder.setCodeGenOptLevel(CodeGenOpt::None);
+                    auto quick = builder.createTargetMachine();
+                    if (!quick) return quick.takeError();
+                    return std::make_unique<SizedCompiler>(std::move(*optimising), std::move(*quick));
+                })
+                .create();
         if (!made) {
             failure = toString(made.takeError());
             return;
@@ -54,6 +91,8 @@ const char* initialiseJit() {
     });
     return jit ? nullptr : failure.c_str();
 }
+
+constexpr size_t BLOCK_INSTRUCTIONS = 400;
 
 // One function's translation.
 class Translation {
@@ -70,8 +109,20 @@ public:
             if (in.op == mc::Op::guard && !snapshots_.count(in.address))
                 snapshots_[in.address] =
                     b_.CreateLoad(wordType(in.width), pointer(in.address, wordType(in.width)));
-        for (const mc::Instr& in : source.code)
+        // The code generator works one basic block at a time, and its cost
+        // grows faster than the block (every pair of memory operations is
+        // looked at): a long list is cut into blocks, the values written so
+        // far stored at each cut.
+        size_t sinceCut = 0;
+        for (const mc::Instr& in : source.code) {
             step(in);
+            if (++sinceCut < BLOCK_INSTRUCTIONS) continue;
+            sinceCut = 0;
+            flush();
+            auto* next = BasicBlock::Create(context_, "on", function_);
+            b_.CreateBr(next);
+            b_.SetInsertPoint(next);
+        }
         flush();
         b_.CreateRet(b_.getInt32(0));
     }
