@@ -563,4 +563,40 @@ TEST_F(InProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
     EXPECT_GT(a.back(), 1.5) << "towards the final value 2";
 }
 
+// The real program, run headless on a diagram with the state-space block
+// beside its transfer function: both exports hold the same step response.
+TEST(RealProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
+    const fs::path dir = fs::temp_directory_path() / ("dravel_analyze_real_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"siso_beside_tf.dxm", "siso.m"})
+        fs::copy_file(fs::path(DRAVEL_FIXTURES) / name, dir / name, fs::copy_options::overwrite_existing);
+    auto word = [](const std::string& text) {
+        std::string w = "'";
+        for (char c : text)
+            w += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return w + "'";
+    };
+    const std::string command = "cd " + word(dir.string()) +
+                                " && env -u DISPLAY DRAVEL_TEST=1 XDG_CONFIG_HOME=" + word(dir.string()) +
+                                " " + word(std::string(DRAVEL_BIN_DIR) + "/dravel32") +
+                                " -re siso_beside_tf.dxm 2>stderr.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(dir / "stderr.txt"), "");
+    auto values = [](const fs::path& path) {
+        std::vector<double> v;
+        std::istringstream in(readFile(path));
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != '#') v.push_back(std::stod(line));
+        return v;
+    };
+    const std::vector<double> ss = values(dir / "ss.dat"), tf = values(dir / "tf.dat");
+    ASSERT_EQ(ss.size(), 201u);
+    ASSERT_EQ(tf.size(), ss.size());
+    for (size_t i = 0; i < ss.size(); i++)
+        EXPECT_NEAR(ss[i], tf[i], 1e-10) << i;
+    EXPECT_EQ(ss[0], 0.5);
+    fs::remove_all(dir);
+}
+
 } // namespace
