@@ -104,6 +104,8 @@ void TDravel::Stop() {
 void TDravel::Close() {
     Stop();
     Link->Command(4);
+    // The simulator has been told to end, or has been ended: nothing runs.
+    SimRunning = false;
 }
 
 void TDravel::UpdateTime() {

@@ -206,9 +206,10 @@ bool TMainForm::NewHistory() {
 
 void TMainForm::LoadSetupByName(const std::string& name) {
     if (!FileExists(GetSetupFileName(name))) {
-        ShowMessage("Setup named \"" + name + "\" does not exist and cannot be loaded.");
+        MessageDlg("Setup named \"" + name + "\" does not exist and cannot be loaded.",
+                   TMsgDlgType::mtInformation, mbOK);
     } else if (IsCurrentSetup(name)) {
-        ShowMessage("Setup named \"" + name + "\" is already loaded.");
+        MessageDlg("Setup named \"" + name + "\" is already loaded.", TMsgDlgType::mtInformation, mbOK);
     } else {
         LoadSetup(name);
     }

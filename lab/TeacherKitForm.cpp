@@ -248,6 +248,9 @@ bool LoadSetup(const std::string& name) {
 void SaveSetup(const std::string& name) {
     std::string file = GetSetupFileName(name);
     if (file.empty() || !TeacherKitForm) return;
+    // The file names the setup, even while it holds nothing yet.
+    if (!FileExists(file))
+        if (FILE* created = std::fopen(file.c_str(), "a")) std::fclose(created);
     WriteGuidanceTabs(TeacherKitForm->GuidanceGrid2, file);
     SaveVisibleComponents(file);
     WriteSimSettings(file);
@@ -303,6 +306,10 @@ const TClassInfo& TTeacherKitForm::StaticClassInfo() {
 }
 
 TTeacherKitForm::TTeacherKitForm(TComponent* owner) : TForm(owner) {
+    // The unit's state is the form's: nothing is loaded until it has been made.
+    CurrentSetup.clear();
+    DefaultSetup.clear();
+    SetupLoading = true;
     BeginLoading();
     SetName("TeacherKitForm");
     SetCaption("Teacher Kit");

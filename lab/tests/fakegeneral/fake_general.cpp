@@ -1,18 +1,9 @@
 // An exchange library for the lab's tests: the three entry points of the
 // real one, logging each call in order with what it was given, answering
 // with the results and the output set a test puts in its state.
-#include <cstdint>
-#include <cstring>
+#include "lab/tests/fakegeneral/fake_general.h"
 
-struct FakeGeneralState {
-    char calls[64][16]; // the entry points called, oldest first
-    int callCount;
-    void* owner;            // InitDLL's argument
-    double lastInputs[122]; // the input buffer at the last PassToDravel
-    double outputs[122];    // what PassFromDravel copies out
-    int32_t passToResult;   // what PassToDravel answers
-    int32_t passFromResult; // what PassFromDravel answers
-};
+#include <cstring>
 
 namespace {
 
