@@ -52,7 +52,7 @@ TCVDStateForm::TCVDStateForm(TComponent* owner) : TForm(owner) {
     PowerSwitch->SetSwitchValue(TSwitchValue::Off);
     PowerSwitch->OnClick = [this](TObject* sender) { PowerSwitchClick(sender); };
     caption(this, TopPanel, 96, 28, "Power (W):");
-    Power = put<TRealRange>(this, TopPanel, "Power", 160, 22, 150, 30);
+    Power = put<TRealRange>(this, TopPanel, "Power", 160, 22, 120, 30);
     Power->SetMin(0);
     Power->SetMax(1000);
     Power->SetMaxReal(5000);

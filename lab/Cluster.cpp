@@ -71,6 +71,12 @@ void showWafer(TWaferChamber* chamber, bool show) {
     if (chamber->ShowWafer() != show) chamber->SetShowWafer(show);
 }
 
+// A gauge draws itself at once on every value it is given: an unchanged
+// one is not given again.
+void showPressure(TPressure* gauge, double value) {
+    if (gauge->Value() != value) gauge->SetValue(value);
+}
+
 int lowByte(double v) {
     return int(Round(v) & 0xFF);
 }
@@ -196,12 +202,12 @@ TColor ClusterWaferColor(double t) {
 void DisplayClusterOutputs() {
     if (!bound()) return;
     TDLLConnect* link = cluster.form->DLLConnect;
-    cluster.cvdChamber->SetValue(link->GetOutput(1));
-    cluster.cwhChamber->SetValue(link->GetOutput(2));
-    cluster.llChamber->SetValue(link->GetOutput(3));
-    cluster.cvdPumpGauge->SetValue(link->GetOutput(4));
-    cluster.cwhPumpGauge->SetValue(link->GetOutput(5));
-    cluster.llPumpGauge->SetValue(link->GetOutput(6));
+    showPressure(cluster.cvdChamber, link->GetOutput(1));
+    showPressure(cluster.cwhChamber, link->GetOutput(2));
+    showPressure(cluster.llChamber, link->GetOutput(3));
+    showPressure(cluster.cvdPumpGauge, link->GetOutput(4));
+    showPressure(cluster.cwhPumpGauge, link->GetOutput(5));
+    showPressure(cluster.llPumpGauge, link->GetOutput(6));
     int64_t position = Trunc(link->GetOutput(8));
     showWafer(cluster.outside, position == 1);
     showWafer(cluster.ll, position == 2);
