@@ -16,12 +16,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -553,20 +558,40 @@ TEST(ResultText, TheFunctionNameIsTheFileLessDirectoryAndLastExtension) {
     EXPECT_EQ(functionNameOf(".m"), ".m");
 }
 
-TEST(NumberText, PrecisionIsHeldToItsRangeAndTheLocaleIsIgnored) {
+TEST(NumberText, PrecisionIsHeldToItsRange) {
     const int kept = displayPrecision;
     displayPrecision = 0;
     EXPECT_STREQ(formatNumber(0.26), ".3");
     displayPrecision = 40;
     EXPECT_STREQ(formatNumber(0.1), ".10000000000000001");
     displayPrecision = kept;
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-        EXPECT_STREQ(formatNumber(2.5), "2.5");
-        EXPECT_EQ(readNumber("2.5"), 2.5);
-        std::setlocale(LC_NUMERIC, "C");
-    }
     EXPECT_EQ(readNumber("1.5e3 apples"), 1500);
     EXPECT_EQ(readNumber("apples"), 0);
+}
+
+// A numeric locale with a decimal comma, made for the test when the
+// machine has none, changes nothing of the add-on's numbers.
+TEST(NumberText, TheProcessLocaleIsIgnored) {
+    const std::string dir = ::testing::TempDir() + "analyze_locale_" + std::to_string(getpid());
+    bool have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (!have) {
+        std::filesystem::create_directories(dir);
+        const std::string make = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (std::system(make.c_str()) == 0) {
+            setenv("LOCPATH", dir.c_str(), 1);
+            have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        }
+    }
+    if (!have) GTEST_SKIP() << "no locale with a decimal comma";
+    char own[16];
+    std::snprintf(own, sizeof own, "%.1f", 2.5);
+    EXPECT_STREQ(own, "2,5") << "the locale took effect";
+    EXPECT_STREQ(formatNumber(2.5), "2.5");
+    EXPECT_STREQ(formatNumber(0.05), "5e-002");
+    EXPECT_EQ(readNumber("2.5"), 2.5);
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
