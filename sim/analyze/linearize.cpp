@@ -190,8 +190,8 @@ private:
     double kept;
 };
 
-// Steps 9 to 15 of a linearization: B, E and D by central differences,
-// then A and C from the simulator with the delay states folded in.
+// The differences of a linearization: B, E and D by central differences of
+// the input, then A and C from the simulator with the delay states folded in.
 void differentiate(double* in, double* out) {
     double delta = 0;
     getlinPerturbation(&delta);
@@ -225,13 +225,12 @@ void differentiate(double* in, double* out) {
 
 } // namespace
 
-int linearizeSystem(int fresh) {
+int linearizeSystem(int) {
     if (draVelInternalRequest(1, 20) != 1) return 0;
     InSortClearing clearing;
     // The selection is collected after the preparation in any case: a
     // diagram prepared here for the first time was sorted through the same
     // flags, which the sort leaves cleared.
-    (void)fresh;
     clearAnalysisLists();
     markSelection(1);
     settleReference(&outputRefs, true);

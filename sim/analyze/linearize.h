@@ -5,8 +5,10 @@
 
 #include "sim/dravel.h"
 
-// Builds linA, linB, linC, linD (fresh: collect the selection anew first).
-// 1 on success, 0 after the failure was reported.
+// Builds linA, linB, linC, linD from the selection, which is collected anew
+// after the simulator has prepared the diagram whatever fresh says (a first
+// preparation sorts through the in-sort flags). 1 on success, 0 after the
+// failure was reported.
 int linearizeSystem(int fresh);
 void linearizeCmd(int fresh);
 
