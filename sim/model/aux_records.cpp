@@ -237,7 +237,7 @@ void* makeAuxRecord(Node* node) {
     case BK_LABEL: {
         LabelRecord* label = static_cast<LabelRecord*>(record);
         label->pointSize = getDiagramFontSize();
-        std::snprintf(label->fontDesc.faceName, sizeof label->fontDesc.faceName, "%s", getDiagramFaceName());
+        std::snprintf(label->fontDesc.faceName, sizeof label->fontDesc.faceName, "%s", getDiagramFontFace());
         break;
     }
     case BK_TIME_DELAY: {

@@ -106,38 +106,6 @@ void readPageMargins() {
         margin = readDouble();
 }
 
-static int fontSize = -8;
-static char faceName[64] = "Sans";
-constexpr int FONT_CHAR_WIDTH = 8;
-constexpr int FONT_LINE_HEIGHT = 16;
-
-int getDiagramFontSize() {
-    return fontSize;
-}
-void storeDiagramFontSize(int size) {
-    fontSize = size;
-}
-void setDiagramFontSize(HDC, int size, bool) {
-    fontSize = size;
-}
-int getFontCharWidth() {
-    return FONT_CHAR_WIDTH;
-}
-int getFontLineHeight() {
-    return FONT_LINE_HEIGHT;
-}
-const char* getDiagramFaceName() {
-    return faceName;
-}
-void setDiagramFaceName(const char* face) {
-    std::snprintf(faceName, sizeof faceName, "%s", face);
-}
-int gridCellWidth() {
-    return FONT_CHAR_WIDTH;
-}
-int gridCellHeight() {
-    return FONT_LINE_HEIGHT / 2;
-}
 bool snapToGrid = false;
 int getScreenWidth() {
     return 1024;

@@ -1,11 +1,13 @@
 // The document state that opening and saving a diagram read and write:
-// the diagram's file name and directory, the page margins and print options,
-// the diagram font and the grid cell it gives, the screen size, the canvas
-// scroll state, the diagram password and lock, and the file-kind and filter
-// lookups. These hold the values alone; nothing here draws.
+// the diagram's file name and directory, the page margins and print
+// options, grid snapping (the cell comes with the font, diagram_font.h),
+// the screen size, the canvas scroll state, the diagram password and lock,
+// and the file-kind and filter lookups. These hold the values alone;
+// nothing here draws.
 #pragma once
 
 #include "platform/types.h"
+#include "sim/model/diagram_font.h"
 
 #include <cstdint>
 #include <string>
@@ -55,17 +57,6 @@ extern int printOptions[4];   // Ppl, Ppp, Ppt, Ppf
 void writePageMargins();      // "PM=..." on the current stream
 void readPageMargins();       // the four values after "PM="
 
-// The diagram font; its average character width and its line height (kept
-// even) give the grid cell: width by half the line height.
-int getDiagramFontSize(); // negative values are point sizes
-void storeDiagramFontSize(int size);
-void setDiagramFontSize(HDC dc, int size, bool repaint);
-int getFontCharWidth();
-int getFontLineHeight();
-const char* getDiagramFaceName();
-void setDiagramFaceName(const char* face); // at most 63 characters kept
-int gridCellWidth();
-int gridCellHeight();
 extern bool snapToGrid; // positions rounded down to the grid and written in grid units
 int getScreenWidth();
 int getScreenHeight();

@@ -66,7 +66,7 @@ static void writeSettings(int blockCount) {
     filePrint("PX=%.14g\nPN=%g\n", s.maxStepSize, s.minStepSize);
     filePrint("PL=%d\nPT=%g\n", s.maxIterations, s.maxTruncationError);
     filePrint("Pn=%d,%d,%d,", getDiagramFontSize(), getFontCharWidth(), getFontLineHeight());
-    writeQuotedString(getDiagramFaceName(), 64, true);
+    writeQuotedString(getDiagramFontFace(), 64, true);
     filePrint("Pc=%d\n", blockCount);
     filePrint("Po=%g,%d,%d,%d\n", optimizerSettings.errorTolerance, optimizerSettings.maxIterations,
               optimizerSettings.method, optimizerSettings.performOptimization);

@@ -74,7 +74,6 @@ UINT findReplaceMessage;
 
 constexpr int PLACEMENT_WIDTH_CHARS = 12; // outline of one block: twelve characters by one line
 constexpr int MAX_PEN_WIDTH = 5;
-constexpr int ZOOM_STEP = 2;
 
 uint8_t& editLockBits() {
     return simSettings.viewFlags;
@@ -302,10 +301,10 @@ void placeNodeCopy(int id) {
 bool runFixedCommand(int id, LPARAM lParam) {
     switch (id) {
     case CMD_ZOOM_IN:
-        zoomDiagramFont(ZOOM_STEP);
+        zoomDiagramFont(true);
         break;
     case CMD_ZOOM_OFF:
-        zoomDiagramFont(-ZOOM_STEP);
+        zoomDiagramFont(false);
         break;
     case CMD_CONTROL_PANEL:
         toggleControlPanel();

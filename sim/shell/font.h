@@ -1,8 +1,5 @@
-// The diagram font: made at start-up, zoomed by two points a step, chosen
-// in the font dialog.
+// The Fonts command's dialog. The diagram font itself is the model's
+// (sim/model/diagram_font.h).
 #pragma once
 
-void ensureDiagramFont();
-void freeDiagramFonts();
-void zoomDiagramFont(int delta); // the signed size + delta
-void fontDialog();
+void fontDialog(); // has no template yet: does nothing

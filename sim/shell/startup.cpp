@@ -275,7 +275,7 @@ void shutDown() {
     stopClockTimer();
     deletePenTables();
     freeColorResources();
-    freeDiagramFonts();
+    deleteDiagramFonts();
     deleteCanvasRegions();
     freeAddonDlls();
     closeLog();
@@ -316,7 +316,8 @@ void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     loadColorSettings();
     analyzeMenuPresent = callAnalyzeInit(frameWindow);
     initApp(frameWindow);
-    ensureDiagramFont();
+    loadFontSettings();
+    ensureDiagramFont(nullptr);
     preferencesCommand(0);
     registerDiagramClipboardFormat();
     if (clientWindow) {

@@ -4,6 +4,7 @@
 #include "sim/model/tests/diagram_fixture.h"
 
 #include "sim/model/aux_records.h"
+#include "sim/model/diagram_font.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -73,6 +74,11 @@ TEST_F(DiagramTest, OscillatorExampleReadsWithoutABox) {
 // moved on to the range end, and it reads back as the same diagram.
 TEST_F(DiagramTest, ProgramOpensWhatIsWrittenHereAndItsSaveReadsBack) {
     ASSERT_EQ(readFile(fixturePath("dxm_compound.dxm")), 1);
+    // The program shows what it opens, so it measures in the diagram font.
+    struct FontShown {
+        FontShown() { ensureDiagramFont(nullptr); }
+        ~FontShown() { resetDiagramFont(); }
+    } fontShown;
     simSettings.autoRestart = 0;                    // -re would run again forever
     simSettings.maxStepSize = simSettings.stepSize; // a fixed-step run sets it so
     simSettings.checkpointState = 1;
