@@ -397,7 +397,7 @@ void deleteDiagramFonts() {
 
 int textWidth(HDC dc, const char* text) {
     SIZE s{};
-    GetTextExtentPoint32(dc, text, int(std::strlen(text)), &s);
+    if (text) GetTextExtentPoint32(dc, text, int(std::strlen(text)), &s);
     return int(uint16_t(s.cx));
 }
 

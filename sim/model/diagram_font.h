@@ -52,7 +52,7 @@ void resetDiagramFont();             // the built-in face, size -10 and metrics 
 constexpr int TEXT_MEASURE_ONLY = 0x20;
 constexpr int TEXT_CENTRE = 1;           // drawTextSuperscript: the whole centred on x
 constexpr int TEXT_RIGHT = 2;            // ... or ending at x
-int textWidth(HDC dc, const char* text); // pixels, as a 16-bit extent
+int textWidth(HDC dc, const char* text); // pixels, as a 16-bit extent; 0 for null
 int drawScaledText(HDC dc, const char* text, int x, int y, int flags, double factor); // the width
 int drawSmallText(HDC dc, const char* text, int x, int y, int flags);                 // the width
 int drawTextSuperscript(HDC dc, int x, int y, const char* text, const char* exponent, int flags);

@@ -329,12 +329,6 @@ bool hasLabelledPorts(Node* node) {
 
 namespace {
 
-int textWidth(HDC dc, const char* text) {
-    SIZE size{};
-    if (text) GetTextExtentPoint32(dc, text, int(std::strlen(text)), &size);
-    return size.cx;
-}
-
 // Draws the labels of one side's connectors; the widest label's width.
 int drawColumn(HDC dc, Node* node, bool inputs, bool atRight, const RECT& face, bool draw) {
     const List& warts = inputs ? node->inputs : node->outputs;
