@@ -10,9 +10,9 @@
 // when their size no longer matches; a face change drops them all.
 //
 // Invariants:
-//  1. The character width and the line height are at least 1 and 2, and
-//     the line height is even, so the grid cell (width by half the line
-//     height) is never empty: every size that reaches a font has a
+//  1. The character width and the line height are at least 2 and even
+//     (rounded up), so the grid cell (width by half the line height) is
+//     never empty: every size that reaches a font has a
 //     magnitude within 2..60 (heldFontSize, zoomDiagramFont).
 //  2. The metrics are the built-in 8 and 16 until a diagram font is made
 //     with them (ensureDiagramFont, setDiagramFontSize, zoomDiagramFont: the
@@ -112,8 +112,9 @@ bool isPrinter(HDC dc) {
 void setMetrics(HDC dc) {
     TEXTMETRIC tm;
     if (!GetTextMetrics(dc, &tm)) return;
-    charWidth = std::max<int>(1, tm.tmAveCharWidth);
+    int width = std::max<int>(2, tm.tmAveCharWidth);
     int height = std::max<int>(2, tm.tmHeight + tm.tmExternalLeading);
+    charWidth = width + (width & 1);
     lineHeight = height + (height & 1);
 }
 
@@ -146,10 +147,10 @@ void relayOutShownLevel(int oldCellWidth, int oldCellHeight) {
 // The cached diagram font made again on dc at the current size; on the
 // screen the shown level follows the new metrics.
 void remakeDiagramFont(HDC dc, bool resnap) {
-    if (!dc) dc = getDiagramDC();
+    if (!dc) dc = getFontDC();
     bool screen = !isPrinter(dc) && !isMetafile(dc);
     int oldWidth = gridCellWidth(), oldHeight = gridCellHeight();
-    if (isPrinter(dc)) SelectObject(getDiagramDC(), GetStockObject(SYSTEM_FONT));
+    if (isPrinter(dc)) SelectObject(getFontDC(), GetStockObject(SYSTEM_FONT));
     HFONT old = nullptr;
     HFONT made = createDiagramFont(dc, fontSize, FONT_SET_METRICS, &old);
     if (diagramFont.font && diagramFont.font != made) DeleteObject(diagramFont.font);
@@ -257,7 +258,7 @@ void resetDiagramFont() {
     setPrintFontScale(false, 0);
 }
 
-HDC getDiagramDC() {
+HDC getFontDC() {
     if (printerDC) return printerDC;
     if (!screenDC) screenDC = CreateCompatibleDC(nullptr);
     return screenDC;
@@ -268,12 +269,12 @@ void setDiagramPrinterDC(HDC printer) {
 }
 
 int pointsToPixels(int points) {
-    int pixels = MulDiv(std::abs(points), GetDeviceCaps(getDiagramDC(), LOGPIXELSY), 72);
+    int pixels = MulDiv(std::abs(points), GetDeviceCaps(getFontDC(), LOGPIXELSY), 72);
     return points < 0 ? -pixels : pixels;
 }
 
 int pixelsToPoints(int pixels) {
-    int points = MulDiv(std::abs(pixels), 72, GetDeviceCaps(getDiagramDC(), LOGPIXELSY));
+    int points = MulDiv(std::abs(pixels), 72, GetDeviceCaps(getFontDC(), LOGPIXELSY));
     return pixels < 0 ? -points : points;
 }
 
@@ -324,7 +325,7 @@ HFONT createDiagramFont(HDC dc, int size, int flags, HFONT* oldFontOut) {
 }
 
 void ensureDiagramFont(HDC dc) {
-    if (!dc) dc = getDiagramDC();
+    if (!dc) dc = getFontDC();
     if (!diagramFont.font) remakeDiagramFont(dc, true);
     SelectObject(dc, diagramFont.font);
 }
@@ -355,7 +356,7 @@ void zoomDiagramFont(bool up) {
 
 HFONT selectDiagramFont(HDC dc) {
     if (isMetafile(dc)) {
-        HFONT font = diagramFont.font ? diagramFont.font : getDiagramFont(getDiagramDC());
+        HFONT font = diagramFont.font ? diagramFont.font : getDiagramFont(getFontDC());
         SelectObject(dc, font);
         return font;
     }
@@ -460,7 +461,7 @@ void drawVerticalText(HDC dc, int x, int y, const char* text, bool centre) {
     } else {
         if (!rotatedFont.font || rotatedFont.size != fontSize) {
             drop(rotatedFont);
-            HDC screen = getDiagramDC();
+            HDC screen = getFontDC();
             HGDIOBJ keep = GetCurrentObject(screen, OBJ_FONT);
             rotatedFont = {createDiagramFont(screen, fontSize, FONT_ROTATED, nullptr), fontSize,
                            DT_RASDISPLAY};

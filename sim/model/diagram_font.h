@@ -21,14 +21,16 @@ int heldFontSize(int size);
 const char* getDiagramFontFace();
 void setDiagramFaceName(const char* face); // at most 31 characters kept; drops every cached font
 // The diagram font's average character width and its height with external
-// leading (kept even); 8 and 16 until a diagram font is made for showing.
+// leading, both rounded up to even; 8 and 16 until a diagram font is made
+// for showing.
 int getFontCharWidth();
 int getFontLineHeight();
 int gridCellWidth();  // the character width
 int gridCellHeight(); // half the line height
 
-// The DC sizes are measured on: the screen's, or the printer's while one is set.
-HDC getDiagramDC();
+// The DC font sizes are measured on (the model's own, not the canvas's):
+// a screen DC, or the printer's while one is set.
+HDC getFontDC();
 void setDiagramPrinterDC(HDC printer); // null: the screen again
 int pointsToPixels(int points);        // sign x MulDiv(|points|, LOGPIXELSY, 72)
 int pixelsToPoints(int pixels);
