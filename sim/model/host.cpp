@@ -32,15 +32,6 @@ HWND noWartWindow(Wart*, HWND) {
     return nullptr;
 }
 void noWart(Wart*) {}
-int wartsStay(Node*) {
-    return 0;
-}
-int wartStays(Wart*) {
-    return 0;
-}
-void noAnchor(Wart*, POINT* point) {
-    *point = {};
-}
 void noDrag(Wart*, POINT, POINT) {}
 void noWires(Wart*, void*, int) {}
 bool noLabels() {
@@ -68,9 +59,6 @@ constexpr ModelHost HEADLESS = {
     .postCanvasCommand = noCommand,
     .createWartWindow = noWartWindow,
     .destroyWartWindow = noWart,
-    .layoutNodeWarts = wartsStay,
-    .moveWart = wartStays,
-    .getWartAnchor = noAnchor,
     .beginWireDrag = noDrag,
     .drawWartWires = noWires,
     .repaintWart = noWart,
@@ -113,9 +101,6 @@ void setModelHost(const ModelHost& host) {
     take(c.postCanvasCommand, host.postCanvasCommand, d.postCanvasCommand);
     take(c.createWartWindow, host.createWartWindow, d.createWartWindow);
     take(c.destroyWartWindow, host.destroyWartWindow, d.destroyWartWindow);
-    take(c.layoutNodeWarts, host.layoutNodeWarts, d.layoutNodeWarts);
-    take(c.moveWart, host.moveWart, d.moveWart);
-    take(c.getWartAnchor, host.getWartAnchor, d.getWartAnchor);
     take(c.beginWireDrag, host.beginWireDrag, d.beginWireDrag);
     take(c.drawWartWires, host.drawWartWires, d.drawWartWires);
     take(c.repaintWart, host.repaintWart, d.repaintWart);

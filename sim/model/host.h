@@ -4,7 +4,8 @@
 // windows that own boxes and prompts, and the Edit menu, undo state and frame
 // title that follow the diagram. The program fills the table in at start-up
 // (setModelHost); an entry it leaves null keeps the headless default here,
-// which keeps the records right and shows nothing.
+// which keeps the records right and shows nothing. Where the connectors
+// sit on their blocks is the model's own (wart_geometry.h).
 #pragma once
 
 #include "platform/types.h"
@@ -27,10 +28,7 @@ struct ModelHost {
 
     // Connector windows and wires.
     HWND (*createWartWindow)(Wart* wart, HWND blockWindow);
-    void (*destroyWartWindow)(Wart* wart);           // before the connector is freed
-    int (*layoutNodeWarts)(Node* node);              // nonzero when a connector moved
-    int (*moveWart)(Wart* wart);                     // nonzero when it moved
-    void (*getWartAnchor)(Wart* wart, POINT* point); // canvas point where its wires attach
+    void (*destroyWartWindow)(Wart* wart); // before the connector is freed
     void (*beginWireDrag)(Wart* from, POINT start, POINT pointer);
     void (*drawWartWires)(Wart* wart, void* unused, int erase);
     void (*repaintWart)(Wart* wart);

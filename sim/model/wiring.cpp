@@ -21,6 +21,7 @@
 #include "sim/model/node_windows.h"
 #include "sim/model/tracing.h"
 #include "sim/model/wart.h"
+#include "sim/model/wart_geometry.h"
 
 #include <cstring>
 
@@ -66,7 +67,7 @@ void eraseWart(Wart* wart) {
 void placeWarts(const List& warts) {
     for (unsigned i = 0; i < warts.curSize; i++) {
         Wart* w = static_cast<Wart*>(warts.items[i]);
-        if (w->win && modelHost().moveWart(w) && !w->isInput) modelHost().drawWartWires(w, nullptr, 0);
+        if (w->win && moveWart(w) && !w->isInput) modelHost().drawWartWires(w, nullptr, 0);
     }
 }
 
@@ -156,8 +157,8 @@ int disconnectWart(Wart* wart) {
     clearWartSource(wart);
     if (wart->win && source->win) {
         POINT start, end;
-        modelHost().getWartAnchor(source, &start);
-        modelHost().getWartAnchor(wart, &end);
+        getWartAnchor(source, &start);
+        getWartAnchor(wart, &end);
         modelHost().beginWireDrag(source, start, end);
     }
     removeListMember(&source->fedInputs, wart);
@@ -249,5 +250,5 @@ void toggleCompoundControlPorts(Node* node) {
     addFixedWart(node, true, WS_N);
     addFixedWart(node, false, WS_S);
     node->fixedSides = 1;
-    modelHost().layoutNodeWarts(node);
+    layoutNodeWarts(node);
 }

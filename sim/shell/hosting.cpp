@@ -55,9 +55,6 @@ void installShellHost() {
     host.invalidateWindow = invalidateAndUpdate;
     host.createWartWindow = createWartWindowIn;
     host.destroyWartWindow = destroyWartWindow;
-    host.layoutNodeWarts = layoutNodeWarts;
-    host.moveWart = moveWart;
-    host.getWartAnchor = getWartAnchor;
     host.beginWireDrag = beginWireDrag;
     host.drawWartWires = drawWartWires;
     host.repaintWart = repaintWart;

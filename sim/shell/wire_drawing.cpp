@@ -29,9 +29,6 @@
 
 namespace {
 
-int connectorWidth = 16;
-int connectorHeight = 16;
-
 struct PenSet {
     HPEN draw = nullptr;
     HPEN erase = nullptr;
@@ -58,18 +55,9 @@ Wart* wartAt(const List& warts, unsigned i) {
     return static_cast<Wart*>(warts.items[i]);
 }
 
-bool isVerticalSide(int side) {
-    return side == WS_N || side == WS_S;
-}
-
 // A pass-through of the opened compound faces the other way.
 int effectiveSide(const Wart* w) {
     return w->isIndirectConnect && w->owner->isExploded ? oppositeSide(w->side) : w->side;
-}
-
-bool facesLeft(const Wart* w) {
-    if (w->fixedSide) return w->side == WS_W;
-    return actsAsInput(w) != bool(w->ownerFlipped);
 }
 
 bool visible(const Wart* w) {
@@ -79,18 +67,6 @@ bool visible(const Wart* w) {
 int lineUnit() {
     int unit = st.dc ? GetDeviceCaps(st.dc, LOGPIXELSX) / 100 : 0;
     return unit < 1 ? 1 : unit;
-}
-
-void nodeSize(const Node* node, int* width, int* height) {
-    *width = node->rect.right - node->rect.left;
-    *height = node->rect.bottom - node->rect.top;
-    if (node->isExploded && st.canvas) {
-        RECT client;
-        GetClientRect(st.canvas, &client);
-        *width = client.right;
-        *height = client.bottom;
-    }
-    if (node->nodeType == BK_SLIDER) *height /= 2;
 }
 
 // Offset of parallel wires: k counted from the end the wire leaves towards.
@@ -136,76 +112,6 @@ void ensurePens() {
 
 } // namespace
 
-void updateWartMetrics(int charWidth, int charHeight) {
-    connectorWidth = 2 * charWidth;
-    connectorHeight = charHeight;
-}
-
-int wartWidth() {
-    return connectorWidth;
-}
-
-int wartHeight() {
-    return connectorHeight;
-}
-
-int oppositeSide(int side) {
-    static const int opposite[4] = {WS_S, WS_W, WS_N, WS_E};
-    if (side < WS_N || side > WS_W) {
-        assertFail("side <= WS_W && side >= 0", "wire", __LINE__);
-        return WS_N;
-    }
-    return opposite[side];
-}
-
-bool calcWartPosition(Wart* wart, int* x, int* y) {
-    Node* node = wart->owner;
-    int counts[4];
-    countWartsPerSide(node, counts);
-    int width, height;
-    nodeSize(node, &width, &height);
-    int cw = connectorWidth, ch = connectorHeight;
-    int side = wart->side;
-    if (isVerticalSide(side)) {
-        *x = (width - cw + (counts[WS_W] ? cw : 0) - (counts[WS_E] ? cw : 0)) / 2;
-        *y = side == WS_N ? 0 : height - ch;
-        return true;
-    }
-    if (!counts[side]) return false;
-    int h = height / counts[side];
-    int slot = wart == node->control ? 0 : wart->port - 1;
-    if (wart != node->control && node->control && node->control->side == side) slot++;
-    *y = slot * h + h / 2 - ch / 2;
-    if (snapToGrid && gridCellHeight() > 0) *y -= *y % gridCellHeight();
-    *x = side == WS_E ? width - cw : 0;
-    return true;
-}
-
-int moveWart(Wart* wart) {
-    if (!wart->win) return 0;
-    int x, y;
-    if (!calcWartPosition(wart, &x, &y)) return 0;
-    RECT r;
-    GetWindowRect(wart->win, &r);
-    POINT at{r.left, r.top};
-    ScreenToClient(GetParent(wart->win), &at);
-    if (at.x == x && at.y == y) return 0;
-    drawWartWires(wart, nullptr, 1);
-    MoveWindow(wart->win, x, y, connectorWidth, connectorHeight, TRUE);
-    return 1;
-}
-
-int layoutNodeWarts(Node* node) {
-    if (!node->win && !node->visited) return 0;
-    int moved = 0;
-    for (unsigned i = 0; i < node->inputs.curSize; i++)
-        moved |= moveWart(wartAt(node->inputs, i));
-    for (unsigned i = 0; i < node->outputs.curSize; i++)
-        moved |= moveWart(wartAt(node->outputs, i));
-    if (moved) invalidateWin(node->win);
-    return moved;
-}
-
 void flipWart(Wart* wart, void*, int horizontal) {
     if (isVerticalSide(wart->side) == bool(horizontal)) return;
     if (wart->win) {
@@ -220,30 +126,13 @@ void flipWart(Wart* wart, void*, int horizontal) {
     POINT at{r.left, r.top};
     ScreenToClient(GetParent(wart->win), &at);
     int width, height;
-    nodeSize(wart->owner, &width, &height);
+    wartOwnerSize(wart->owner, &width, &height);
     if (horizontal)
-        at.x = at.x != 0 ? 0 : width - connectorWidth;
+        at.x = at.x != 0 ? 0 : width - wartWidth();
     else
-        at.y = at.y != 0 ? 0 : height - connectorHeight;
-    MoveWindow(wart->win, at.x, at.y, connectorWidth, connectorHeight, TRUE);
+        at.y = at.y != 0 ? 0 : height - wartHeight();
+    MoveWindow(wart->win, at.x, at.y, wartWidth(), wartHeight(), TRUE);
     drawWartWires(wart, nullptr, 0);
-}
-
-void getWartAnchor(Wart* wart, POINT* point) {
-    POINT p{0, 0};
-    if (wart->win) MapWindowPoints(wart->win, st.canvas, &p, 1);
-    int cw = connectorWidth, ch = connectorHeight;
-    switch (wart->side) {
-    case WS_N:
-        *point = {p.x + cw / 2, p.y - 1};
-        return;
-    case WS_S:
-        *point = {p.x + cw / 2, p.y + ch};
-        return;
-    default:
-        *point = {facesLeft(wart) ? p.x - 1 : p.x + cw + 1, p.y + ch / 2};
-        return;
-    }
 }
 
 int wireRoute(POINT s, POINT e, int f, int k, int offset, POINT pts[WIRE_ROUTE_MAX_POINTS]) {

@@ -7,6 +7,7 @@
 
 #include "platform/gdi.h"
 #include "platform/types.h"
+#include "sim/model/wart_geometry.h" // connector metrics and placement
 
 struct Node;
 struct Wart;
@@ -27,21 +28,10 @@ constexpr int ROUTE_STRAIGHT = 0x20;
 
 constexpr int WIRE_ROUTE_MAX_POINTS = 8;
 
-// Connector metrics from the diagram font: width two characters, height one.
-void updateWartMetrics(int charWidth, int charHeight);
-int wartWidth();
-int wartHeight();
-int oppositeSide(int side); // {2, 3, 0, 1}
-
-// Placement on the block's sides.
-// Position of the connector window in its block window; false when its side holds none.
-bool calcWartPosition(Wart* wart, int* x, int* y);
-int layoutNodeWarts(Node* node); // nonzero when a connector moved
-int moveWart(Wart* wart);        // nonzero when it moved
+// A connector turned to the other side when its block is flipped.
 void flipWart(Wart* wart, void* unused, int horizontal);
 
 // Wires.
-void getWartAnchor(Wart* wart, POINT* point); // canvas point where its wires attach
 // The points of a wire from start to end by the routing rules; returns how many.
 int wireRoute(POINT start, POINT end, int flags, int flippedEnds, int offset,
               POINT points[WIRE_ROUTE_MAX_POINTS]);
