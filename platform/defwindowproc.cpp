@@ -102,7 +102,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND: {
-        paintNonClient(window, GetActiveWindow() == window);
+        requestNonClientPaint(window, GetActiveWindow() == window);
         HBRUSH brush = w->cls->wc.hbrBackground;
         if (!brush) return 0;
         const WindowPaintHooks& hooks = windowPaintHooks();
@@ -112,7 +112,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         if (!w->parent) windowDriver().topLevelChanged(window);
-        paintNonClient(window, GetActiveWindow() == window);
+        requestNonClientPaint(window, GetActiveWindow() == window);
         return TRUE;
     case WM_GETTEXT:
         return copyText(w, wParam, reinterpret_cast<char*>(lParam));
@@ -129,7 +129,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(window)) SetFocus(window);
         return 0;
     case WM_NCACTIVATE:
-        paintNonClient(window, wParam != 0);
+        requestNonClientPaint(window, wParam != 0);
         return TRUE;
     case WM_CANCELMODE:
         if (GetCapture() == window) ReleaseCapture();

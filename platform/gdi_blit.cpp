@@ -8,6 +8,7 @@
 // or 2 to the bit count when that is 0, none above 8 bits) and rows padded
 // to 4 bytes, bottom row first unless the height is negative.
 #include "platform/gdi_internal.h"
+#include "platform/window_internal.h"
 
 #include <cstring>
 
@@ -87,6 +88,7 @@ std::vector<uint8_t> surfaceToDib(const Surface& src, const RECT& area) {
 }
 
 bool sourceSurface(DeviceContext& dc, const Surface*& surface, POINT& origin) {
+    if (dc.kind == DcKind::Window) flushNonClientPaints();
     RasterTarget t;
     if (dc.kind == DcKind::Memory && dc.bitmap) {
         surface = &dc.bitmap->bitmap;

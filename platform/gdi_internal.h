@@ -155,6 +155,7 @@ struct Paint {
 Paint brushPaint(const DeviceContext& dc, const GdiObject* brush);
 Paint colourPaint(uint32_t pixel);
 void paintMask(DeviceContext& dc, const Mask& mask, const Paint& paint, int rop2);
+void fillSolid(DeviceContext& dc, const RECT& r, uint32_t colour); // device rectangle, R2_COPYPEN
 uint32_t applyRop2(int rop2, uint32_t pen, uint32_t dst);
 uint32_t applyRop3(DWORD rop, uint32_t pattern, uint32_t source, uint32_t dst);
 bool ropUsesSource(DWORD rop);

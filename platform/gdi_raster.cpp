@@ -73,9 +73,14 @@ public:
     void fillRect(DeviceContext& dc, const RECT& r, GdiObject* brush) override {
         RECT d = toDevice(dc, r);
         if (IsRectEmpty(&d) || isNullBrush(brush)) return;
+        Paint paint = brushPaint(dc, brush);
+        if (paint.hatch < 0 && !paint.tile) {
+            fillSolid(dc, d, paint.colour);
+            return;
+        }
         Mask m(d);
         std::fill(m.bits.begin(), m.bits.end(), 1);
-        paintMask(dc, m, brushPaint(dc, brush), R2_COPYPEN);
+        paintMask(dc, m, paint, R2_COPYPEN);
     }
     void patBlt(DeviceContext& dc, const RECT& r, DWORD rop) override;
     COLORREF setPixel(DeviceContext& dc, POINT p, COLORREF c) override {
@@ -336,6 +341,22 @@ bool ropUsesSource(DWORD rop) {
 bool ropUsesPattern(DWORD rop) {
     uint8_t t = uint8_t(rop >> 16);
     return ((t >> 4) & 0x0F) != (t & 0x0F);
+}
+
+// A rectangle of one colour copied, as paintMask would with a full mask,
+// without making the mask: every fill of a window's background.
+void fillSolid(DeviceContext& dc, const RECT& r, uint32_t colour) {
+    RasterTarget t;
+    if (IsRectEmpty(&r) || !rasterTarget(dc, t)) return;
+    RECT box = r;
+    OffsetRect(&box, t.origin.x, t.origin.y);
+    for (const RECT& c : t.clip) {
+        RECT part;
+        if (!IntersectRect(&part, &c, &box)) continue;
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(&t.surface->at(part.left, y), part.right - part.left, colour);
+        reportDamage(t, part);
+    }
 }
 
 void paintMask(DeviceContext& dc, const Mask& mask, const Paint& paint, int rop2) {

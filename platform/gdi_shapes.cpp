@@ -8,6 +8,7 @@
 // is centred on them (PS_INSIDEFRAME keeps it inside the box); the fill
 // is what lies inside the ring.
 #include "platform/gdi_internal.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -127,5 +128,6 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = drawable(hdc);
+    if (dc && dc->kind == DcKind::Window) flushNonClientPaints();
     return dc ? dc->driver->getPixel(*dc, {x, y}) : CLR_INVALID;
 }

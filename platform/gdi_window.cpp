@@ -181,6 +181,7 @@ bool windowTarget(DeviceContext& dc, RasterTarget& out) {
 }
 
 bool ownPixels(DeviceContext& dc, const Surface*& surface, RECT& area) {
+    if (dc.kind == DcKind::Window) flushNonClientPaints();
     if (dc.kind == DcKind::Memory && dc.bitmap) {
         surface = &dc.bitmap->bitmap;
         area = {0, 0, surface->width, surface->height};
@@ -202,6 +203,7 @@ void reportDamage(const RasterTarget& target, const RECT& area) {
 }
 
 const uint32_t* windowFramebuffer(HWND window, int* width, int* height, int* stride) {
+    flushNonClientPaints();
     auto it = framebuffers().find(window);
     if (it == framebuffers().end() || !liveWindow(window)) return nullptr;
     const Surface& fb = it->second;
@@ -220,6 +222,7 @@ HDC GetDC(HWND window) {
 }
 
 HDC GetWindowDC(HWND window) {
+    flushNonClientPaints();
     return windowDC(window, true);
 }
 

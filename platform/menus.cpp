@@ -238,6 +238,7 @@ BOOL SetMenu(HWND window, HMENU menu) {
 
 BOOL DrawMenuBar(HWND window) {
     if (!liveWindow(window) || window->parent || !window->menu) return FALSE;
+    if (window->nonClientPending) return TRUE; // the frame's paint, still to come, draws the bar
     HDC dc = GetWindowDC(window);
     paintMenuBar(window, dc);
     ReleaseDC(window, dc);

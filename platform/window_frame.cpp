@@ -13,6 +13,7 @@
 // of controls, so they count only with a caption.
 #include "platform/gdi.h"
 #include "platform/menus_internal.h"
+#include "platform/window_driver.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -148,7 +149,37 @@ POINT inWindow(HWND w, POINT screen) {
 
 } // namespace
 
+namespace {
+bool nonClientWaiting; // some window may have nonClientPending set
+
+void flushBelow(HWND w) {
+    if (w->nonClientPending) paintNonClient(w, w->nonClientActive);
+    std::vector<HWND> children = w->children;
+    for (HWND child : children)
+        if (liveWindow(child)) flushBelow(child);
+}
+} // namespace
+
+void requestNonClientPaint(HWND w, bool active) {
+    if (windowDriver().showsWindows()) {
+        paintNonClient(w, active);
+        return;
+    }
+    w->nonClientPending = true;
+    w->nonClientActive = active;
+    nonClientWaiting = true;
+}
+
+void flushNonClientPaints() {
+    if (!nonClientWaiting) return;
+    nonClientWaiting = false;
+    std::vector<HWND> tops = windows().topLevels;
+    for (HWND top : tops)
+        if (liveWindow(top)) flushBelow(top);
+}
+
 void paintNonClient(HWND w, bool active) {
+    w->nonClientPending = false;
     RECT in = nonClientInsets(w);
     if (!in.left && !in.top && !in.right && !in.bottom) return;
     RECT r = screenRectOf(w);

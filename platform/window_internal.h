@@ -62,6 +62,8 @@ struct WindowRecord {
     bool needsPaint = false;          // update is meaningful
     bool needsErase = false;          // BeginPaint sends WM_ERASEBKGND
     bool redraw = true;               // WM_SETREDRAW
+    bool nonClientPending = false;    // the frame waits to be painted (requestNonClientPaint)
+    bool nonClientActive = false;     // ... in its active colours
     bool destroying = false;          // DestroyWindow has begun
     bool live = false;                // invariant 1
     void* driverData = nullptr;       // the driver's own record of a top-level window
@@ -174,6 +176,11 @@ void resetInput();
 
 // window_frame.cpp: the non-client area
 void paintNonClient(HWND window, bool active);
+// Where no window is shown (headless) the frame is painted when its pixels
+// are first read (flushNonClientPaints), not when it changes: a run that
+// never looks at its windows never lays out a caption.
+void requestNonClientPaint(HWND window, bool active);
+void flushNonClientPaints();                                     // before any read of window pixels
 LRESULT frameHitTest(HWND window, POINT screen);                 // the caption boxes; HTNOWHERE elsewhere
 LRESULT frameButtonDown(HWND window, LRESULT hit, POINT screen); // WM_NCLBUTTONDOWN on a caption box
 // Holds the capture and takes mouse input (handing moves, screen points, to
