@@ -356,6 +356,8 @@ TTeacherKitForm::TTeacherKitForm(TComponent* owner) : TForm(owner) {
     EmailTab = page(this, ApplicationTabs, "EmailTab", "Email Setup");
     EmailMailServer = put<TEdit>(this, EmailTab, "EmailMailServer", 8, 8, 200, 21);
     EmailSenderAddress = put<TEdit>(this, EmailTab, "EmailSenderAddress", 8, 36, 200, 21);
+    for (TEdit* edit : {EmailMailServer, EmailSenderAddress})
+        edit->OnExit = [this](TObject* sender) { PerformEmailActions(sender); };
 
     SetupTabs = put<TPageControl>(this, this, "SetupTabs", 220, 236, 470, 240);
     SetupGuidanceTab = page(this, SetupTabs, "SetupGuidanceTab", "Guidance Setup");
@@ -442,6 +444,8 @@ void TTeacherKitForm::LoadApp() {
     MarkDefaults();
     ReadGuidanceTabs(GuidanceGrid1, GetAppIniFileName(), 0);
     ReadEmailSettings(GetAppIniFileName());
+    EmailMailServer->SetText(EmailSettings().MailServer);
+    EmailSenderAddress->SetText(EmailSettings().Sender);
     AppLabel->SetCaption(AppName);
 }
 
@@ -556,6 +560,12 @@ void TTeacherKitForm::PerformSimActions(TObject* sender) {
         if (dialog.Execute()) (viewer ? SimViewer : SimFile)->SetText(dialog.FileName());
     }
     WriteSimSettings(GetSetupFileName(CurrentSetup));
+}
+
+void TTeacherKitForm::PerformEmailActions(TObject*) {
+    EmailSettings().MailServer = EmailMailServer->Text();
+    EmailSettings().Sender = EmailSenderAddress->Text();
+    WriteEmailSettings(GetAppIniFileName());
 }
 
 void TTeacherKitForm::ChangeSimFileAction(TObject*) {

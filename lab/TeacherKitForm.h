@@ -125,6 +125,7 @@ public:
     void PerformSetupActions(TObject* sender);
     void PerformSimActions(TObject* sender);
     void ChangeSimFileAction(TObject* sender);
+    void PerformEmailActions(TObject* sender);
     // The tree's level-1 node of a setup, or null.
     TTreeNode* SetupNode(const std::string& name);
 

@@ -2,6 +2,7 @@
 // engine each simulation file gets, the caption, the history question of
 // a Start, the message for a family no map handles (once a run), the
 // clock and the stop watch.
+#include "lab/CVDStateForm.h"
 #include "lab/ClockForm.h"
 #include "lab/DLLConnect.h"
 #include "lab/Dravel.h"
@@ -222,6 +223,26 @@ TEST_F(RunControlTest, TheStopWatchCountsToTheMomentOfStopAndPastAnHour) {
     EXPECT_FALSE(StopWatchForm->StartButton->Enabled());
     form->StopSim();
     EXPECT_TRUE(StopWatchForm->StartButton->Enabled());
+}
+
+TEST_F(RunControlTest, FormsNotYetMadeAreToleratedWhileTheDefaultSetupIsShown) {
+    std::string path = makeProgramFolder("few_forms");
+    std::string folder = fs::path(path).parent_path().string() + "/";
+    writeFile(folder + "setups/Cluster Tool.ini",
+              "[External]\nSimViewer=dravel32\nSimFile=models/clustertool.dxm\n");
+    SetProgramPath(path);
+    app = std::make_unique<TApplication>();
+    app->CreateForm(form);
+    ASSERT_EQ(ClockForm, nullptr);
+    ASSERT_EQ(CVDStateForm, nullptr);
+    app->CreateForm(TeacherKitForm);
+    EXPECT_EQ(form->Caption(), "kestrova3.2 - Cluster Tool");
+    EXPECT_TRUE(form->ClusterToolPanel->Visible());
+    form->Show();
+    SimRunning = true;
+    form->DLLConnect->Exchange();
+    ClickControl(form->StopWatchButton);
+    EXPECT_TRUE(messageBoxLog().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // to one, the tree with its default, loading, the names a setup may have,
 // deleting with its question, and missing, empty or malformed files,
 // after which the lab still opens.
+#include "lab/EmailForm.h"
 #include "lab/LabProgram.h"
 #include "lab/MainForm.h"
 #include "lab/TeacherKitForm.h"
@@ -229,6 +230,23 @@ TEST_F(TeacherKitTest, TheMainFormLoadsASetupByNameOnlyWhenItExistsAndIsNotLoade
               (std::vector<std::string>{"Setup named \"Nowhere\" does not exist and cannot be loaded.",
                                         "Setup named \"Vacuum\" is already loaded."}));
     EXPECT_EQ(messageBoxLog()[0].type & 0xF0, 0x40u); // information
+}
+
+TEST_F(TeacherKitTest, TheEmailSettingsAndTheAddressBookLiveInTheApplicationIni) {
+    writeFile(folder + "kestrova3.ini", "[Email]\nMailServer=mail.lab:2525\nSender=lab@x\nAddressCount=2\n"
+                                        "Address0=a@x\nAddress1=b@x\nAddress2=never@x\n");
+    open();
+    EXPECT_EQ(TeacherKitForm->EmailMailServer->Text(), "mail.lab:2525");
+    EXPECT_EQ(TeacherKitForm->EmailSenderAddress->Text(), "lab@x");
+    EXPECT_EQ(EmailForm->AddressBook, (std::vector<std::string>{"a@x", "b@x"}));
+    EmailForm->AddressBook.push_back("c@x");
+    TeacherKitForm->EmailSenderAddress->SetText("teacher@x");
+    TeacherKitForm->PerformEmailActions(TeacherKitForm->EmailSenderAddress);
+    std::string written = readFile(folder + "kestrova3.ini");
+    for (const char* line : {"MailServer=mail.lab:2525", "Sender=teacher@x", "AddressCount=3", "Address0=a@x",
+                             "Address1=b@x", "Address2=c@x"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in " << written;
+    EXPECT_EQ(written.find("never"), std::string::npos);
 }
 
 } // namespace
