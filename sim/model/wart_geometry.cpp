@@ -52,9 +52,18 @@ bool isVerticalSide(int side) {
     return side == WS_N || side == WS_S;
 }
 
+// Connectors are children of the block's window: a framed window (a
+// plot's, a comment's) places them in its client area, inside its border
+// and below its caption.
 void wartOwnerSize(const Node* node, int* width, int* height) {
     *width = node->rect.right - node->rect.left;
     *height = node->rect.bottom - node->rect.top;
+    if (node->win && (GetWindowLongPtr(node->win, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME))) {
+        RECT client;
+        GetClientRect(node->win, &client);
+        *width = client.right;
+        *height = client.bottom;
+    }
     HWND canvas = modelHost().wireCanvas();
     if (node->isExploded && canvas) {
         RECT client;

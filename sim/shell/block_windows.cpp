@@ -466,6 +466,9 @@ LRESULT CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_ERASEBKGND:
+        // The frame's border and caption are drawn; its null background
+        // leaves the client area to the inner window.
+        DefWindowProc(window, message, wParam, lParam);
         return 1;
     case WM_GETMINMAXINFO:
         minMaxInfo(node, reinterpret_cast<MINMAXINFO*>(lParam), true);
