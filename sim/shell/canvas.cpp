@@ -229,17 +229,6 @@ bool showsLabels() {
 
 // ---- Scrolling ----
 
-enum ScrollRequest {
-    LINE_BACK,
-    LINE_ON,
-    PAGE_BACK,
-    PAGE_ON,
-    THUMB_POSITION,
-    THUMB_TRACK,
-    TO_START,
-    TO_END,
-    END_SCROLL
-};
 
 int floorTo(int value, int step) {
     if (step <= 0) return value;
@@ -252,16 +241,9 @@ struct Shift {
     int dx, dy;
 };
 
-void moveBlockWindow(Node* node, void* data) {
+// The block windows moved with the canvas's pixels; their rectangles follow.
+void shiftNodeRect(Node* node, void* data) {
     const auto* s = static_cast<const Shift*>(data);
-    if (node->win) {
-        RECT r;
-        GetWindowRect(node->win, &r);
-        POINT p{r.left, r.top};
-        ScreenToClient(clientWindow, &p);
-        SetWindowPos(node->win, nullptr, p.x + s->dx, p.y + s->dy, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     node->rect.left += s->dx;
     node->rect.right += s->dx;
     node->rect.top += s->dy;
@@ -300,25 +282,25 @@ void onScroll(HWND window, WPARAM wParam, bool horizontal) {
     const int page = 4 * (horizontal ? client.right : client.bottom) / 5;
     int delta = 0;
     switch (LOWORD(wParam)) {
-    case LINE_BACK:
+    case SB_LINEUP:
         delta = -line;
         break;
-    case LINE_ON:
+    case SB_LINEDOWN:
         delta = line;
         break;
-    case PAGE_BACK:
+    case SB_PAGEUP:
         delta = -page;
         break;
-    case PAGE_ON:
+    case SB_PAGEDOWN:
         delta = page;
         break;
-    case THUMB_POSITION:
+    case SB_THUMBPOSITION:
         delta = int(int16_t(HIWORD(wParam))) - position;
         break;
-    case TO_START:
+    case SB_TOP:
         delta = minimum - position;
         break;
-    case TO_END:
+    case SB_BOTTOM:
         delta = maximum - position;
         break;
     default:
@@ -499,6 +481,21 @@ void loadPaperBitmap() {
 
 // ---- Scrolling ----
 
+// Ranges and positions onto the canvas's scroll bars that are shown.
+static void showScrollState(const int16_t state[6]) {
+    if (!clientWindow || zoomedBlock()) return;
+    for (int axis = 0; axis < 2; axis++) {
+        if (!(axis ? showVScroll : showHScroll)) continue;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMin = state[3 * axis + 2];
+        info.nMax = state[3 * axis + 1];
+        info.nPos = state[3 * axis];
+        SetScrollInfo(clientWindow, axis ? SB_VERT : SB_HORZ, &info, TRUE);
+    }
+}
+
 int canvasExtentWidth() {
     return 2 * getScreenWidth();
 }
@@ -516,6 +513,7 @@ void setCanvasScrollState(const int16_t given[6]) {
         state[0] = state[3] = 0;
     }
     setCanvasScroll(state);
+    showScrollState(state);
 }
 
 void resetCanvasRanges() {
@@ -526,6 +524,7 @@ void resetCanvasRanges() {
     state[4] = int16_t(std::max<int>(state[4], std::min(canvasExtentHeight(), 32767)));
     state[0] = state[3] = 0;
     setCanvasScroll(state);
+    showScrollState(state);
 }
 
 void extendCanvasRange(int x, int y) {
@@ -540,6 +539,7 @@ void extendCanvasRange(int x, int y) {
     widen(0, x);
     widen(3, y);
     setCanvasScroll(state);
+    showScrollState(state);
 }
 
 int scrollCanvas(int delta, bool horizontal) {
@@ -553,13 +553,18 @@ int scrollCanvas(int delta, bool horizontal) {
     if (position == old) return 0;
     const int moved = old - position;
     Shift shift{horizontal ? moved : 0, horizontal ? 0 : moved};
-    scrolling = true;
-    iterateGroupNodes(moveBlockWindow, &shift);
-    scrolling = false;
+    if (clientWindow) {
+        scrolling = true;
+        ScrollWindowEx(clientWindow, shift.dx, shift.dy, nullptr, nullptr, nullptr, nullptr,
+                       SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+        scrolling = false;
+    }
+    iterateGroupNodes(shiftNodeRect, &shift);
     state[base] = int16_t(position);
     setCanvasScroll(state);
     storeInShownCompound(state);
-    if (clientWindow) InvalidateRect(clientWindow, nullptr, TRUE);
+    if (clientWindow && (horizontal ? showHScroll : showVScroll))
+        SetScrollPos(clientWindow, horizontal ? SB_HORZ : SB_VERT, position, TRUE);
     return moved;
 }
 
@@ -569,6 +574,14 @@ bool canvasScrolling() {
 
 // The frame's parts that a block read off the canvas must stay clear of.
 void applyScrollBarPreferences() {
+    if (clientWindow && !zoomedBlock()) {
+        ShowScrollBar(clientWindow, SB_HORZ, showHScroll);
+        ShowScrollBar(clientWindow, SB_VERT, showVScroll);
+        int16_t state[6];
+        std::memcpy(state, getCanvasScroll(), sizeof state);
+        widenEmptyRanges(state);
+        showScrollState(state);
+    }
     const int right = showHScroll ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     int bottom = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
     if (viewMode & VIEW_STATUS_BAR) bottom += statusBarHeight();

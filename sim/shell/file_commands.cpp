@@ -21,6 +21,7 @@
 #include "sim/model/node_windows.h"
 #include "sim/model/streams.h"
 #include "sim/shell/app_init.h"
+#include "sim/shell/canvas.h"
 #include "sim/shell/startup.h"
 
 #include <cstring>
@@ -107,6 +108,7 @@ bool openDiagramFile(const char* path) {
         return false;
     }
     showViewNodes();
+    applyScrollBarPreferences();
     diagramChanged = false;
     simReset();
     if (access(resolvePath(path).c_str(), W_OK) != 0) simSettings.viewFlags |= VIEW_READ_ONLY;

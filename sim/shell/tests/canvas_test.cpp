@@ -391,9 +391,12 @@ TEST_F(CanvasTest, AScrollStaysWithinTheRangeAndOnTheGrid) {
     EXPECT_EQ(scrollCanvas(96, true), -4) << "held at the maximum";
     EXPECT_EQ(scrollCanvas(96, true), 0) << "past the end nothing moves";
     EXPECT_EQ(getCanvasScroll()[0], 100);
-    SendMessage(clientWindow, WM_HSCROLL, 0, 0); // a line back: twelve characters
+    EXPECT_EQ(GetScrollPos(clientWindow, SB_HORZ), 100) << "the scroll bar follows";
+    SendMessage(clientWindow, WM_HSCROLL, SB_LINELEFT, 0); // a line back: twelve characters
     EXPECT_EQ(getCanvasScroll()[0], 4);
-    SendMessage(clientWindow, WM_HSCROLL, 6, 0); // to the start
+    SendMessage(clientWindow, WM_HSCROLL, SB_THUMBTRACK | (50 << 16), 0);
+    EXPECT_EQ(getCanvasScroll()[0], 4) << "dragging the thumb moves nothing yet";
+    SendMessage(clientWindow, WM_HSCROLL, SB_LEFT, 0);
     EXPECT_EQ(getCanvasScroll()[0], 0);
     EXPECT_EQ(gain->rect.left, left);
     EXPECT_EQ(placeOf(gain->win).left, before.left);
