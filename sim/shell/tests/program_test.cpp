@@ -406,4 +406,50 @@ TEST_F(ProgramTest, FrameOnAVirtualDisplay) {
     EXPECT_GE(dark, 40) << "the menu bar shows no text in " << shot;
 }
 
+// Pixels of exactly one colour within a band.
+int pixelsOf(const PixelImage& image, const RECT& band, uint32_t colour) {
+    int count = 0;
+    for (int y = std::max(0, int(band.top)); y < std::min(image.height, int(band.bottom)); y++)
+        for (int x = std::max(0, int(band.left)); x < std::min(image.width, int(band.right)); x++)
+            count += image.at(x, y) == colour;
+    return count;
+}
+
+// A diagram opened on a virtual display is a real X window whose canvas
+// shows the blocks: their red face texts and the blue wire between them.
+TEST_F(ProgramTest, ADiagramOnAVirtualDisplayShowsItsBlocks) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+    VirtualDisplay xvfb(100 + (getpid() + 7) % 400, "800x600x24");
+    ASSERT_TRUE(xvfb.started()) << "Xvfb did not start";
+    const fs::path diagram = dir / "wired.dxm";
+    std::ofstream(diagram) << "PV=2.000\nPD=1024x768\nN.1=\"gain\"(2)@40x40\nN.2=\"gain\"(3)@240x40\n"
+                              "I.2.i1=1.o1\n";
+    std::string env = "env -u DRAVEL_TEST DRAVEL_FONTS=fixed DISPLAY=" + xvfb.name + " XDG_CONFIG_HOME=" +
+                      dir.string() + " ";
+    Child program{fork()};
+    if (program.pid == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM + " " + shellWord(diagram.string())).c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::unique_ptr<Display, DisplayCloser> connection = connectTo(xvfb.name);
+    ASSERT_TRUE(connection) << "cannot open " << xvfb.name;
+    Window frame = waitForShownWindow(connection.get());
+    ASSERT_NE(frame, 0u) << "no window was mapped";
+    const RECT screen{0, 0, 800, 600};
+    fs::path shot = fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / "dravel32_diagram.png";
+    PixelImage image;
+    int red = 0, blue = 0;
+    for (int i = 0; i < 50 && (red < 20 || blue < 100); i++) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(run("DISPLAY=" + xvfb.name + " import -window root '" + shot.string() + "'"), 0);
+        ASSERT_TRUE(readPng(shot.string(), &image)) << shot;
+        red = pixelsOf(image, screen, 0xFF0000);
+        blue = pixelsOf(image, screen, 0x0000FF);
+    }
+    EXPECT_GE(red, 20) << "no face text in " << shot;
+    EXPECT_GE(blue, 100) << "no wire in " << shot;
+}
+
 } // namespace
