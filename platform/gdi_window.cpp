@@ -61,13 +61,33 @@ RECT clientArea(HWND w, POINT topCorner) {
     return relative({o.x, o.y, o.x + s.cx, o.y + s.cy}, topCorner);
 }
 
+RECT boxOf(const Region& area) {
+    RECT box{0, 0, 0, 0};
+    for (const RECT& p : area)
+        UnionRect(&box, &box, &p);
+    return box;
+}
+
+// Takes the children's rectangles out of the area where they overlap its
+// box. The box is compared in the parent's client coordinates, which the
+// children's rectangles are kept in: a child elsewhere costs a rectangle
+// test, not a region operation, so a parent of thousands of children
+// draws in time linear in them. Children up to (not including) last.
+void cutChildren(Region& area, HWND parent, HWND last, POINT topCorner) {
+    RECT box = boxOf(area);
+    const POINT origin = clientOriginOnScreen(parent);
+    OffsetRect(&box, topCorner.x - origin.x, topCorner.y - origin.y);
+    for (HWND child : parent->children) {
+        if (child == last) break;
+        RECT common;
+        if (!(child->style & WS_VISIBLE) || !IntersectRect(&common, &box, &child->rect)) continue;
+        area = subtract(area, rectRegion(relative(screenRectOf(child), topCorner)));
+    }
+}
+
 Region lessSiblingsAbove(Region area, HWND w, POINT topCorner) {
     if (!w->parent || !(w->style & WS_CLIPSIBLINGS)) return area;
-    for (HWND sibling : w->parent->children) {
-        if (sibling == w) break;
-        if (sibling->style & WS_VISIBLE)
-            area = subtract(area, rectRegion(relative(screenRectOf(sibling), topCorner)));
-    }
+    cutChildren(area, w->parent, w, topCorner);
     return area;
 }
 
@@ -167,10 +187,7 @@ bool windowTarget(DeviceContext& dc, RasterTarget& out) {
     RECT own = dc.wholeWindow ? relative(screenRectOf(w), corner) : clientArea(w, corner);
     out.origin = {own.left, own.top};
     Region area = onView(w, own, *out.surface, corner);
-    if (w->style & WS_CLIPCHILDREN)
-        for (HWND child : w->children)
-            if (child->style & WS_VISIBLE)
-                area = subtract(area, rectRegion(relative(screenRectOf(child), corner)));
+    if (w->style & WS_CLIPCHILDREN) cutChildren(area, w, nullptr, corner);
     if (dc.painting) {
         RECT paint = dc.paintArea;
         OffsetRect(&paint, out.origin.x, out.origin.y);

@@ -242,10 +242,23 @@ void minMaxInfo(Node* node, MINMAXINFO* info, bool frame) {
     info->ptMinTrackSize = {width, (node->nodeType == BK_COMMENT ? 2 : 4) * getFontLineHeight()};
 }
 
+// A window scrolled out of the canvas's view shows nothing: its face is
+// drawn when it comes back into view.
+bool inView(HWND window) {
+    if (!clientWindow) return true;
+    RECT r, client, common;
+    GetWindowRect(window, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(nullptr, clientWindow, corners, 2);
+    GetClientRect(clientWindow, &client);
+    const RECT place{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    return IntersectRect(&common, &place, &client);
+}
+
 LRESULT paintWindow(HWND window, Node* node) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    if (!printInProgress) paintNode(dc, node);
+    if (!printInProgress && inView(window)) paintNode(dc, node);
     EndPaint(window, &ps);
     return 0;
 }

@@ -163,12 +163,17 @@ bool scrolling;
 
 void* paperBitmap; // the packed DIB of "simpaper.bmp", or null
 
+// A block window off the client area takes nothing out of it: the region
+// holds only the blocks in view, however many the level has.
 void excludeWindow(Node* node, void* region) {
     if (!node->win || !IsWindowVisible(node->win)) return;
-    RECT r;
+    RECT r, client, common;
     GetWindowRect(node->win, &r);
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
     MapWindowPoints(nullptr, clientWindow, corners, 2);
+    GetClientRect(clientWindow, &client);
+    const RECT place{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (!IntersectRect(&common, &place, &client)) return;
     HRGN block = CreateRectRgn(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
     CombineRgn(static_cast<HRGN>(region), static_cast<HRGN>(region), block, RGN_DIFF);
     DeleteObject(block);
@@ -194,13 +199,37 @@ void combineNode(Node* node, int mode) {
 
 // ---- Painting ----
 
+// Where a wire may run around its two blocks: its route's offsets stay
+// within this margin of their rectangles.
+constexpr int WIRE_MARGIN = 64;
+
+RECT paintArea; // the canvas area being painted; wires elsewhere are not drawn
+
+bool mayCross(const Node* a, const Node* b) {
+    RECT ra{a->rect.left, a->rect.top, a->rect.right, a->rect.bottom};
+    RECT rb{b->rect.left, b->rect.top, b->rect.right, b->rect.bottom};
+    RECT both, common;
+    UnionRect(&both, &ra, &rb);
+    InflateRect(&both, WIRE_MARGIN, WIRE_MARGIN);
+    return IntersectRect(&common, &both, &paintArea);
+}
+
+// The wires out of the block (and through a compound's pass-throughs)
+// that may cross the area being painted.
 void drawBlockWires(Node* node, void*) {
     if (!node->win) return;
+    auto drawFrom = [](Wart* from) {
+        const int mode = from->fixedSide ? WIRE_CONTROL : WIRE_NORMAL;
+        for (unsigned k = 0; k < from->fedInputs.curSize; k++) {
+            Wart* to = static_cast<Wart*>(from->fedInputs.items[k]);
+            if (mayCross(from->owner, to->owner)) drawWire(from, to, mode);
+        }
+        if (from->source && mayCross(from->owner, from->source->owner)) drawWire(from, from->source, mode);
+    };
     for (unsigned i = 0; i < node->outputs.curSize; i++)
-        drawWartWires(static_cast<Wart*>(node->outputs.items[i]), nullptr, 0);
+        drawFrom(static_cast<Wart*>(node->outputs.items[i]));
     for (unsigned i = 0; i < node->inputs.curSize; i++)
-        if (auto* w = static_cast<Wart*>(node->inputs.items[i]); w->isIndirectConnect)
-            drawWartWires(w, nullptr, 0);
+        if (auto* w = static_cast<Wart*>(node->inputs.items[i]); w->isIndirectConnect) drawFrom(w);
 }
 
 void drawLabelOf(Node* node, void* dc) {
@@ -229,7 +258,6 @@ bool showsLabels() {
 
 // ---- Scrolling ----
 
-
 int floorTo(int value, int step) {
     if (step <= 0) return value;
     int q = value / step;
@@ -253,6 +281,20 @@ void shiftNodeRect(Node* node, void* data) {
             rec->originX += s->dx;
             rec->originY += s->dy;
         }
+}
+
+void invalidateWart(Wart* wart, void*) {
+    if (wart->win) InvalidateRect(wart->win, nullptr, TRUE);
+}
+
+void repaintIfUncovered(Node* node, void* area) {
+    if (!node->win) return;
+    RECT r{node->rect.left, node->rect.top, node->rect.right, node->rect.bottom}, common;
+    if (!IntersectRect(&common, &r, static_cast<const RECT*>(area))) return;
+    InvalidateRect(node->win, nullptr, TRUE);
+    for (HWND child = GetWindow(node->win, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        InvalidateRect(child, nullptr, TRUE);
+    iterateNodeWarts(node, invalidateWart, nullptr);
 }
 
 void storeInShownCompound(const int16_t state[6]) {
@@ -443,6 +485,7 @@ void excludeNodeFromCanvasClip(Node* node) {
 void refreshNodeWires(Node* node, void*) {
     if (!clientWindow || isDraggingSelection()) return;
     getDiagramDC();
+    GetClientRect(clientWindow, &paintArea);
     drawBlockWires(node, nullptr);
 }
 
@@ -460,8 +503,16 @@ void paintCanvas(HWND window) {
             if (!isSimRunning()) iterateGroupNodes(drawLineOf, dc);
         } else if (!painting && !isDraggingSelection() && !zoomedBlock()) {
             painting = true;
+            paintArea = ps.rcPaint;
             rebuildCanvasClip();
+            // Only the area being painted is drawn over: the rest of the
+            // canvas keeps its wires.
+            HRGN clip = CreateRectRgnIndirect(&ps.rcPaint);
+            CombineRgn(clip, clip, canvasClip, RGN_AND);
+            SelectClipRgn(dc, clip);
+            DeleteObject(clip);
             iterateGroupNodes(drawBlockWires, nullptr);
+            selectCanvasClip();
             painting = false;
         }
         if (showsLabels()) iterateGroupNodes(drawLabelOf, dc);
@@ -553,13 +604,16 @@ int scrollCanvas(int delta, bool horizontal) {
     if (position == old) return 0;
     const int moved = old - position;
     Shift shift{horizontal ? moved : 0, horizontal ? 0 : moved};
+    RECT uncovered{};
     if (clientWindow) {
         scrolling = true;
-        ScrollWindowEx(clientWindow, shift.dx, shift.dy, nullptr, nullptr, nullptr, nullptr,
+        ScrollWindowEx(clientWindow, shift.dx, shift.dy, nullptr, nullptr, nullptr, &uncovered,
                        SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
         scrolling = false;
     }
     iterateGroupNodes(shiftNodeRect, &shift);
+    // Blocks that came into view bring no pixels with them: they paint.
+    iterateGroupNodes(repaintIfUncovered, &uncovered);
     state[base] = int16_t(position);
     setCanvasScroll(state);
     storeInShownCompound(state);
@@ -589,11 +643,20 @@ void applyScrollBarPreferences() {
     setLostNodeMargins(right, bottom);
 }
 
-bool canvasMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
+bool canvasMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     switch (message) {
     case WM_PAINT:
         paintCanvas(window);
+        return true;
+    case WM_ERASEBKGND:
+        // The background is erased around the block windows, which paint
+        // themselves; the scroll bars are drawn as for any window.
+        if (window == clientWindow) {
+            rebuildCanvasClip();
+            if (canvasClip) SelectClipRgn(reinterpret_cast<HDC>(wParam), canvasClip);
+        }
+        *result = DefWindowProc(window, message, wParam, lParam);
         return true;
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -146,9 +146,8 @@ void onSysKey(WPARAM key) {
 
 LRESULT onCreate(HWND window, const CREATESTRUCT* cs) {
     accelerators = LoadAccelerators(cs->hInstance, "Dravel");
-    clientWindow = CreateWindow("DravelClient", "Dravel",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                                CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
+    clientWindow = CreateWindow("DravelClient", "Dravel", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
+                                0, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);
     statusWindow = createStatusBar(window);
     toolbarWindow = CreateWindow("DravelTools", "toolbar", WS_CHILD | WS_VISIBLE, 0, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, cs->hInstance, nullptr);

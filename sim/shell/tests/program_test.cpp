@@ -425,8 +425,8 @@ TEST_F(ProgramTest, ADiagramOnAVirtualDisplayShowsItsBlocks) {
     const fs::path diagram = dir / "wired.dxm";
     std::ofstream(diagram) << "PV=2.000\nPD=1024x768\nN.1=\"gain\"(2)@40x40\nN.2=\"gain\"(3)@240x40\n"
                               "I.2.i1=1.o1\n";
-    std::string env = "env -u DRAVEL_TEST DRAVEL_FONTS=fixed DISPLAY=" + xvfb.name + " XDG_CONFIG_HOME=" +
-                      dir.string() + " ";
+    std::string env = "env -u DRAVEL_TEST DRAVEL_FONTS=fixed DISPLAY=" + xvfb.name +
+                      " XDG_CONFIG_HOME=" + dir.string() + " ";
     Child program{fork()};
     if (program.pid == 0) {
         execl("/bin/sh", "sh", "-c", ("exec " + env + PROGRAM + " " + shellWord(diagram.string())).c_str(),
