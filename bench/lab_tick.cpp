@@ -6,8 +6,9 @@
 // changing, the wafer moving, the film growing). A tick is the link's
 // exchange: SendInputs (the cluster's controls into the input buffer),
 // PassToDravel and PassFromDravel, DisplayOutputs (gauges, wafer, state
-// bits, thickness, CVD state window, clock); then what it invalidated is
-// painted. Target: under 1 ms, and no allocation in the exchange itself.
+// bits, thickness, clock, and the CVD state window when it is shown); then
+// what it invalidated is painted. Target: under 1 ms, and no allocation in
+// the exchange itself.
 #include "lab/CVDStateForm.h"
 #include "lab/ClockForm.h"
 #include "lab/DLLConnect.h"
@@ -64,7 +65,8 @@ static void ClusterToolExchangeTick(benchmark::State& state) {
     auto app = std::make_unique<TApplication>();
     TMainForm* form = CreateLabForms(*app);
     form->Show();
-    CVDStateForm->Show();
+    // Argument 2: the CVD state window is shown too (three bar charts to fill).
+    if (state.range(1)) CVDStateForm->Show();
     ClockForm->Show();
     PumpMessages();
     TDLLConnect* link = form->DLLConnect;
@@ -121,4 +123,9 @@ static void ClusterToolExchangeTick(benchmark::State& state) {
     resetWindowSystem();
     std::filesystem::remove_all(runtime);
 }
-BENCHMARK(ClusterToolExchangeTick)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClusterToolExchangeTick)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

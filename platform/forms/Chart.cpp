@@ -61,6 +61,14 @@ void TChart::RemoveSeries(TChartSeries* series) {
     Invalidate();
 }
 
+void TChart::InvalidatePlot() {
+    // The scale of an automatic axis follows the values, so all of it changes.
+    if (LeftAxis_.Automatic()) return Invalidate();
+    if (!HandleAllocated()) return;
+    TRect plot = PlotRect();
+    InvalidateRect(Handle(), &plot, TRUE);
+}
+
 void TChart::CancelMouse() {
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
 }

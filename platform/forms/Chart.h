@@ -35,6 +35,8 @@ public:
     // opened a box must not start a drag when it is closed).
     void CancelMouse();
 
+    // A series' values changed: only the plot is drawn again.
+    void InvalidatePlot();
     // Series join and leave through their ParentChart.
     void AddSeries(TChartSeries* series);
     void RemoveSeries(TChartSeries* series);

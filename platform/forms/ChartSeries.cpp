@@ -28,7 +28,7 @@ void TChartSeries::SetParentChart(TChart* chart) {
 }
 
 void TChartSeries::Changed() {
-    if (Chart_) Chart_->Invalidate();
+    if (Chart_) Chart_->InvalidatePlot();
 }
 
 void TChartSeries::SetSeriesColor(TColor color) {
