@@ -11,6 +11,8 @@
 
 #include <vector>
 
+unsigned compiledListGenerationWord;
+
 namespace {
 
 using Op = CompiledOp;
@@ -27,7 +29,6 @@ struct Plan {
 
 Plan plan;
 int walking; // evaluations in progress: the plan is only remade when none is
-unsigned generation;
 bool plainWalk;
 CompiledWalk machineWalk;
 unsigned machineGeneration;
@@ -99,7 +100,7 @@ void compile(List* list) {
     plan.list = list;
     plan.items = list->items;
     plan.count = list->curSize;
-    generation++;
+    compiledListGenerationWord++;
 }
 
 bool current(const List* list) {
@@ -133,7 +134,7 @@ void evaluateCompiledList(List* list) {
         compile(list);
     }
     WalkScope scope;
-    if (machineWalk && machineGeneration == generation) {
+    if (machineWalk && machineGeneration == compiledListGenerationWord) {
         machineWalk();
         return;
     }
@@ -167,7 +168,7 @@ void evaluateCompiledList(List* list) {
 
 void discardCompiledList() {
     plan.list = nullptr;
-    generation++;
+    compiledListGenerationWord++;
 }
 
 void setPlainWalk(bool on) {
@@ -179,12 +180,8 @@ bool compiledPlanOf(List* list, CompiledPlan* out) {
         if (walking) return false;
         compile(list);
     }
-    *out = {list, plan.steps.data(), plan.steps.size(), plan.terms.data(), generation};
+    *out = {list, plan.steps.data(), plan.steps.size(), plan.terms.data(), compiledListGenerationWord};
     return true;
-}
-
-const unsigned* compiledListGeneration() {
-    return &generation;
 }
 
 void setCompiledWalk(CompiledWalk walk, unsigned forGeneration) {

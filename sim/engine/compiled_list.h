@@ -61,7 +61,10 @@ struct CompiledPlan {
 // The plan of list, compiled now when none is current; false while a walk
 // is in progress and the list has changed under it.
 bool compiledPlanOf(List* list, CompiledPlan* plan);
-const unsigned* compiledListGeneration(); // the word the plans' generation is kept in
+extern unsigned compiledListGenerationWord; // the plans' generation, read only through the line below
+inline const unsigned* compiledListGeneration() {
+    return &compiledListGenerationWord;
+}
 
 // A function that evaluates the plan of that generation as a walk would;
 // null removes it. It stands for the walk of list until the plan changes.

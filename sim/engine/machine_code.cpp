@@ -488,6 +488,7 @@ void waitFor(const Job& job) {
 
 void uninstall() {
     installed = {};
+    machineCodeInUse = {};
     setCompiledWalk(nullptr, 0);
 }
 
@@ -496,6 +497,7 @@ void install(const Code& code, unsigned generation) {
     installed.step = code.entries.size() > 1 ? code.entries[1] : nullptr;
     installed.generation = generation;
     installed.active = true;
+    machineCodeInUse = {true, generation, installed.step};
     setCompiledWalk(installed.walk, generation);
 }
 
@@ -581,8 +583,13 @@ EvaluationPath evaluationPath() {
     return path;
 }
 
-void machineCodeAtStepBoundary() {
-    if (path != EvaluationPath::machineCode) return;
+MachineCodeInUse machineCodeInUse;
+
+void machineCodeBoundaryWork() {
+    if (path != EvaluationPath::machineCode) {
+        machineCodeInUse = {true, *compiledListGeneration(), nullptr};
+        return;
+    }
     const unsigned generation = *compiledListGeneration();
     if (installed.active && installed.generation == generation) return;
     if (installed.active) uninstall();
@@ -593,16 +600,20 @@ void machineCodeAtStepBoundary() {
         take(*job);
         if (installed.active) return;
     }
-    if (!unusableReason.empty() || generation == askedGeneration) return;
+    if (!unusableReason.empty() || (generation == askedGeneration && !pending)) {
+        // Nothing will come for this plan: the boundaries look no further.
+        machineCodeInUse = {true, generation, nullptr};
+        return;
+    }
+    if (generation == askedGeneration) return;
     if (!waitForCode && ++boundaries < STEPS_BEFORE_COMPILING) return;
     askForCode();
 }
 
-bool machineCodeStep() {
-    if (!installed.step || installed.generation != *compiledListGeneration()) return false;
+bool machineCodeStepWork() {
     stepStartTime = simSettings.currentTime;
     stepSize = simSettings.stepSize;
-    if (installed.step() == 2) return false;
+    if (machineCodeInUse.step() == 2) return false;
     steps++;
     return true;
 }

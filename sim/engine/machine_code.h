@@ -17,6 +17,8 @@
 // goes on on the compiled list and one line on standard error says why.
 #pragma once
 
+#include "sim/engine/compiled_list.h"
+
 #include <string>
 
 enum class EvaluationPath { machineCode, compiledList, plainWalk };
@@ -25,12 +27,28 @@ enum class EvaluationPath { machineCode, compiledList, plainWalk };
 void chooseEvaluationPath();
 EvaluationPath evaluationPath();
 
+// What the run loop looks at every step, kept by machine_code.cpp.
+struct MachineCodeInUse {
+    bool settled;        // nothing to do at a boundary while the generation stands
+    unsigned generation; // of the plan the installed code stands for
+    int (*step)();       // the step program, null when there is none
+};
+extern MachineCodeInUse machineCodeInUse;
+void machineCodeBoundaryWork();
+bool machineCodeStepWork();
+
 // At the top of each step: takes the machine code when it is ready, asks
 // for it when the run wants it.
-void machineCodeAtStepBoundary();
+inline void machineCodeAtStepBoundary() {
+    if (machineCodeInUse.settled && machineCodeInUse.generation == *compiledListGeneration()) return;
+    machineCodeBoundaryWork();
+}
 // The integrators' derivatives and the method's step routine, when machine
 // code stands for them; false leaves both to the caller.
-bool machineCodeStep();
+inline bool machineCodeStep() {
+    if (!machineCodeInUse.step || machineCodeInUse.generation != *compiledListGeneration()) return false;
+    return machineCodeStepWork();
+}
 
 // For tests: steps done by machine code since the process began,
 // the generator library to load in place of the built one (a missing file

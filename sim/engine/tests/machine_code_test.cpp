@@ -15,10 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace runtest;
@@ -159,24 +164,50 @@ TEST_F(MachineCode, RandomDiagramsGiveTheSameBitsUnderEveryPathAndMethod) {
     EXPECT_GT(machineCodeSteps(), before); // the step programs ran
 }
 
-// The machine code takes over at a step boundary of a run already going on.
+// The machine code takes over at a step boundary of a run already going on:
+// a run asks for it after its first steps, and a later run of the same
+// diagram, once the worker is done, switches to it there.
 TEST_F(MachineCode, ARunSwitchesToMachineCodeAtAStepBoundary) {
     buildRandomDiagram(7);
     std::vector<double> walk = runUnder("walk", INTEG_RK4, 100.0);
-    unsetenv("DRAVEL_EVALUATION");
-    long before = machineCodeSteps();
-    plainSettings(INTEG_RK4, 0.01, 100.0);
-    trace = Trace{};
-    simGo();
-    std::vector<double> tiered = trace.times;
-    tiered.insert(tiered.end(), trace.values.begin(), trace.values.end());
-    EXPECT_TRUE(sameBits(tiered, walk));
-    // The worker may not be done before the run is: at most every step is its.
-    EXPECT_LE(machineCodeSteps() - before, 10000);
+    long before = 0, taken = 0;
+    for (int run = 0; run < 200 && taken == 0; run++) {
+        before = machineCodeSteps();
+        std::vector<double> tiered = runUnder("none", INTEG_RK4, 100.0);
+        ASSERT_TRUE(sameBits(tiered, walk)) << "run " << run;
+        taken = machineCodeSteps() - before;
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, 10000); // the run began on the compiled list
 }
 
 TEST_F(MachineCode, TheSettingKeepsRunsOnTheCompiledList) {
     buildRandomDiagram(3);
+    namespace fs = std::filesystem;
+    fs::path home = fs::path(::testing::TempDir()) / ("machine_code_" + std::to_string(getpid()));
+    fs::create_directories(home / "dravel");
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    std::string kept = before ? before : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    unsetenv("DRAVEL_EVALUATION");
+    std::ofstream(home / "dravel" / "dravel.ini") << "[Dravel]\r\ncompileRuns=0\r\n";
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::compiledList);
+    long steps = machineCodeSteps();
+    std::vector<double> off = runUnder("none", INTEG_RK4, 100.0); // 10,000 steps, past the point of asking
+    EXPECT_EQ(machineCodeSteps(), steps);
+    std::ofstream(home / "dravel" / "dravel.ini") << "[Dravel]\r\ncompileRuns=1\r\n";
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::machineCode);
+    std::ofstream(home / "dravel" / "dravel.ini") << "[Dravel]\r\n";
+    chooseEvaluationPath();
+    EXPECT_EQ(evaluationPath(), EvaluationPath::machineCode); // on unless the setting says 0
+    if (before)
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(home);
+    // The variable chooses for tests over the setting.
     setenv("DRAVEL_EVALUATION", "none", 1);
     chooseEvaluationPath();
     EXPECT_EQ(evaluationPath(), EvaluationPath::machineCode);
