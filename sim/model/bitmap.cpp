@@ -46,11 +46,14 @@ Layout layoutOf(const unsigned char* file, const unsigned char* info) {
             le16(info + 14), le32(info + 16), le32(info + 32)};
 }
 
+uint64_t strideOf(int32_t width, unsigned bitCount) {
+    return ((uint64_t)(uint32_t)width * bitCount + 31) / 32 * 4;
+}
+
 // The colour count of a depth this loader reads, or -1.
 long colorCount(const Layout& l) {
-    if (l.bitCount == 24) return 0;
-    if (l.bitCount != 1 && l.bitCount != 4 && l.bitCount != 8) return -1;
-    return l.colorsUsed ? (long)l.colorsUsed : 1L << l.bitCount;
+    if (l.bitCount != 1 && l.bitCount != 4 && l.bitCount != 8 && l.bitCount != 24) return -1;
+    return (long)dibColorCount(l.bitCount, l.colorsUsed);
 }
 
 // Whether the table and the bits fit between the headers and the file's end.
@@ -60,7 +63,7 @@ bool fits(const Layout& l, long colors, off_t actualSize) {
         return false;
     if (colors > (1L << l.bitCount) || l.width <= 0 || l.height == 0 || l.height == INT32_MIN) return false;
     if (l.compression != 0) return true;
-    uint64_t stride = ((uint64_t)l.width * l.bitCount + 31) / 32 * 4;
+    uint64_t stride = strideOf(l.width, l.bitCount);
     uint64_t rows = (uint64_t)(l.height < 0 ? -(int64_t)l.height : l.height);
     return stride * rows <= l.fileSize - l.bitsOffset;
 }
@@ -121,4 +124,36 @@ void* loadBitmapFile(const char* name) {
     void* bitmap = readBitmap(fd);
     ::close(fd);
     return bitmap;
+}
+
+unsigned dibColorCount(unsigned bitCount, unsigned clrUsed) {
+    if (bitCount > 8) return 0;
+    return clrUsed ? clrUsed : 1u << bitCount;
+}
+
+bool packedDibLayout(void* dib, size_t size, DibLayout* out) {
+    if (!dib || size < INFO_HEADER) return false;
+    auto* h = static_cast<BITMAPINFOHEADER*>(dib);
+    unsigned bits = h->biBitCount;
+    bool depth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (h->biSize != INFO_HEADER || !depth || h->biWidth <= 0 || h->biHeight == 0 || h->biHeight == INT32_MIN)
+        return false;
+    unsigned colors = dibColorCount(bits, h->biClrUsed);
+    if (bits <= 8 && colors > (1u << bits)) return false;
+    uint64_t tableEnd = INFO_HEADER + 4 * (uint64_t)colors;
+    uint64_t stride = strideOf(h->biWidth, bits);
+    uint64_t rows = (uint64_t)(h->biHeight < 0 ? -(int64_t)h->biHeight : h->biHeight);
+    uint64_t end = h->biCompression == 0 ? tableEnd + stride * rows : tableEnd;
+    if (tableEnd > size || end > size || stride * rows > INT32_MAX) return false;
+    if (out) {
+        unsigned char* base = static_cast<unsigned char*>(dib);
+        *out = {h,
+                reinterpret_cast<RGBQUAD*>(base + INFO_HEADER),
+                colors,
+                base + tableEnd,
+                (int)h->biWidth,
+                (int)h->biHeight,
+                (size_t)stride};
+    }
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "sim/model/block_geometry.h"
 #include "sim/model/block_kinds.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_colors.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -67,14 +68,9 @@ bool paintStateBitmap(HDC dc, Node* node, const RECT& face) {
     const StateBitmap& slot = owner->bitmaps[owner->curState < owner->stateCount ? owner->curState : 0];
     if (!slot.bitmap) return false;
     if (GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) return true;
-    const auto* info = static_cast<const BITMAPINFO*>(slot.bitmap);
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    const unsigned entries = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0u);
-    const auto* bits = reinterpret_cast<const BYTE*>(info) + h.biSize + entries * sizeof(RGBQUAD);
-    StretchDIBits(dc, face.left, face.top, face.right - face.left, face.bottom - face.top, 0, 0,
-                  std::abs(int(h.biWidth)), std::abs(int(h.biHeight)), bits, info, DIB_RGB_COLORS,
-                  node->selected ? NOTSRCCOPY : SRCCOPY);
-    return true;
+    // A picture that does not fit its block is drawn as the face.
+    return drawDib(dc, face.left, face.top, face.right - face.left, face.bottom - face.top, slot.bitmap, 0, 0,
+                   node->selected, RGB(255, 255, 255));
 }
 
 bool keepsItsPictureOff(const Node* node) {

@@ -17,6 +17,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
 #include "sim/model/compounds.h"
+#include "sim/model/diagram_colors.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/node.h"
@@ -240,16 +241,13 @@ void drawLineOf(Node* node, void* dc) {
     if (node->nodeType == BK_LINE_DRAW) drawLineDrawBlock(static_cast<HDC>(dc), node);
 }
 
-// A packed DIB drawn at its own size; nothing when its header does not fit.
+// The paper drawn at its own size; nothing when it does not fit its block.
 void drawPaper(HDC dc) {
-    const auto* info = static_cast<const BITMAPINFO*>(paperBitmap);
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    const unsigned entries = h.biClrUsed ? h.biClrUsed : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0u);
-    const auto* bits = reinterpret_cast<const BYTE*>(info) + h.biSize + entries * sizeof(RGBQUAD);
+    DibLayout d;
+    if (!paperBitmap || !packedDibLayout(paperBitmap, gsize(paperBitmap), &d)) return;
     const int16_t* scroll = getCanvasScroll();
-    const int width = std::abs(int(h.biWidth)), height = std::abs(int(h.biHeight));
-    SetDIBitsToDevice(dc, -scroll[0], -scroll[3], DWORD(width), DWORD(height), 0, 0, 0, UINT(height), bits,
-                      info, DIB_RGB_COLORS);
+    drawDib(dc, -scroll[0], -scroll[3], d.width, std::abs(d.height), paperBitmap, 0, 0, false,
+            RGB(255, 255, 255));
 }
 
 bool showsLabels() {
@@ -362,11 +360,11 @@ void onScroll(HWND window, WPARAM wParam, bool horizontal) {
 COLORREF canvasColor(int code) {
     switch (code) {
     case COLOR_CODE_BACKGROUND:
-        return GetSysColor(COLOR_WINDOW);
+        return getDiagramColor(COLOR_WINDOW);
     case COLOR_CODE_TEXT:
-        return RGB(255, 0, 0);
+        return getDiagramColor(COLOR_WINDOWTEXT);
     case COLOR_CODE_WIRE:
-        return BLUE;
+        return getDiagramColor(COLOR_WINDOWFRAME);
     case COLOR_CODE_BLACK:
         return BLACK;
     default:

@@ -1,6 +1,5 @@
-// The colour settings of the diagram.
+// The Colors command. The colour table itself is the model's
+// (sim/model/diagram_colors.h).
 #pragma once
 
-void loadColorSettings(); // from the settings and the system colours
-void freeColorResources();
-void colorSettingsCommand(); // the colour setup dialog
+void colorSettingsCommand(); // the Color Selection dialog has no template yet: does nothing

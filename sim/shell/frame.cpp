@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "sim/engine/run_state.h"
 #include "sim/model/block_types.h"
+#include "sim/model/diagram_colors.h"
 #include "sim/model/diagram_file.h"
 #include "sim/model/events.h"
 #include "sim/model/messages.h"

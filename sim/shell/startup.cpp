@@ -23,6 +23,7 @@
 #include "sim/model/block_errors.h"
 #include "sim/model/block_types.h"
 #include "sim/model/connection_types.h"
+#include "sim/model/diagram_colors.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -274,7 +275,7 @@ int programExitStatus() {
 void shutDown() {
     stopClockTimer();
     deletePenTables();
-    freeColorResources();
+    freeGdiObjects();
     deleteDiagramFonts();
     deleteCanvasRegions();
     freeAddonDlls();
