@@ -385,6 +385,8 @@ TTeacherKitForm::TTeacherKitForm(TComponent* owner) : TForm(owner) {
     ErrorTab = page(this, SetupTabs, "ErrorTab", "Error Setup");
     ErrorGrid = grid(this, ErrorTab, "ErrorGrid", {"Error Condition", "URL", "Comment"});
     HistoryTab = page(this, SetupTabs, "HistoryTab", "History Setup");
+    for (TPageControl* tabs : {ApplicationTabs, SetupTabs})
+        tabs->OnChange = [this](TObject* sender) { ChangeTabs(sender); };
     EndLoading();
     TeacherKitForm = this;
     OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -503,6 +505,13 @@ void TTeacherKitForm::JumpToTab(int code) {
         SetupTabs->SetActivePage(ComponentTab);
     }
     Show();
+}
+
+void TTeacherKitForm::ChangeTabs(TObject* sender) {
+    auto* tabs = dynamic_cast<TPageControl*>(sender);
+    if (!tabs || !tabs->ActivePage() || tabs->ActivePage()->Caption() != "Guidance Setup") return;
+    ApplicationTabs->SetActivePage(ApplicationGuidanceTab);
+    SetupTabs->SetActivePage(SetupGuidanceTab);
 }
 
 void TTeacherKitForm::EnableButtons() {

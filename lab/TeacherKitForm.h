@@ -119,6 +119,8 @@ public:
     void MarkDefaults();
     void JumpToTab(int code);
     void EnableButtons();
+    // Either page control showed another page: a guidance page shows both.
+    void ChangeTabs(TObject* sender);
     void ChangeSimVariables(TObject* engine);
     void TreeViewClick(TObject* sender);
     void TreeViewKeyUp(TObject* sender, int& key, TShiftState shift);

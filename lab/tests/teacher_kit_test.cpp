@@ -13,6 +13,8 @@
 #include "platform/forms/FormsTest.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MenuItem.h"
+#include "platform/forms/PageControl.h"
+#include "platform/forms/TabSheet.h"
 #include "platform/forms/TreeNode.h"
 #include "platform/forms/TreeView.h"
 
@@ -247,6 +249,38 @@ TEST_F(TeacherKitTest, TheEmailSettingsAndTheAddressBookLiveInTheApplicationIni)
                              "Address1=b@x", "Address2=c@x"})
         EXPECT_NE(written.find(line), std::string::npos) << line << " in " << written;
     EXPECT_EQ(written.find("never"), std::string::npos);
+}
+
+TEST_F(TeacherKitTest, TheTabCodesShowTheirPagesAndAGuidancePageShowsBoth) {
+    open();
+    TTeacherKitForm* kit = TeacherKitForm;
+    struct Case {
+        int code;
+        TTabSheet* application;
+        TTabSheet* setup;
+    } cases[] = {
+        {0, kit->ApplicationGuidanceTab, kit->SetupGuidanceTab},
+        {1, kit->EmailTab, kit->SetupGuidanceTab},
+        {2, kit->EmailTab, kit->ComponentTab},
+        {3, kit->EmailTab, kit->SimulationTab},
+        {4, kit->EmailTab, kit->ErrorTab},
+        {5, kit->EmailTab, kit->ParameterTab},
+        {6, kit->EmailTab, kit->HistoryTab},
+        {9, kit->ApplicationGuidanceTab, kit->ComponentTab},
+    };
+    for (const Case& c : cases) {
+        kit->JumpToTab(c.code);
+        EXPECT_EQ(kit->ApplicationTabs->ActivePage(), c.application) << c.code;
+        EXPECT_EQ(kit->SetupTabs->ActivePage(), c.setup) << c.code;
+        EXPECT_TRUE(kit->Visible());
+    }
+    EXPECT_EQ(kit->Caption(), "Teacher Kit");
+    kit->ApplicationTabs->SetActivePage(kit->ApplicationGuidanceTab);
+    kit->ChangeTabs(kit->ApplicationTabs);
+    EXPECT_EQ(kit->SetupTabs->ActivePage(), kit->SetupGuidanceTab);
+    kit->SetupTabs->SetActivePage(kit->ErrorTab);
+    kit->ChangeTabs(kit->SetupTabs);
+    EXPECT_EQ(kit->SetupTabs->ActivePage(), kit->ErrorTab);
 }
 
 } // namespace
