@@ -70,13 +70,6 @@ Node* unknownAt(int i) {
     return static_cast<Node*>(parameterUnknownList.items[i - 1]);
 }
 
-// "Upper Bound" and "Lower Bound", the second and third working parameters.
-double clampToBounds(Node* node, double v) {
-    double upper = node->param[1], lower = node->param[2];
-    if (!(lower < upper)) return v;
-    return v > upper ? upper : v < lower ? lower : v;
-}
-
 void regrow(int n) {
     unknownCount = n;
     for (std::vector<double>* v : {&pt, &ptt, &xit, &g, &h, &xi, &pcom, &xicom, &trial, &gradient})
@@ -442,10 +435,15 @@ void firstRun() {
     simSettings.resumingCheckpoint = 0;
 }
 
-// The const block feeding only this unknown's input, or null.
+// The const block feeding only this unknown's input, or null. The wire may
+// pass into compounds, through pass-throughs that feed nothing else.
 Node* startingConst(Node* unknown) {
     Wart* input = getInputWart(unknown, 1);
     Wart* output = input ? input->source : nullptr;
+    for (int step = 0; output && output->isIndirectConnect; step++) {
+        if (step >= WALK_STEP_LIMIT || output->fedInputs.curSize != 1) return nullptr;
+        output = output->source;
+    }
     Node* source = output ? output->owner : nullptr;
     if (!source || source->nodeType != BK_CONST || output->fedInputs.curSize != 1) return nullptr;
     if (std::strcmp(getNodeTypeNameStr(source), "const") != 0 || source->value.type != T_DOUBLE)
@@ -496,6 +494,13 @@ bool runMethod(std::vector<double>& p, int n) {
 
 } // namespace
 
+// "Upper Bound" and "Lower Bound", the second and third working parameters.
+double clampToBounds(Node* node, double v) {
+    double upper = node->param[1], lower = node->param[2];
+    if (!(lower < upper)) return v;
+    return v > upper ? upper : v < lower ? lower : v;
+}
+
 void setParameterUnknowns(const double* p) {
     int n = std::min(unknownCount, int(parameterUnknownList.curSize));
     for (int i = 1; i <= n; i++)
@@ -512,27 +517,27 @@ double getTotalCost() {
     return total;
 }
 
+// The outside library's runs come here too, so a cost that is no number
+// halts its optimization as it halts ours.
 int runSimulationForOptimizer() {
     if (!optimizerSettings.performOptimization) return 0;
     buildExecutionOrder(true);
     runSimulation(simSettings.rangeStart);
     optimizerSettings.optimizerRunCount++;
     setRunCount(optimizerSettings.optimizerRunCount);
+    lastCost = getTotalCost();
+    if (!simStopCode && !halted && !std::isfinite(lastCost)) {
+        halted = true;
+        winMsg("Optimizer run %d gives the cost %g: the optimization stops",
+               optimizerSettings.optimizerRunCount, lastCost);
+    }
     return simStopCode;
 }
 
 double optimizerCost(double* p) {
     if (halted) return lastCost;
     setParameterUnknowns(p);
-    int stopCode = runSimulationForOptimizer();
-    lastCost = getTotalCost();
-    if (stopCode) {
-        halted = true;
-    } else if (!std::isfinite(lastCost)) {
-        halted = true;
-        winMsg("Optimizer run %d gives the cost %g: the optimization stops",
-               optimizerSettings.optimizerRunCount, lastCost);
-    }
+    if (runSimulationForOptimizer()) halted = true;
     return lastCost;
 }
 
@@ -554,20 +559,20 @@ void numericGradient(double* p, double* grad) {
     }
 }
 
-bool runOptimization() {
+bool runOptimization(bool firstRunOnly) {
     MatOriginScope origin(0);
     optimizerSettings.performOptimization = 1;
     optimizerSettings.optimizerRunCount = 0;
     halted = false;
     // A missing or broken library runs nothing.
     OptimizeFunc external = nullptr;
-    if (optimizerSettings.method == OPT_USER && !(external = optimizeEntry())) return false;
+    if (!firstRunOnly && optimizerSettings.method == OPT_USER && !(external = optimizeEntry())) return false;
     firstRun();
     bool stopped = simStopCode != 0;
     simSettings.currentTime = simSettings.rangeStart;
     setRunCount(1.0);
     simStopCode = 0;
-    if (stopped) return true;
+    if (stopped || firstRunOnly) return true;
     int n = int(parameterUnknownList.curSize);
     if (n == 0 || costList.curSize == 0) {
         winMsg("Need at least 1 parameterUnknown and a cost block");

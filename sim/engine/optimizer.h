@@ -7,6 +7,8 @@
 // implicit solver's Newton-Raphson step (663).
 #pragma once
 
+struct Node;
+
 // The method codes of OptimizerSettings::method.
 enum OptimizerMethod {
     OPT_NEWTON = 663,
@@ -20,12 +22,16 @@ enum OptimizerMethod {
 // EVT_SIM_END (sim/userblock.h).
 constexpr int EVT_OPTIMIZER_SETUP = 3028; // the library shows its own settings
 
-bool runOptimization(); // Go in optimize mode; false when no method could start
+// Go in optimize mode; false when no method could start. firstRunOnly ends
+// it after the first run, as a run that only exits afterwards wants.
+bool runOptimization(bool firstRunOnly = false);
 
 // The pieces the methods are made of; p and grad are 1-based (element 0 unused).
 double optimizerCost(double* p);            // sets the unknowns, one run, the total cost
 void setParameterUnknowns(const double* p); // each value clamped into its unknown's bounds
-double getTotalCost();                      // sum of |input 1| of the cost blocks; 0.0 when one is unreadable
+// v clamped into the unknown's bounds; unclamped when its lower bound is not below its upper.
+double clampToBounds(Node* unknown, double v);
+double getTotalCost();           // sum of |input 1| of the cost blocks; 0.0 when one is unreadable
 int runSimulationForOptimizer(); // one run from the range start: its stop code; 0 when not optimizing
 void numericGradient(double* p, double* grad);
 

@@ -9,6 +9,7 @@
 #include "sim/engine/arith_blocks.h"
 #include "sim/engine/block_library.h"
 #include "sim/engine/implicit_solvers.h"
+#include "sim/engine/optimizer.h"
 #include "sim/engine/run_commands.h"
 #include "sim/engine/run_hooks.h"
 #include "sim/engine/signals.h"
@@ -189,7 +190,9 @@ int parameterUnknownBlockFunc(Node* node) {
     if (!simSettings.firstPass) return 0;
     if (optimizeMode) {
         reloadWorkingParams(node);
-        if (optimizerSettings.optimizerRunCount == 0) setBlockOutput(node, inputValue(node, 1));
+        // The run before the search already keeps to the bounds.
+        if (optimizerSettings.optimizerRunCount == 0)
+            setBlockOutput(node, clampToBounds(node, inputValue(node, 1)));
     } else if (getNodeOutputDouble(node) == 0) {
         setBlockOutput(node, inputValue(node, 1));
     }

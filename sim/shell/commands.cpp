@@ -234,8 +234,8 @@ void goCommand(void (*run)()) {
 // Go with Perform Optimization on. With -o and -re the program leaves once
 // the optimization is over, on every way out; an optimization that could not
 // start (no unknown or cost block, no library, an Abort) leaves with the
-// status of a failure. Without -o, goCommand has posted the exit after the
-// first run.
+// status of a failure. With -re alone (the diagram asked to optimize) only
+// the first run is made, and goCommand posts the exit after it.
 static void goOptimizing() {
     struct ExitAfterOptimizing {
         bool started = false;
@@ -246,7 +246,7 @@ static void goOptimizing() {
                 PostMessage(frameWindow, WM_COMMAND, CMD_EXIT, 0);
         }
     } exit;
-    exit.started = runOptimization();
+    exit.started = runOptimization((startupFlags & STARTUP_EXIT) && !(startupFlags & STARTUP_OPTIMIZE));
 }
 
 void displayModeCommand() {

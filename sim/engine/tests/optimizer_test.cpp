@@ -351,6 +351,85 @@ TEST_F(Optimize, ACostThatIsNoNumberStopsTheMethodNamingTheRun) {
     }
 }
 
+// The outside library's runs are watched too: a cost that is no number
+// stops it with the message, and its unknown's start is left as it was.
+TEST_F(Optimize, ACostThatIsNoNumberStopsTheLibraryNamingTheRun) {
+    Node* x = unknownFrom(1);
+    Node* start = getInputWart(x, 1)->source->owner;
+    costOf(square(sum(x, makeConst(-3))));
+    costOf(product(x, makeConst(NAN)));
+    optimizerSettings.method = OPT_USER;
+    EXPECT_TRUE(runOptimization());
+    EXPECT_EQ(optimizerSettings.optimizerRunCount, 1);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Optimizer run 1 gives the cost nan: the optimization stops"});
+    EXPECT_EQ(getAuxParam(start, 1), 1.0);
+}
+
+// The run before the search already sees a start outside the bounds
+// clamped into them, under every method.
+TEST_F(Optimize, TheFirstRunKeepsToTheBounds) {
+    for (int method : allMethods) {
+        SCOPED_TRACE(method);
+        clearDiagram();
+        watched.clear();
+        pointOfRun.clear();
+        Unknowns u = makeBowl(-4, 0.5, 2.0, 0.0);
+        optimizerSettings.method = method;
+        optimizerSettings.errorTolerance = 1e-7;
+        queueMessageBoxAnswers(std::vector<int>(4, IDIGNORE));
+        runOptimization();
+        ASSERT_FALSE(pointOfRun.empty());
+        EXPECT_EQ(pointOfRun.begin()->second[0], 0.0);
+        EXPECT_NEAR(outputOf(u.x), 2.0, 1e-4);
+        clearMessageBoxLog();
+    }
+}
+
+// A first run alone (a run that only exits afterwards) makes no search, says
+// nothing and keeps the starting consts.
+TEST_F(Optimize, AFirstRunOnlyMakesOneRun) {
+    Unknowns u = makeBowl();
+    Node* start = getInputWart(u.x, 1)->source->owner;
+    diagramChanged = false;
+    EXPECT_TRUE(runOptimization(true));
+    EXPECT_EQ(pointOfRun.size(), 1u);
+    EXPECT_EQ(optimizerSettings.optimizerRunCount, 0);
+    EXPECT_EQ(getAuxParam(start, 1), 0.5);
+    EXPECT_FALSE(diagramChanged);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+}
+
+// The optimum of an unknown inside a compound goes into the const outside
+// that feeds it through the compound's input, when nothing else is fed on
+// the way; a second consumer of the compound's input keeps the const.
+TEST_F(Optimize, TheOptimumReachesAConstOutsideTheCompound) {
+    char pattern[] = "/tmp/dravel-compound-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        clearDiagram();
+        std::ofstream(dir + "/c.dxm") << "; Dravel Block Diagram Format (DBDF)\nPV=2.000\nPE=0.1\nPP=0.1\n"
+                                         "N.1=\"const\"(0.5)@10x20\nN.2=\"Compound\"@100x20#1,0<C>\n"
+                                         "N.3=\"parameterUnknown\"(0,1e+30,-1e+30)@10x10<M>\n"
+                                         "N.4=\"const\"(-3)@10x60<M>\nN.5=\"summingJunction\"@60x10<M>\n"
+                                         "N.6=\"*\"@110x10<M>\nN.7=\"cost\"@160x10<M>\n"
+                                         "N.8=\"display\"@160x60<M>\nG.2=3,4,5,6,7,8,\n"
+                                         "I.2.i1=1.o1\nI.3.i1=2.i1\nI.5.i1=3.o1\nI.5.i2=4.o1\n"
+                                         "I.6.i1=5.o1\nI.6.i2=5.o1\nI.7.i1=6.o1\n"
+                                      << (shared ? "I.8.i1=2.i1\n" : "");
+        ASSERT_EQ(readDiagramFile((dir + "/c.dxm").c_str(), READ_FULL, nullptr, nullptr), 1);
+        optimizerSettings = {1e-10, 200, OPT_POWELL, 1, 0};
+        EXPECT_TRUE(runOptimization());
+        EXPECT_NEAR(getNodeOutputDouble(getNodeFromID(3)), 3.0, 1e-4);
+        if (shared)
+            EXPECT_EQ(getAuxParam(getNodeFromID(1), 1), 0.5);
+        else
+            EXPECT_EQ(getAuxParam(getNodeFromID(1), 1), getNodeOutputDouble(getNodeFromID(3)));
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
 // The conjugate-gradient method's first runs: the start, then a step of a
 // thousandth below and above it (0.001 at 0).
 TEST_F(Optimize, TheGradientStepsAThousandthOfTheValue) {

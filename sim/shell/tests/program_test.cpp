@@ -276,6 +276,22 @@ TEST_F(ProgramTest, OptimizesHeadlessAndExits) {
     }
 }
 
+// -re without -o runs a diagram saved with Perform Optimization on once,
+// as any -re run, and leaves: no search, no save, the file as it was.
+TEST_F(ProgramTest, RunAndExitWithoutOptimizeMakesTheFirstRunOnly) {
+    fs::path out = dir / "once.dat";
+    std::string text = bowlDiagram("664", out);
+    text.replace(text.find(",664,0\n"), 7, ",664,1\n");
+    std::ofstream(dir / "bowl.dxm") << text;
+    std::string err = (dir / "stderr").string();
+    int status = run("env -u DISPLAY XDG_CONFIG_HOME=" + dir.string() + " timeout 60 " + PROGRAM + " -re '" +
+                     (dir / "bowl.dxm").string() + "' 2>" + err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(err), "");
+    EXPECT_EQ(lastExported(out), 0.5);
+    EXPECT_EQ(readFile(dir / "bowl.dxm"), text);
+}
+
 // The external method with dopt32 missing, not a library, or without its
 // Optimize entry: the library's message, no run made, and a failure status.
 // The program is copied into a directory of its own, whose dopt32 the test
