@@ -35,6 +35,9 @@ HBRUSH canvasBrush = nullptr;
 COLORREF canvasBrushColor = 0;
 HBRUSH plotBrush = nullptr;
 HDC memoryDC = nullptr;
+// Canvas brushes replaced while no canvas window could be told: a class
+// may still hold them, so they live until freeGdiObjects.
+std::vector<HBRUSH> retiredBrushes;
 
 ColorSetting* rowOf(int systemIndex) {
     for (ColorSetting& row : colorSettings)
@@ -83,8 +86,13 @@ void installCanvasBrush(COLORREF colour) {
     canvasBrush = CreateSolidBrush(colour);
     canvasBrushColor = colour;
     HWND canvas = modelHost().wireCanvas ? modelHost().wireCanvas() : nullptr;
-    if (canvas) SetClassLongPtr(canvas, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(canvasBrush));
-    if (old) DeleteObject(old);
+    if (canvas) {
+        SetClassLongPtr(canvas, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(canvasBrush));
+        InvalidateRect(canvas, nullptr, TRUE);
+        if (old) DeleteObject(old);
+    } else if (old) {
+        retiredBrushes.push_back(old);
+    }
 }
 
 void apply(ColorSetting& row) {
@@ -153,6 +161,9 @@ void freeGdiObjects() {
     if (canvasBrush) DeleteObject(canvasBrush);
     if (plotBrush) DeleteObject(plotBrush);
     if (memoryDC) DeleteDC(memoryDC);
+    for (HBRUSH b : retiredBrushes)
+        DeleteObject(b);
+    retiredBrushes.clear();
     canvasBrush = plotBrush = nullptr;
     memoryDC = nullptr;
 }

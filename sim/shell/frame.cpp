@@ -62,11 +62,12 @@ struct ClassRow {
 };
 
 constexpr int CLASS_WINDOW_BACKGROUND = -1;
+constexpr int CLASS_CANVAS_BACKGROUND = -2; // the diagram's window background colour
 
 const ClassRow CLASSES[] = {
     {"Dravel", CS_BYTEALIGNWINDOW, FrameProc, IDC_ARROW, CLASS_WINDOW_BACKGROUND, true, "Dravel2.0", 0},
     {"DravelClient", CS_BYTEALIGNWINDOW | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ClientProc, IDC_ARROW,
-     CLASS_WINDOW_BACKGROUND, false, nullptr, 0},
+     CLASS_CANVAS_BACKGROUND, false, nullptr, 0},
     {"DravelStatus", CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW, StatusProc, IDC_ARROW, LTGRAY_BRUSH, false,
      nullptr, 0},
     {"DravelTools", CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW, ToolbarProc, IDC_ARROW, LTGRAY_BRUSH, false,
@@ -198,9 +199,10 @@ bool registerWindowClasses(HINSTANCE instance) {
         wc.hInstance = instance;
         wc.hIcon = row.icon ? LoadIcon(instance, "Dravel") : nullptr;
         wc.hCursor = LoadCursor(nullptr, row.cursor);
-        wc.hbrBackground = row.background == CLASS_WINDOW_BACKGROUND
-                               ? reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1))
-                               : static_cast<HBRUSH>(GetStockObject(row.background));
+        wc.hbrBackground =
+            row.background == CLASS_WINDOW_BACKGROUND ? reinterpret_cast<HBRUSH>(uintptr_t(COLOR_WINDOW + 1))
+            : row.background == CLASS_CANVAS_BACKGROUND ? getCanvasBrush()
+                                                        : static_cast<HBRUSH>(GetStockObject(row.background));
         wc.lpszMenuName = row.menu;
         wc.lpszClassName = row.name;
         if (!RegisterClass(&wc)) return false;
