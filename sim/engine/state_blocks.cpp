@@ -24,6 +24,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/block_faces.h"
 #include "sim/model/block_kinds.h"
+#include "sim/model/diagram_font.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
 #include "sim/model/node.h"
@@ -290,11 +291,7 @@ void resetStateBlockForContinue(Node* node) {
 // "e" raised to "-sTd", a character width from the left.
 static void paintTimeDelay(Node*, const BlockFace& f) {
     drawFaceRectangle(f);
-    SIZE e{};
-    GetTextExtentPoint32(f.dc, "e", 1, &e);
-    const int top = (f.height - f.lineHeight) / 2;
-    TextOut(f.dc, f.charWidth, top, "e", 1);
-    TextOut(f.dc, f.charWidth + e.cx, top - f.lineHeight / 3, "-sTd", 4);
+    drawTextSuperscript(f.dc, f.charWidth, (f.height - f.lineHeight) / 2, "e", "-sTd", 0);
 }
 
 void registerStateBlocks() {

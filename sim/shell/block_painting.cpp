@@ -15,6 +15,7 @@
 #include "sim/model/block_kinds.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_colors.h"
+#include "sim/model/diagram_font.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/names.h"
 #include "sim/model/node.h"
@@ -277,7 +278,10 @@ void drawNodeLabel(HDC dc, Node* node, bool erase) {
         SetTextColor(dc, erase ? canvasColor(COLOR_CODE_BACKGROUND) : canvasColor(COLOR_CODE_TEXT));
     COLORREF oldBack = SetBkColor(dc, canvasColor(COLOR_CODE_BACKGROUND));
     int oldMode = SetBkMode(dc, erase ? OPAQUE : TRANSPARENT);
+    HGDIOBJ oldFont =
+        GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY ? SelectObject(dc, getDiagramFont(dc)) : nullptr;
     TextOut(dc, p.x, p.y, text.c_str(), int(text.size()));
+    if (oldFont) SelectObject(dc, oldFont);
     SetBkMode(dc, oldMode);
     SetBkColor(dc, oldBack);
     SetTextColor(dc, oldText);
@@ -375,6 +379,7 @@ void paintNode(HDC dc, Node* node) {
         return;
     const bool printing = isPrinting(dc);
     if (node->nodeType != BK_COMMENT) SetTextColor(dc, canvasColor(COLOR_CODE_TEXT));
+    if (!printing) SelectObject(dc, getDiagramFont(dc));
     if (node->nodeType == BK_ANIMATE && !displayMode())
         if (auto* rec = static_cast<AnimateRecord*>(node->aux)) {
             rec->originX = node->rect.left;

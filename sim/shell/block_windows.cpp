@@ -16,6 +16,7 @@
 #include "sim/model/block_geometry.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_file.h"
+#include "sim/model/diagram_font.h"
 #include "sim/model/diagram_state.h"
 #include "sim/model/heap.h"
 #include "sim/model/messages.h"
@@ -141,6 +142,7 @@ HWND makeComment(HWND frame, Node* node, const RECT& place) {
                      place.right - place.left, place.bottom - place.top, frame, nullptr, nullptr, nullptr);
     if (!edit) return nullptr;
     SendMessage(edit, EM_LIMITTEXT, COMMENT_TEXT_LIMIT, 0);
+    SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(getDiagramFont(getDiagramDC())), FALSE);
     SetWindowLongPtr(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
     editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NodeProc)));
