@@ -1,5 +1,8 @@
 #include "platform/forms/StringGrid.h"
 
+#include "platform/dialogs.h"
+#include "platform/forms/InplaceEdit.h"
+
 #include <algorithm>
 
 const TClassInfo& TStringGrid::StaticClassInfo() {
@@ -25,12 +28,19 @@ TStringGrid::TStringGrid(TComponent* owner) : TCustomControl(owner) {
     Resize();
 }
 
+TStringGrid::~TStringGrid() {
+    // The edit goes first, while the grid it reports to is whole.
+    EditorMode_ = false;
+    delete Editor_;
+}
+
 void TStringGrid::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
     params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TStringGrid::Resize() {
+    if (EditorMode_ && (Col_ >= ColCount_ || Row_ >= RowCount_)) HideEditor(false);
     ColWidths_.resize(size_t(ColCount_), DefaultColWidth_);
     Cells_.resize(size_t(RowCount_));
     for (auto& row : Cells_)
@@ -113,8 +123,43 @@ bool TStringGrid::CellAt(int x, int y, int* col, int* row) const {
     return false;
 }
 
+void TStringGrid::SetOptions(TGridOptions options) {
+    Options_ = options;
+    if (!(options & goEditing)) HideEditor(true);
+    Invalidate();
+}
+
+void TStringGrid::ShowEditor() {
+    if (!(Options_ & goEditing) || EditorMode_ || Col_ < FixedCols_ || Row_ < FixedRows_) return;
+    if (!Editor_) {
+        Editor_ = new TInplaceEdit(this);
+        Editor_->SetParent(this);
+    }
+    TRect cell = CellRect(Col_, Row_);
+    Editor_->SetBounds(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    Editor_->SetText(Cells(Col_, Row_));
+    EditorMode_ = true;
+    Editor_->Show();
+    Editor_->SetFocus();
+    Editor_->SelectAll();
+}
+
+void TStringGrid::HideEditor(bool keep) {
+    if (!EditorMode_) return;
+    EditorMode_ = false; // first: hiding takes the focus away, which asks again
+    std::string text = Editor_->Text();
+    bool focused = Editor_->Focused();
+    Editor_->Hide();
+    if (focused && CanFocus()) SetFocus();
+    if (!keep || text == Cells(Col_, Row_)) return;
+    SetCells(Col_, Row_, text);
+    if (OnSetEditText) OnSetEditText(this, Col_, Row_, text);
+}
+
 void TStringGrid::Select(int col, int row) {
     if (col < FixedCols_ || row < FixedRows_ || col >= ColCount_ || row >= RowCount_) return;
+    if (col == Col_ && row == Row_) return;
+    HideEditor(true);
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, col, row, can);
     if (!can) return;
@@ -125,21 +170,62 @@ void TStringGrid::Select(int col, int row) {
 void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     int col = 0, row = 0;
-    if (button == TMouseButton::mbLeft && CellAt(x, y, &col, &row)) Select(col, row);
+    if (button != TMouseButton::mbLeft || !CellAt(x, y, &col, &row)) return;
+    if (col == Col_ && row == Row_)
+        ShowEditor(); // a second press on the selected cell edits it
+    else
+        Select(col, row);
 }
 
-void TStringGrid::KeyPress(char& key) {
-    TCustomControl::KeyPress(key);
-    if (!key || !Editing_) return;
-    std::string text = Cells(Col_, Row_);
-    if (key == '\b') {
-        if (!text.empty()) text.pop_back();
-    } else if (static_cast<unsigned char>(key) >= ' ') {
-        text += key;
-    } else {
+void TStringGrid::KeyDown(int& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    int col = Col_, row = Row_;
+    switch (key) {
+    case VK_F2:
+    case VK_RETURN:
+        ShowEditor();
+        key = 0;
+        return;
+    case VK_UP:
+        row--;
+        break;
+    case VK_DOWN:
+        row++;
+        break;
+    case VK_LEFT:
+        col--;
+        break;
+    case VK_RIGHT:
+        col++;
+        break;
+    case VK_HOME:
+        col = FixedCols_;
+        if (shift & ssCtrl) row = FixedRows_;
+        break;
+    case VK_END:
+        col = ColCount_ - 1;
+        if (shift & ssCtrl) row = RowCount_ - 1;
+        break;
+    default:
         return;
     }
-    SetCells(Col_, Row_, text);
+    Select(col, row);
+    key = 0;
+}
+
+// A typed character starts editing the cell with that character.
+void TStringGrid::KeyPress(char& key) {
+    TCustomControl::KeyPress(key);
+    if (!key || !(Options_ & goEditing) || static_cast<unsigned char>(key) < ' ') return;
+    if (EditorMode_) { // typed ahead of the focus: the edit's
+        SendMessage(Editor_->Handle(), WM_CHAR, WPARAM(static_cast<unsigned char>(key)), 0);
+        key = 0;
+        return;
+    }
+    ShowEditor();
+    if (!EditorMode_) return;
+    Editor_->SetText(std::string(1, key));
+    SendMessage(Editor_->Handle(), EM_SETSEL, 1, 1);
     key = 0;
 }
 
@@ -152,7 +238,7 @@ void TStringGrid::Paint() {
             TRect cell = CellRect(c, r);
             if (cell.left > client.right || cell.top > client.bottom) continue;
             bool fixed = c < FixedCols_ || r < FixedRows_;
-            bool selected = c == Col_ && r == Row_;
+            bool selected = r == Row_ && (c == Col_ || (Options_ & goRowSelect));
             Canvas_.Brush().SetStyle(TBrushStyle::bsSolid);
             Canvas_.Brush().SetColor(fixed ? clBtnFace : selected ? clHighlight : Color_);
             Canvas_.FillRect(cell);

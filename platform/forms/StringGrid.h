@@ -1,6 +1,10 @@
 // TStringGrid: a table of texts with fixed rows and columns in the button
-// face colour. A press on a cell selects it (OnSelectCell may refuse);
-// with Editing on, typed characters go into the selected cell.
+// face colour. A press on a cell, or the arrow keys, Home and End, select
+// it (OnSelectCell may refuse); goRowSelect shows the selected cell's whole
+// row selected. With goEditing a cell is edited in place: F2, Enter, a
+// press on the selected cell or a typed character (which starts the new
+// text) lays an edit over the cell; Enter or leaving the edit keeps its
+// text in the cell (OnSetEditText), Escape leaves the cell as it was.
 #pragma once
 
 #include "platform/forms/CustomControl.h"
@@ -10,11 +14,18 @@
 #include <vector>
 
 using TSelectCellEvent = std::function<void(TObject* sender, int col, int row, bool& canSelect)>;
+using TSetEditEvent = std::function<void(TObject* sender, int col, int row, const std::string& value)>;
+
+enum TGridOption : unsigned { goEditing = 1, goRowSelect = 2 };
+using TGridOptions = unsigned;
+
+class TInplaceEdit;
 
 class TStringGrid : public TCustomControl {
 public:
     FORMS_CLASS
     explicit TStringGrid(TComponent* owner);
+    ~TStringGrid() override;
 
     int ColCount() const { return ColCount_; }
     void SetColCount(int count);
@@ -35,13 +46,21 @@ public:
     int Col() const { return Col_; }
     int Row() const { return Row_; }
     void Select(int col, int row);
-    bool Editing() const { return Editing_; }
-    void SetEditing(bool editing) { Editing_ = editing; }
+    TGridOptions Options() const { return Options_; }
+    void SetOptions(TGridOptions options);
+    // The in-place edit: shown over the selected cell, hidden keeping its
+    // text in the cell or not; EditorMode says whether it is shown.
+    bool EditorMode() const { return EditorMode_; }
+    void ShowEditor();
+    void HideEditor(bool keep);
+    TInplaceEdit* InplaceEditor() const { return Editor_; } // null until first shown
     bool CellAt(int x, int y, int* col, int* row) const;
     TRect CellRect(int col, int row) const;
 
     TSelectCellEvent OnSelectCell;
+    TSetEditEvent OnSetEditText;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(int& key, TShiftState shift) override;
     void KeyPress(char& key) override;
 
 protected:
@@ -55,5 +74,7 @@ private:
     std::vector<int> ColWidths_;
     std::vector<std::vector<std::string>> Cells_; // [row][col]
     int Col_ = 1, Row_ = 1;
-    bool Editing_ = false;
+    TGridOptions Options_ = 0;
+    TInplaceEdit* Editor_ = nullptr; // owned as a component
+    bool EditorMode_ = false;
 };
