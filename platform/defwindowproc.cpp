@@ -131,6 +131,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
         requestNonClientPaint(window, wParam != 0);
         return TRUE;
+    case WM_NCPAINT:
+        paintNonClient(window, GetActiveWindow() == window);
+        return 0;
     case WM_CANCELMODE:
         if (GetCapture() == window) ReleaseCapture();
         return 0;

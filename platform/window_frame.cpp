@@ -199,6 +199,14 @@ void paintNonClient(HWND w, bool active) {
     if (hasCaption(w)) paintCaption(dc, w, active);
     paintMenuBar(w, dc);
     int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    if (w->exStyle & WS_EX_CLIENTEDGE) {
+        // A sunken edge two pixels wide around the client area and its bars.
+        RECT sunken{client.left - 2, client.top - 2, client.right + 2 + ((w->style & WS_VSCROLL) ? cx : 0),
+                    client.bottom + 2 + ((w->style & WS_HSCROLL) ? cy : 0)};
+        edge(dc, sunken, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        InflateRect(&sunken, -1, -1);
+        edge(dc, sunken, COLOR_WINDOWFRAME, COLOR_BTNFACE);
+    }
     if (w->style & WS_VSCROLL)
         paintScrollBar(dc, w, SB_VERT, {client.right, client.top, client.right + cx, client.bottom}, true);
     if (w->style & WS_HSCROLL)

@@ -126,6 +126,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (!IsWindowed()) Invalidate();
     if (Align_ != TAlign::alNone) RequestAlign();
     if (resized) Resize();
+    if (Parent_) Parent_->ControlChanged(this);
 }
 
 int TControl::ClientWidth() const {
@@ -179,6 +180,7 @@ void TControl::SetVisible(bool visible) {
     VisibleChanged();
     if (!IsWindowed()) Invalidate();
     if (Align_ != TAlign::alNone) RequestAlign();
+    if (Parent_) Parent_->ControlChanged(this);
 }
 
 void TControl::VisibleChanged() {}

@@ -18,9 +18,12 @@ TScrollBox::TScrollBox(TComponent* owner) : TCustomControl(owner) {
 
 void TScrollBox::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
-    HasBar_ = ContentHeight() - Position_ > Height_ - (BorderStyle_ == TFormBorderStyle::bsSingle ? 4 : 0);
     if (BorderStyle_ == TFormBorderStyle::bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
-    if (HasBar_) params.Style |= WS_VSCROLL;
+}
+
+void TScrollBox::CreateWnd() {
+    TCustomControl::CreateWnd();
+    UpdateScrollBar();
 }
 
 void TScrollBox::SetBorderStyle(TFormBorderStyle style) {
@@ -36,17 +39,35 @@ int TScrollBox::ContentHeight() const {
     return bottom + Position_;
 }
 
+int TScrollBox::ClientHeightNow() const {
+    RECT r{0, 0, 0, Height_ - (BorderStyle_ == TFormBorderStyle::bsSingle ? 4 : 0)};
+    if (Handle_) GetClientRect(Handle_, &r);
+    return int(r.bottom - r.top);
+}
+
+// The bar's range is the contents' height and its page the client height:
+// the platform shows the bar while there is something to scroll.
 void TScrollBox::UpdateScrollBar() {
     if (!Handle_) return;
-    bool need = ContentHeight() - Position_ > Height_ - (BorderStyle_ == TFormBorderStyle::bsSingle ? 4 : 0);
-    if (need != HasBar_) {
-        HasBar_ = need;
-        RecreateWnd();
-    }
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    info.nMax = std::max(0, ContentHeight() - 1);
+    info.nPage = UINT(std::max(0, ClientHeightNow()));
+    info.nPos = Position_;
+    SetScrollInfo(Handle_, SB_VERT, &info, TRUE);
+    // Shown or hidden, the bar changes the client height: the position may have to follow.
+    SetVertScrollPosition(Position_);
 }
 
 void TScrollBox::ControlInserted(TControl*) {
     UpdateScrollBar();
+}
+
+void TScrollBox::ControlRemoved(TControl*) {
+    UpdateScrollBar();
+}
+
+void TScrollBox::ControlChanged(TControl*) {
+    if (!Scrolling_) UpdateScrollBar();
 }
 
 void TScrollBox::BoundsChanged() {
@@ -55,40 +76,60 @@ void TScrollBox::BoundsChanged() {
 }
 
 void TScrollBox::SetVertScrollPosition(int position) {
-    RECT r{0, 0, 0, Height_};
-    if (Handle_) GetClientRect(Handle_, &r);
-    int most = std::max(0, ContentHeight() - int(r.bottom - r.top));
+    int most = std::max(0, ContentHeight() - ClientHeightNow());
     position = std::clamp(position, 0, most);
     int delta = Position_ - position;
+    if (Handle_ && GetScrollPos(Handle_, SB_VERT) != position) SetScrollPos(Handle_, SB_VERT, position, TRUE);
     if (delta == 0) return;
     Position_ = position;
     DisableAlign();
+    Scrolling_ = true;
     for (int i = 0; i < ControlCount(); i++) {
         TControl* c = Controls(i);
         c->SetBounds(c->Left(), c->Top() + delta, c->Width(), c->Height());
     }
+    Scrolling_ = false;
     EnableAlign();
     Invalidate();
 }
 
 void TScrollBox::ScrollInView(TControl* control) {
-    RECT r{0, 0, 0, Height_};
-    if (Handle_) GetClientRect(Handle_, &r);
+    int height = ClientHeightNow();
     if (control->Top() < 0)
         SetVertScrollPosition(Position_ + control->Top());
-    else if (control->Top() + control->Height() > r.bottom)
-        SetVertScrollPosition(Position_ + control->Top() + control->Height() - int(r.bottom));
+    else if (control->Top() + control->Height() > height)
+        SetVertScrollPosition(Position_ + control->Top() + control->Height() - height);
 }
 
 LRESULT TScrollBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCLBUTTONDOWN && wParam == WPARAM(HTVSCROLL)) {
-        RECT window, client;
-        GetWindowRect(Handle_, &window);
-        GetClientRect(Handle_, &client);
-        int y = GET_Y_LPARAM(lParam) - window.top;
-        int page = std::max(1, int(client.bottom) - 16);
-        SetVertScrollPosition(Position_ + (y < (window.bottom - window.top) / 2 ? -page : page));
-        return 0;
+    if (message != WM_VSCROLL || lParam) return TCustomControl::WndProc(message, wParam, lParam);
+    constexpr int line = 8;
+    int page = std::max(1, ClientHeightNow());
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        SetVertScrollPosition(Position_ - line);
+        break;
+    case SB_LINEDOWN:
+        SetVertScrollPosition(Position_ + line);
+        break;
+    case SB_PAGEUP:
+        SetVertScrollPosition(Position_ - page);
+        break;
+    case SB_PAGEDOWN:
+        SetVertScrollPosition(Position_ + page);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetVertScrollPosition(int(HIWORD(wParam)));
+        break;
+    case SB_TOP:
+        SetVertScrollPosition(0);
+        break;
+    case SB_BOTTOM:
+        SetVertScrollPosition(ContentHeight());
+        break;
+    default:
+        break;
     }
-    return TCustomControl::WndProc(message, wParam, lParam);
+    return 0;
 }

@@ -580,6 +580,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         if (IsStandardControl()) break;
+        // The edges and scroll bars around the client area are the platform's to draw.
+        DefaultHandler(WM_NCPAINT, 0, 0);
         EraseBackground(reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_MOUSEMOVE:

@@ -54,6 +54,8 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void SetChildOrder(TControl* control, bool top);
+    // A child moved, was resized, shown or hidden (a scroll box sizes its bar by this).
+    virtual void ControlChanged(TControl*) {}
     // The topmost visible child under the point (client coordinates);
     // disabled ones count only when asked.
     TControl* ControlAtPos(TPoint point, bool allowDisabled, bool allowWindowed = false) const;

@@ -90,11 +90,21 @@ TEST_F(Button95Test, TheCaptionGoesWhereTheAlignmentPutsIt) {
         std::array<int, 4> ink = InkBox(form, b, 0x000000);
         SCOPED_TRACE(int(r.across) * 10 + int(r.down));
         EXPECT_EQ(ink[2] - ink[0], w) << "the same caption";
-        if (r.left) EXPECT_LE(ink[0], 6);
-        if (r.right) EXPECT_GE(ink[2], 120 - 6);
-        if (r.top) EXPECT_LE(ink[1], 8);
-        if (r.bottom) EXPECT_GE(ink[3], 40 - 6);
-        if (!r.top && !r.bottom) EXPECT_EQ(ink[1], centred[1]);
+        if (r.left) {
+            EXPECT_LE(ink[0], 6);
+        }
+        if (r.right) {
+            EXPECT_GE(ink[2], 120 - 6);
+        }
+        if (r.top) {
+            EXPECT_LE(ink[1], 8);
+        }
+        if (r.bottom) {
+            EXPECT_GE(ink[3], 40 - 6);
+        }
+        if (!r.top && !r.bottom) {
+            EXPECT_EQ(ink[1], centred[1]);
+        }
     }
 }
 
