@@ -50,7 +50,8 @@ protected:
     }
     void ExpectStored(const std::string& name) {
         PixelImage shown = FormImage(form);
-        std::string actual = (fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / ("kestrova3_panel_" + name)).string();
+        std::string actual =
+            (fs::path(DRAVEL_BIN_DIR) / ".." / "tests" / ("kestrova3_panel_" + name)).string();
         savePng(shown, actual);
         PixelImage stored;
         ASSERT_TRUE(readPng(FIXTURES + "/" + name, &stored)) << "see " << actual;
