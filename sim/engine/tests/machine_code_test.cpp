@@ -292,3 +292,55 @@ TEST_F(MachineCode, APanicInsideMachineCodeAbortsTheRunAsOnTheCompiledList) {
         EXPECT_TRUE(sameBits(traces[i], traces[0]));
     }
 }
+
+// A block called from machine code that divides by zero or takes the
+// logarithm of a negative number shows the same boxes, and the run the same
+// values, as on the compiled list and the plain walk.
+TEST_F(MachineCode, ADivideByZeroAndAMathsErrorShowTheSameBoxesOnEveryPath) {
+    auto build = [] {
+        Node* x = makeBlock("integrator"); // x = t - 0.5
+        wireBlocks(makeConst(1), 1, x, 1);
+        setBoth(x, 1, -0.5);
+        Node* scaled = makeGain(2);
+        wireBlocks(x, 1, scaled, 1);
+        Node* divide = makeBlock("/", 2);
+        wireBlocks(scaled, 1, divide, 1);
+        wireBlocks(makeConst(0), 1, divide, 2);
+        Node* log = makeBlock("ln");
+        wireBlocks(scaled, 1, log, 1);
+        Node* sum = makeBlock("summingJunction", 2);
+        wireBlocks(log, 1, sum, 1);
+        wireBlocks(scaled, 1, sum, 2);
+        makeRecorder(divide);
+        makeRecorder(sum);
+    };
+    setTestClock(5000);
+    std::vector<std::vector<std::string>> boxes;
+    std::vector<std::vector<double>> traces;
+    for (const char* path : PATHS) {
+        for (int method : {INTEG_RK4, INTEG_EULER, INTEG_ADAPTIVE_RK5}) {
+            clearPreparedRun();
+            clearDiagram();
+            build(); // each run on blocks of its own: a fault is shown once per block
+            clearMessageBoxLog();
+            std::vector<double> seen;
+            bool aborted = false;
+            try {
+                seen = runUnder(path, method, 1.0);
+            } catch (const PanicError&) {
+                aborted = true; // Abort in a box, as a user may answer
+                seen = trace.values;
+            }
+            seen.push_back(aborted);
+            traces.push_back(seen);
+            boxes.push_back(boxTexts());
+        }
+    }
+    ASSERT_FALSE(boxes[0].empty());
+    EXPECT_NE(std::find(boxes[0].begin(), boxes[0].end(), "Divide by zero"), boxes[0].end())
+        << ::testing::PrintToString(boxes[0]);
+    for (size_t i = 3; i < boxes.size(); i++) {
+        EXPECT_EQ(boxes[i], boxes[i % 3]) << i;
+        EXPECT_TRUE(sameBits(traces[i], traces[i % 3])) << i;
+    }
+}
