@@ -61,7 +61,7 @@ void readSettings(const char* text) {
     double step = 0, factor = 0;
     int count = 0;
     if (std::sscanf(text, "step=%lg,shrink=%lg,sweeps=%d", &step, &factor, &count) != 3) return;
-    if (step > 0 && factor > 0 && factor < 1 && count > 0) {
+    if (step > 0 && std::isfinite(step) && factor > 0 && factor < 1 && count > 0) {
         initialStep = step;
         shrink = factor;
         sweeps = count;

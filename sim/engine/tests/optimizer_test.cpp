@@ -566,6 +566,10 @@ TEST_F(Optimize, TheLibraryIsLoadedOnceAndFreedOnce) {
     EXPECT_TRUE(runOptimization());
     EXPECT_STREQ(sendOptimizerEvent(EVT_SAVE_DATA, 0, "step=1,shrink=0.5,sweeps=1000"),
                  "step=1,shrink=0.5,sweeps=1000");
+    // Settings it cannot search with are refused: the ones before stay.
+    for (const char* bad : {"step=inf,shrink=0.5,sweeps=9", "step=nan,shrink=0.5,sweeps=9",
+                            "step=1,shrink=1,sweeps=9", "step=1,shrink=0.5,sweeps=0", "step=1"})
+        EXPECT_STREQ(sendOptimizerEvent(EVT_SAVE_DATA, 0, bad), "step=1,shrink=0.5,sweeps=1000") << bad;
     unloadOptimizerDll();
     EXPECT_FALSE(libraryIsLoaded());
     unloadOptimizerDll();
