@@ -68,8 +68,8 @@ int findMatrixInterval(const MATRIX* table, int which, int hint, double x, doubl
 double interpBilinear(const MATRIX* table, int planeColumns, int i, int j, int k, double fx, double fy);
 
 // ---- Editor services the data blocks ask for ----
-// The block's parameter dialog, installed by the editor shell; nonzero when
-// the user confirmed. Without one installed every dialog counts as declined.
+// The block's parameter dialog (its kind's, openBlockDialog); nonzero when
+// the user confirmed. A dialog set here answers for every kind instead.
 using NodeParamDialog = int (*)(Node* node);
 void setNodeParamDialog(NodeParamDialog dialog);
 int openNodeParamDialog(Node* node);

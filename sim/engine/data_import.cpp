@@ -370,7 +370,7 @@ void setNodeParamDialog(NodeParamDialog dialog) {
 }
 
 int openNodeParamDialog(Node* node) {
-    return paramDialog ? paramDialog(node) : 0;
+    return paramDialog ? paramDialog(node) : openBlockDialog(node);
 }
 
 int retryOpenPrompt(const char* verb, const char* fileName) {

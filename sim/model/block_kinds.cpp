@@ -1,6 +1,8 @@
 // The per-kind hook table and the registration of evaluation functions.
 #include "sim/model/block_kinds.h"
 
+#include "sim/model/node.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -38,6 +40,11 @@ void registerBlockKind(int kind, const BlockKindHooks& hooks) {
     keep(k.paint, hooks.paint);
     keep(k.dialog, hooks.dialog);
     keep(k.loadOutput, hooks.loadOutput);
+}
+
+int openBlockDialog(Node* node) {
+    auto dialog = node ? blockKindHooks(node->nodeType).dialog : nullptr;
+    return dialog ? dialog(node) : 0;
 }
 
 bool registerBlockFunc(const char* typeName, BlockFunc func) {

@@ -53,6 +53,10 @@ template <size_t N> void registerBlockFuncs(const BlockFuncRow (&rows)[N]) {
 // Entries left null keep what an earlier registration gave.
 void registerBlockKind(int kind, const BlockKindHooks& hooks);
 
+// The block's parameter dialog, its kind's; nonzero when the user confirmed.
+// A kind without one counts as declined (0).
+int openBlockDialog(Node* node);
+
 // The run starts a kind's file registers: a kind and its start.
 struct BlockRunStartRow {
     int kind;

@@ -2,14 +2,15 @@
 // end as cancelled; marking the variable blocks of a name needs none.
 #include "sim/shell/block_dialogs.h"
 
+#include "sim/model/block_kinds.h"
 #include "sim/model/node.h"
 #include "sim/model/node_windows.h"
 #include "sim/model/tree_walk.h"
 
 #include <cstring>
 
-int changeNodeParams(Node*, int) {
-    return 0;
+int changeNodeParams(Node* node, int) {
+    return openBlockDialog(node);
 }
 
 void simSetupCommand() {}
