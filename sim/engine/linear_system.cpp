@@ -359,6 +359,16 @@ static void convertToTransferFunction(Node* node, LinearSystemAux* s) {
         modelFault(node, "No transfer function for the single-input single-output model");
         return;
     }
+    // States that never reach the output leave the feedthrough alone; the
+    // add-on's numerator 1 over the poles would not.
+    if (std::all_of(s->matC->el, s->matC->el + n, [](double c) { return c == 0.0; })) {
+        gfree(num);
+        gfree(den);
+        replaceMatrix(s->matB, nullptr);
+        replaceMatrix(s->matC, nullptr);
+        makePureGain(s);
+        return;
+    }
     gfree(s->numerator.coefficients);
     gfree(s->denominator.coefficients);
     s->numerator = {degree + 1, num};

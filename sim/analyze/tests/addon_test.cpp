@@ -563,6 +563,30 @@ TEST_F(InProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
     EXPECT_GT(a.back(), 1.5) << "towards the final value 2";
 }
 
+// A model whose states never reach its output is its feedthrough alone: the
+// add-on's transfer function for a zero C would carry the states' poles.
+TEST_F(InProgram, AStateSpaceBlockWithAZeroCIsItsFeedthrough) {
+    start();
+    plainSettings(INTEG_RK4, 0.01, 1.0);
+    const fs::path abcd = dir / "blind.m";
+    std::ofstream(abcd) << "[-1 0; 0 -2]\n[1; 1]\n[0 0]\n[2]\n";
+    Node* u = makeBlock("step");
+    Node* ss = makeBlock("stateSpace");
+    setNodeName(ss, abcd.c_str());
+    loadStateSpaceMat(ss);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                              "Zero C matrix means no connection to output. Check for delay blocks."});
+    EXPECT_FALSE(ss->errorMark);
+    wireBlocks(u, 1, ss, 1);
+    Node* sink = makeRecorder(ss);
+    trace = Trace{};
+    simGo();
+    const std::vector<double>& y = trace.bySink[sink];
+    ASSERT_EQ(y.size(), 101u);
+    for (size_t i = 0; i < y.size(); i++)
+        EXPECT_EQ(y[i], 2.0) << i;
+}
+
 // The real program, run headless on a diagram with the state-space block
 // beside its transfer function: both exports hold the same step response.
 TEST(RealProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
