@@ -4,21 +4,13 @@
 
 #include <algorithm>
 
-namespace {
-
-// Text widths in a font, on the screen's context: the memo measures before
-// and between paints, for wrapping, the caret and clicks.
-TCanvas& measureIn(const TFont& font) {
-    static TCanvas measure;
-    if (!(measure.Font() == font)) measure.Font().Assign(font);
-    return measure;
+// Text is measured in the memo's font on the screen's context: the memo
+// measures before and between paints, for wrapping, the caret and clicks.
+int TMemo::TextWidth(const std::string& text) const {
+    if (text.empty()) return 0;
+    if (!(Measure_.Font() == Font_)) Measure_.Font().Assign(Font_);
+    return Measure_.TextWidth(text);
 }
-
-int widthIn(const TFont& font, const std::string& text) {
-    return text.empty() ? 0 : measureIn(font).TextWidth(text);
-}
-
-} // namespace
 
 const TClassInfo& TMemo::StaticClassInfo() {
     static const TClassInfo info("TMemo", &TCustomControl::StaticClassInfo(), [](TClassInfo& c) {
@@ -100,7 +92,8 @@ TRect TMemo::TextArea() const {
 }
 
 int TMemo::LineHeight() const {
-    return std::max(1, measureIn(Font_).TextHeight("x"));
+    if (!(Measure_.Font() == Font_)) Measure_.Font().Assign(Font_);
+    return std::max(1, Measure_.TextHeight("x"));
 }
 
 int TMemo::VisibleRows() const {
@@ -122,7 +115,7 @@ std::vector<TMemo::Row> TMemo::Rows() const {
             int end = -1; // end of the row's last whole word, -1 before the first
             for (int i = 0; i <= int(text.size()); i++) {
                 if (i < int(text.size()) && text[size_t(i)] != ' ') continue;
-                if (end >= from && widthIn(Font_, text.substr(size_t(from), size_t(i - from))) > width) {
+                if (end >= from && TextWidth(text.substr(size_t(from), size_t(i - from))) > width) {
                     rows.push_back({line, from, end});
                     from = end + 1;
                 }
@@ -144,7 +137,7 @@ int TMemo::RowOf(const std::vector<Row>& rows, Pos p) const {
 }
 
 int TMemo::XOf(const Row& row, int col) const {
-    return widthIn(Font_, Line(row.line).substr(size_t(row.from), size_t(std::max(0, col - row.from))));
+    return TextWidth(Line(row.line).substr(size_t(row.from), size_t(std::max(0, col - row.from))));
 }
 
 TMemo::Pos TMemo::ColAt(const Row& row, int x) const {

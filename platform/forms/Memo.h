@@ -10,6 +10,7 @@
 // positions count a line end as two characters (CR LF), as Text has them.
 #pragma once
 
+#include "platform/forms/Canvas.h"
 #include "platform/forms/CustomControl.h"
 #include "platform/forms/StringList.h"
 
@@ -68,6 +69,7 @@ private:
     std::vector<Row> Rows() const;
     int RowOf(const std::vector<Row>& rows, Pos p) const;
     int LineHeight() const;
+    int TextWidth(const std::string& text) const;
     int VisibleRows() const;
     TRect TextArea() const;
     int XOf(const Row& row, int col) const;
@@ -84,4 +86,5 @@ private:
     int TopRow_ = 0;
     int GoalX_ = -1; // where Up and Down aim, kept across short rows
     bool Editing_ = false;
+    mutable TCanvas Measure_; // no context: measures on the screen's
 };
