@@ -132,7 +132,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         requestNonClientPaint(window, wParam != 0);
         return TRUE;
     case WM_NCPAINT:
-        paintNonClient(window, GetActiveWindow() == window);
+        requestNonClientPaint(window, GetActiveWindow() == window);
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == window) ReleaseCapture();

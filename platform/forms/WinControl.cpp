@@ -580,8 +580,9 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         if (IsStandardControl()) break;
-        // The edges and scroll bars around the client area are the platform's to draw.
-        DefaultHandler(WM_NCPAINT, 0, 0);
+        // A child's edges and scroll bars around its client area are the
+        // platform's to draw; a form's frame the platform draws of itself.
+        if (!IsTopLevel()) DefaultHandler(WM_NCPAINT, 0, 0);
         EraseBackground(reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_MOUSEMOVE:
