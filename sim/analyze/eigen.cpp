@@ -256,6 +256,17 @@ void hessenbergQR(MATRIX* matrix, int n, double* wr, double* wi) {
     }
 }
 
+// The power of two that brings the largest element near 1, or 0 when the
+// elements lie well inside the range where their products stay finite and
+// normal.
+static int unitScaleExponent(MATRIX* m, int n) {
+    double largest = 0;
+    for (long e = 0; e < long(n) * n; e++)
+        largest = std::max(largest, std::fabs(m->el[e]));
+    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p100 && largest > 0x1p-100)) return 0;
+    return std::ilogb(largest);
+}
+
 void eigenSolve(Complex* roots, MATRIX* matrix, int n) {
     if (n <= 0) return;
     HeapOwned<MATRIX> copy(matDecl(n, n));
@@ -266,11 +277,16 @@ void eigenSolve(Complex* roots, MATRIX* matrix, int n) {
     for (int j = 0; j < n; j++)
         for (int i = 0; i < n; i++)
             copy.get()->el[i + long(n) * j] = *anlRef(matrix, i + k, j + k);
+    // The iteration forms products of two elements: a matrix far from unit
+    // scale is brought near it by a power of two, exact both ways.
+    const int scale = unitScaleExponent(copy.get(), n);
+    for (long e = 0; e < long(n) * n; e++)
+        copy.get()->el[e] = std::ldexp(copy.get()->el[e], -scale);
     balanceMatrix(copy.get(), n);
     reduceToHessenberg(copy.get(), n);
     hessenbergQR(copy.get(), n, wr.get(), wi.get());
     for (int k = 1; k <= n; k++)
-        roots[k] = {wr[k], wi[k]};
+        roots[k] = {std::ldexp(wr[k], scale), std::ldexp(wi[k], scale)};
 }
 
 int polyRoots(Complex* roots, const double* coefficients, int d, MATRIX* work) {

@@ -207,11 +207,13 @@ double xferGain(MATRIX* a, MATRIX* b, MATRIX* c, MATRIX* d, const Complex* poles
     return g * sign * pp / pz;
 }
 
-// A, B, C and D as one input and one output need them: B with A's rows, C
-// with A's columns (or none), D present.
+// A, B, C and D as one input and one output need them: B with A's rows and
+// one column, C with one row of A's columns (or stored as a vector, which
+// counts as zero), D present and of one element.
 static bool fitsOneInputOneOutput(MATRIX* a, MATRIX* b, MATRIX* c, MATRIX* d) {
     const int n = a->dim1;
-    return anlCols(a) == n && b && b->dim1 >= n && c && c->dim1 >= 1 && (c->dim2 == 0 || c->dim2 >= n) && d;
+    return anlCols(a) == n && b && b->dim1 >= n && anlCols(b) == 1 && c &&
+           (c->dim2 == 0 || (c->dim1 == 1 && c->dim2 >= n)) && d && d->dim1 == 1 && anlCols(d) == 1;
 }
 
 static bool refused(MATRIX* a, MATRIX* b, MATRIX* c, MATRIX* d) {

@@ -191,6 +191,34 @@ TEST_F(Numerics, EigenvaluesOfTheSecondOrderSystem) {
     gfree(a);
 }
 
+// Entries whose products leave the range of doubles still give their
+// eigenvalues: +-1e200 i, +-1e-200 i, and a real pair far up.
+TEST_F(Numerics, EigenvaluesOfMatricesFarFromUnitScale) {
+    struct Case {
+        Rows a;
+        std::vector<C> want;
+    };
+    const Case cases[] = {{{{0, 1e200}, {-1e200, 0}}, {C(0, 1e200), C(0, -1e200)}},
+                          {{{0, 1e-200}, {-1e-200, 0}}, {C(0, 1e-200), C(0, -1e-200)}},
+                          {{{3e300, 1e300}, {-2e300, 0}}, {C(1e300, 0), C(2e300, 0)}}};
+    AnlOriginScope oneBased(ANL_ONE_BASED);
+    for (const Case& c : cases) {
+        MATRIX* a = rows(c.a);
+        Complex roots[3];
+        eigenSolve(roots, a, 2);
+        std::vector<C> got = asComplex(roots, 2), want = c.want;
+        const double scale = std::abs(want[0]);
+        for (C& x : got)
+            x /= scale;
+        for (C& x : want)
+            x /= scale;
+        expectSameRoots(got, want, 1e-14);
+        EXPECT_EQ(el(a, 0, 1), c.a[0][1]) << "the matrix is left as it was";
+        gfree(a);
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(Numerics, CompanionRootsOfSSquaredPlusOne) {
     const double c[] = {0, 1, 0, 1};
     MATRIX* work = matDecl(2, 2);
@@ -481,6 +509,28 @@ TEST_F(Numerics, NonFiniteEntriesAreSaidOnceAndRefused) {
         for (MATRIX* x : m)
             gfree(x);
     }
+}
+
+// More than one input or output is no single-input single-output system:
+// refused, nothing stored.
+TEST_F(Numerics, SeveralInputsOrOutputsAreRefused) {
+    MATRIX* a = rows({{-1, 0}, {0, -2}});
+    MATRIX *b1 = rows({{1}, {1}}), *b2 = rows({{1, 0}, {0, 1}});
+    MATRIX *c1 = rows({{1, 1}}), *c2 = rows({{1, 0}, {0, 1}});
+    MATRIX *d1 = rows({{0}}), *d12 = rows({{0, 0}}), *d21 = rows({{0}, {0}});
+    struct Case {
+        MATRIX *b, *c, *d;
+    };
+    for (Case m : {Case{b2, c1, d12}, Case{b1, c2, d21}, Case{b2, c2, d1}}) {
+        double *num = nullptr, *den = nullptr, k = 7;
+        EXPECT_EQ(stateToXferFunc(a, m.b, m.c, m.d, &num, &den, &k, 0), -1);
+        EXPECT_EQ(timeToFrequency(a, m.b, m.c, m.d, &num, &den, &k, 0), -1);
+        EXPECT_EQ(num, nullptr);
+        EXPECT_EQ(den, nullptr);
+        EXPECT_EQ(k, 7);
+    }
+    for (MATRIX* x : {a, b1, b2, c1, c2, d1, d12, d21})
+        gfree(x);
 }
 
 TEST_F(Numerics, TimeToFrequencyKeepsTheWorkingLayout) {
