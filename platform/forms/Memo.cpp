@@ -29,6 +29,7 @@ TMemo::TMemo(TComponent* owner) : TCustomControl(owner) {
         // Lines changed from outside may leave the caret past the text.
         Caret_ = Clamped(Caret_);
         Anchor_ = Clamped(Anchor_);
+        if (!Editing_) UpdateScrollBar();
         Invalidate();
         if (!Editing_ && OnChange) OnChange(this);
     };
@@ -53,6 +54,38 @@ void TMemo::SetText(const std::string& text) {
 
 void TMemo::SetWordWrap(bool wrap) {
     WordWrap_ = wrap;
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TMemo::CreateWnd() {
+    TCustomControl::CreateWnd();
+    UpdateScrollBar();
+}
+
+void TMemo::BoundsChanged() {
+    TCustomControl::BoundsChanged();
+    UpdateScrollBar();
+}
+
+// The window's vertical bar: the rows are its range, the rows in view its
+// page, the first row shown its position; the platform shows it while
+// there are more rows than fit.
+void TMemo::UpdateScrollBar() {
+    if (!Handle_) return;
+    int rows = int(Rows().size());
+    TopRow_ = std::clamp(TopRow_, 0, std::max(0, rows - VisibleRows()));
+    SCROLLINFO info{
+        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, rows - 1, UINT(VisibleRows()), TopRow_, 0};
+    SetScrollInfo(Handle_, SB_VERT, &info, TRUE);
+}
+
+void TMemo::SetTopRow(int row) {
+    int most = std::max(0, int(Rows().size()) - VisibleRows());
+    row = std::clamp(row, 0, most);
+    if (row == TopRow_) return;
+    TopRow_ = row;
+    if (Handle_) SetScrollPos(Handle_, SB_VERT, row, TRUE);
     Invalidate();
 }
 
@@ -169,6 +202,7 @@ void TMemo::ScrollToCaret() {
     int row = RowOf(Rows(), Caret_);
     if (row < TopRow_) TopRow_ = row;
     if (row >= TopRow_ + VisibleRows()) TopRow_ = row - VisibleRows() + 1;
+    UpdateScrollBar();
 }
 
 void TMemo::SetCaretPos(TPoint position) {
@@ -344,7 +378,28 @@ void TMemo::MouseMove(TShiftState shift, int x, int y) {
 LRESULT TMemo::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The caret and the selection show only while the memo has the focus.
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) Invalidate();
-    return TCustomControl::WndProc(message, wParam, lParam);
+    if (message != WM_VSCROLL || lParam) return TCustomControl::WndProc(message, wParam, lParam);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        SetTopRow(TopRow_ - 1);
+        break;
+    case SB_LINEDOWN:
+        SetTopRow(TopRow_ + 1);
+        break;
+    case SB_PAGEUP:
+        SetTopRow(TopRow_ - VisibleRows());
+        break;
+    case SB_PAGEDOWN:
+        SetTopRow(TopRow_ + VisibleRows());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetTopRow(int(HIWORD(wParam)));
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void TMemo::Paint() {

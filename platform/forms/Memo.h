@@ -6,7 +6,8 @@
 // that splits a line, Backspace and Delete that join lines at their ends.
 // ReadOnly keeps the caret moving and the text as it is. With WordWrap the
 // lines break at blanks to fit, and Up and Down go by the rows shown; the
-// view scrolls to keep the caret in sight. Lines is the text, line by line;
+// view scrolls to keep the caret in sight, and a vertical scroll bar shows
+// while there are more rows than fit. Lines is the text, line by line;
 // positions count a line end as two characters (CR LF), as Text has them.
 #pragma once
 
@@ -40,6 +41,7 @@ public:
     void SetSelText(const std::string& text); // replaces the selection, caret after it
     void SelectAll();
     int TopRow() const { return TopRow_; } // the first row shown
+    void SetTopRow(int row);               // scrolls the view; the caret stays
 
     TNotifyEvent OnChange;
     void KeyDown(int& key, TShiftState shift) override;
@@ -50,6 +52,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void BoundsChanged() override;
     void Paint() override;
 
 private:
@@ -78,6 +82,7 @@ private:
     void MoveTo(Pos p, bool extend);
     void Replace(const std::string& text); // the selection by text
     void ScrollToCaret();
+    void UpdateScrollBar();
 
     TStringList Lines_;
     bool ReadOnly_ = false;

@@ -221,4 +221,42 @@ TEST_F(MemoTest, TheViewScrollsToKeepTheCaretInSight) {
     EXPECT_EQ(GetPropValue(memo, "Text").AsText(), text);
 }
 
+// A memo with more rows than fit shows the window's scroll bar; its arrows
+// scroll the view a row, its track a page, and the caret stays where it is.
+TEST_F(MemoTest, TheScrollBarScrollsTheViewAndLeavesTheCaret) {
+    EXPECT_EQ(GetWindowLong(memo->Handle(), GWL_STYLE) & WS_VSCROLL, 0) << "three lines fit";
+    std::string text;
+    for (int i = 0; i < 20; i++)
+        text += "line " + std::to_string(i) + (i < 19 ? "\r\n" : "");
+    memo->SetText(text);
+    memo->SetCaretPos(Point(0, 0));
+    ASSERT_NE(GetWindowLong(memo->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(memo->Handle(), SB_VERT, &info);
+    EXPECT_EQ(info.nMax, 19);
+    int page = int(info.nPage);
+    EXPECT_GT(page, 2);
+    RECT client;
+    GetClientRect(memo->Handle(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(memo->Handle(), &origin);
+    int x = origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    auto click = [&](int y) {
+        injectMouseButton(x, y, MouseButton::Left, true);
+        injectMouseButton(x, y, MouseButton::Left, false);
+        PumpMessages();
+        AdvanceClock(1000);
+    };
+    click(origin.y + client.bottom - arrow / 2); // the down arrow
+    EXPECT_EQ(memo->TopRow(), 1);
+    EXPECT_EQ(GetScrollPos(memo->Handle(), SB_VERT), 1);
+    click(origin.y + client.bottom - arrow - 2); // the track below the thumb
+    EXPECT_EQ(memo->TopRow(), 1 + page);
+    EXPECT_EQ(Caret().y, 0) << "scrolling leaves the caret";
+    PressKey(VK_DOWN);
+    EXPECT_EQ(Caret().y, 1);
+    EXPECT_EQ(memo->TopRow(), 1) << "moving the caret brings it back into view";
+}
+
 } // namespace
