@@ -156,6 +156,7 @@ void remakeDiagramFont(HDC dc, bool resnap) {
     if (diagramFont.font && diagramFont.font != made) DeleteObject(diagramFont.font);
     diagramFont = {made, fontSize, technologyOf(dc)};
     if (screen) {
+        modelHost().displayMetricsChanged();
         bool snapping = snapToGrid;
         if (!resnap) snapToGrid = false;
         relayOutShownLevel(oldWidth, oldHeight);

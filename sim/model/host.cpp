@@ -57,6 +57,7 @@ constexpr ModelHost HEADLESS = {
     .screenDpiX = defaultDpi,
     .screenDpiY = defaultDpi,
     .postCanvasCommand = noCommand,
+    .displayMetricsChanged = noAction,
     .createWartWindow = noWartWindow,
     .destroyWartWindow = noWart,
     .beginWireDrag = noDrag,
@@ -99,6 +100,7 @@ void setModelHost(const ModelHost& host) {
     take(c.screenDpiX, host.screenDpiX, d.screenDpiX);
     take(c.screenDpiY, host.screenDpiY, d.screenDpiY);
     take(c.postCanvasCommand, host.postCanvasCommand, d.postCanvasCommand);
+    take(c.displayMetricsChanged, host.displayMetricsChanged, d.displayMetricsChanged);
     take(c.createWartWindow, host.createWartWindow, d.createWartWindow);
     take(c.destroyWartWindow, host.destroyWartWindow, d.destroyWartWindow);
     take(c.beginWireDrag, host.beginWireDrag, d.beginWireDrag);

@@ -25,6 +25,7 @@ struct ModelHost {
     int (*screenDpiX)(); // dots per inch, for line-draw blocks
     int (*screenDpiY)();
     void (*postCanvasCommand)(int commandId); // a menu command for the diagram canvas
+    void (*displayMetricsChanged)();          // the diagram font's metrics changed: pens, connector shapes
 
     // Connector windows and wires.
     HWND (*createWartWindow)(Wart* wart, HWND blockWindow);

@@ -11,6 +11,7 @@
 #include "sim/shell/app_init.h"
 #include "sim/shell/block_painting.h"
 #include "sim/shell/block_windows.h"
+#include "sim/shell/canvas.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/connector_window.h"
 #include "sim/shell/startup.h"
@@ -66,6 +67,10 @@ void installShellHost() {
     host.promptOwner = getFrameWindow;
     host.showFrameTitle = showTitleOnFrame;
     host.postCanvasCommand = postToClientWindow;
+    host.displayMetricsChanged = [] {
+        rebuildPenTables();
+        updateConnectorMetrics();
+    };
     setModelHost(host);
 
     EngineHost engine{};

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "sim/dravel.h"
 #include "sim/model/aux_records.h"
+#include "sim/model/host.h"
 #include "sim/model/settings.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,21 @@ TEST_F(DiagramFont, ZoomStepsTwoPointsWithinTwoToSixty) {
         EXPECT_GT(gridCellWidth(), 0);
         EXPECT_GT(gridCellHeight(), 0);
     }
+}
+
+int metricsChanges = 0;
+
+TEST_F(DiagramFont, AZoomOnTheScreenTellsTheHostOfTheNewMetricsAndARefusalDoesNot) {
+    ModelHost host{};
+    host.displayMetricsChanged = [] { metricsChanges++; };
+    setModelHost(host);
+    metricsChanges = 0;
+    zoomDiagramFont(false);
+    EXPECT_EQ(metricsChanges, 1);
+    storeDiagramFontSize(2);
+    zoomDiagramFont(false);
+    EXPECT_EQ(metricsChanges, 1);
+    setModelHost(ModelHost{});
 }
 
 TEST_F(DiagramFont, SizesFromFilesAndSettingsAreHeldToTwoToSixty) {
