@@ -465,4 +465,49 @@ TEST_F(CanvasTest, OneBlockOfEachFaceFamilyMatchesTheStoredPicture) {
     if (differ) savePng(cut, std::string(DRAVEL_BIN_DIR) + "/../tests/canvas_faces.png");
 }
 
+// Under a block the execution order, else its id, else its label.
+TEST_F(CanvasTest, TheTextUnderABlockIsItsOrderItsIdOrItsLabel) {
+    start("N.1=\"step\"@20x20\n");
+    Node* step = block(0);
+    auto under = [&] { return texts(record([&](HDC dc) { drawNodeLabel(dc, step, false); })); };
+    viewMode |= VIEW_BLOCK_LABELS;
+    EXPECT_EQ(under(), (std::vector<std::string>{"D:0 A:1"}));
+    showBlockIds = true;
+    EXPECT_EQ(under(), (std::vector<std::string>{"ID=" + std::to_string(step->id)}));
+    showExecutionOrder = 1;
+    EXPECT_EQ(under(), (std::vector<std::string>{"XO=-1"}));
+    showExecutionOrder = 0;
+    showBlockIds = false;
+    viewMode &= ~VIEW_BLOCK_LABELS;
+    EXPECT_TRUE(under().empty());
+}
+
+// A line-draw block's line is drawn in NOT-XOR: drawn twice, the canvas is
+// as it was; a line with neither end in view is not drawn.
+TEST(BlockFaces, ALineDrawnTwiceLeavesTheCanvasAsItWas) {
+    makeTopCompound();
+    Node* line = makeNode(getNodeGenInfoFromName("lineDraw"), 0, 0, -1, -1);
+    auto* rec = static_cast<LineRecord*>(line->aux);
+    ASSERT_NE(rec, nullptr);
+    rec->x1 = 5, rec->y1 = 5, rec->x2 = 60, rec->y2 = 30;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 80, 40);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 80, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const PixelImage before = dcPixels(dc);
+    drawLineDrawBlock(dc, line);
+    EXPECT_EQ(rec->drawn, 1);
+    EXPECT_NE(dcPixels(dc).pixels, before.pixels);
+    drawLineDrawBlock(dc, line);
+    EXPECT_EQ(dcPixels(dc).pixels, before.pixels);
+    rec->x1 = rec->x2 = 500;
+    drawLineDrawBlock(dc, line);
+    EXPECT_EQ(rec->drawn, 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    freeNode(line);
+}
+
 } // namespace
