@@ -644,6 +644,9 @@ void applyScrollBarPreferences() {
 bool canvasMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     switch (message) {
+    case WM_CREATE:
+        loadPaperBitmap();
+        return false;
     case WM_PAINT:
         paintCanvas(window);
         return true;

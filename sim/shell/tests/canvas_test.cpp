@@ -510,4 +510,43 @@ TEST(BlockFaces, ALineDrawnTwiceLeavesTheCanvasAsItWas) {
     freeNode(line);
 }
 
+// "simpaper.bmp" beside the program's working directory is drawn under the
+// top level; a corrupt one is passed over and the canvas drawn without it.
+TEST_F(CanvasTest, ThePaperBitmapIsDrawnOrPassedOver) {
+    const fs::path kept = fs::current_path();
+    fs::current_path(dir);
+    // A 4 x 2 picture of 24 bits, every pixel (10, 200, 30).
+    std::string bmp = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            bmp += char((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp += char(v & 0xFF);
+        bmp += char(v >> 8);
+    };
+    put32(14 + 40 + 2 * 12);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(4);
+    put32(2);
+    put16(1);
+    put16(24);
+    for (int i = 0; i < 6; i++)
+        put32(0);
+    for (int i = 0; i < 8; i++)
+        bmp += std::string{char(30), char(200), char(10)};
+    std::ofstream("simpaper.bmp", std::ios::binary) << bmp;
+    start("N.1=\"gain\"(2)@200x200\n");
+    EXPECT_TRUE(hasPaperBitmap());
+    EXPECT_EQ(canvasPixels().at(1, 1), 0x0AC81Eu);
+    resetWindowSystem();
+    std::ofstream("simpaper.bmp", std::ios::binary) << bmp.substr(0, 60);
+    start("N.1=\"gain\"(2)@200x200\n");
+    EXPECT_FALSE(hasPaperBitmap());
+    EXPECT_EQ(canvasPixels().at(1, 1), 0xFFFFFFu);
+    fs::current_path(kept);
+}
+
 } // namespace
