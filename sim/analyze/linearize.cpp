@@ -200,7 +200,8 @@ void differentiate(double* in, double* out) {
     const int n = count - nd;
     linA = redeclare(linA, n, n);
     linB = redeclare(linB, n, 1);
-    linC = redeclare(linC, 1, n);
+    // A row of no columns would be stored as a vector of one element.
+    linC = redeclare(linC, n ? 1 : 0, n);
     linD = redeclare(linD, 1, 1);
     HeapOwned<MATRIX> e(matDecl(std::max(nd, 1), 1));
     std::vector<double> yPlus(static_cast<size_t>(count)), yMinus(static_cast<size_t>(count));

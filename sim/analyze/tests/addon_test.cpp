@@ -388,6 +388,27 @@ TEST_F(InProgram, ASelectionWithoutStatesIsSaid) {
     EXPECT_FALSE(g->visited);
 }
 
+// A transfer function of degree 0 is a linear block without states: every
+// matrix but D is empty, C too.
+TEST_F(InProgram, ALinearBlockWithoutStatesGivesEmptyMatrices) {
+    start();
+    Node* u = makeBlock("step");
+    Node* tf = makeBlock("transferFunction");
+    auto* r = static_cast<LinearSystemAux*>(tf->aux);
+    r->gain = 2;
+    gfree(r->numerator.coefficients);
+    gfree(r->denominator.coefficients);
+    r->numerator = {1, static_cast<double*>(galloc(sizeof(double)))};
+    r->denominator = {1, static_cast<double*>(galloc(sizeof(double)))};
+    r->numerator.coefficients[0] = r->denominator.coefficients[0] = 1;
+    setupTransferFunction(tf);
+    wireBlocks(u, 1, tf, 1);
+    wireBlocks(tf, 1, makeBlock("plot"), 1);
+    select({tf});
+    EXPECT_EQ(linearizeToScreen(),
+              (std::vector<std::string>{"a = [];\n", "b = [];\n", "c = [];\n", "d = [2 ];\n"}));
+}
+
 TEST_F(InProgram, MissingReferencePointsAreSaid) {
     start();
     Node* u = makeBlock("step");
