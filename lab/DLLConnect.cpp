@@ -122,6 +122,10 @@ int TDLLConnect::ViewerProcessId() const {
     return isProcessRunning(Viewer_) ? processId(Viewer_) : 0;
 }
 
+bool TDLLConnect::ViewerEnded() const {
+    return Viewer_ && !isProcessRunning(Viewer_);
+}
+
 bool TDLLConnect::Deliver(int code, bool* accepted) {
     static const char* const texts[] = {"Simulate.Go", "Simulate.Stop", "Simulate.Continue", "File.Exit"};
     auto* conv = new TDdeClientConv(this);

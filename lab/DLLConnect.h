@@ -68,6 +68,8 @@ public:
     int LastPassFromResult() const { return PassFromResult_; }
     // The simulator this component started, while it runs (0 otherwise).
     int ViewerProcessId() const;
+    // True when the simulator this component started has ended.
+    bool ViewerEnded() const;
     int ServiceWait() const { return ServiceWait_; }
     void SetServiceWait(int ms) { ServiceWait_ = ms; }
     TTimer* Timer() const { return Timer_; }

@@ -98,7 +98,8 @@ void TDravel::Continue() {
 
 void TDravel::Stop() {
     SkipTimeUpdate = true;
-    SimRunning = !Link->Command(2);
+    // A simulator that has ended runs nothing, even though it took no stop.
+    SimRunning = !Link->Command(2) && !Link->ViewerEnded();
 }
 
 void TDravel::Close() {

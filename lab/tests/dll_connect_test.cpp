@@ -7,6 +7,7 @@
 // list when no server answers a go, never twice while it lives, and ended
 // when the exit cannot be delivered.
 #include "lab/DLLConnect.h"
+#include "lab/Dravel.h"
 #include "lab/MainForm.h"
 #include "lab/Utils.h"
 #include "lab/tests/fakegeneral/fake_general.h"
@@ -254,6 +255,30 @@ TEST_F(LinkTest, WithoutAServerOnlyGoStartsTheSimulatorOnceAndExitEndsIt) {
     EXPECT_EQ(link->ViewerProcessId(), 0);
     EXPECT_NE(kill(pid, 0), 0);
     EXPECT_TRUE(messageBoxLog().empty());
+}
+
+TEST_F(LinkTest, AStopAfterTheSimulatorWasEndedFromOutsideEndsTheRun) {
+    std::string viewer = scratchFolder("killed") + "/viewer";
+    writeFile(viewer, "#!/bin/sh\nexec sleep 30\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    link->SetServiceWait(100);
+    TDravel engine(viewer, link.get());
+    link->SetDravelViewer(viewer);
+    link->SetDravelFile("/m.dxm");
+    ASSERT_TRUE(link->Command(1));
+    SimRunning = true;
+    int pid = link->ViewerProcessId();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    for (int i = 0; i < 100 && link->ViewerProcessId() != 0; i++)
+        usleep(10000);
+    // Nothing runs any more: the run stops, so that Start can begin anew.
+    engine.Stop();
+    EXPECT_FALSE(SimRunning);
+    EXPECT_TRUE(link->Command(1));
+    EXPECT_GT(link->ViewerProcessId(), 0);
+    EXPECT_NE(link->ViewerProcessId(), pid);
+    link->Command(4);
 }
 
 TEST_F(LinkTest, AFailedStartSaysTheViewerCannotBeLocated) {
