@@ -388,6 +388,8 @@ void loadStateSpaceMat(Node* node) {
     // holds text files too.
     bool opened = fileKindOfName(path.c_str()) == 4 ? readMatFile(path, m) : readTextFile(path, m);
     if (!opened) return;
+    // The run start reads the file again only when it changed since.
+    s->fileTime = int32_t(getFileTime(node->name));
     if (engineHost().debugging()) {
         static const char* const names[] = {"a", "b", "c", "d"};
         for (int k = 0; k < 4; k++)

@@ -608,6 +608,26 @@ TEST_F(InProgram, AStateSpaceBlockWithAZeroCIsItsFeedthrough) {
         EXPECT_EQ(y[i], 2.0) << i;
 }
 
+// The file read when the diagram is opened is not read again by the first
+// run: its messages come once.
+TEST_F(InProgram, AStateSpaceFileReadAtOpeningIsNotReadAgainByTheRun) {
+    std::ofstream(dir / "blind.m") << "[-1 0; 0 -2]\n[1; 1]\n[0 0]\n[2]\n";
+    std::string diagram = readFile(fs::path(DRAVEL_FIXTURES) / "siso_beside_tf.dxm");
+    diagram.replace(diagram.find("siso.m"), 6, (dir / "blind.m").string());
+    for (const char* data : {"ss.dat", "tf.dat"})
+        diagram.replace(diagram.find(data), 6, (dir / data).string());
+    std::ofstream(dir / "blind.dxm") << diagram;
+    std::string line = (dir / "blind.dxm").string();
+    startUp(nullptr, line.data(), SW_SHOWNORMAL);
+    ASSERT_TRUE(frameWindow);
+    const std::vector<std::string> once{
+        "Zero C matrix means no connection to output. Check for delay blocks."};
+    EXPECT_EQ(boxTexts(), once);
+    plainSettings(INTEG_RK4, 0.01, 0.1);
+    simGo();
+    EXPECT_EQ(boxTexts(), once);
+}
+
 // The real program, run headless on a diagram with the state-space block
 // beside its transfer function: both exports hold the same step response.
 TEST(RealProgram, AStateSpaceBlockRunsAsItsTransferFunction) {
