@@ -72,6 +72,12 @@ int TTreeView::Count() const {
 void TTreeView::SetSelected(TTreeNode* node) {
     if (node == Selected_) return;
     Selected_ = node;
+    std::vector<TTreeNode*> rows = VisibleNodes();
+    int at = int(std::find(rows.begin(), rows.end(), node) - rows.begin());
+    if (node && at < int(rows.size())) {
+        if (at < TopRow_) SetTopRow(at);
+        if (at >= TopRow_ + VisibleRows()) SetTopRow(at - VisibleRows() + 1);
+    }
     Invalidate();
     if (OnChange) OnChange(this, node);
 }
@@ -101,8 +107,8 @@ std::vector<TTreeNode*> TTreeView::VisibleNodes() const {
 
 TTreeNode* TTreeView::NodeAt(int, int y) const {
     std::vector<TTreeNode*> rows = VisibleNodes();
-    int index = y / RowHeight();
-    return y >= 0 && index < int(rows.size()) ? rows[size_t(index)] : nullptr;
+    int index = y < 0 ? -1 : TopRow_ + y / RowHeight();
+    return index >= 0 && index < int(rows.size()) ? rows[size_t(index)] : nullptr;
 }
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -115,6 +121,66 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
         node->SetExpanded(!node->Expanded());
     else
         SetSelected(node);
+}
+
+int TTreeView::VisibleRows() const {
+    RECT r{0, 0, 0, Height_ - 4};
+    if (Handle_) GetClientRect(Handle_, &r);
+    return std::max(1, int(r.bottom - r.top) / RowHeight());
+}
+
+void TTreeView::Invalidate() {
+    TCustomControl::Invalidate();
+    UpdateScrollBar();
+}
+
+// The rows are the bar's range, the rows in view its page.
+void TTreeView::UpdateScrollBar() {
+    if (!Handle_ || Updating_) return;
+    Updating_ = true; // showing the bar resizes the window, which repaints
+    int rows = int(VisibleNodes().size());
+    TopRow_ = std::clamp(TopRow_, 0, std::max(0, rows - VisibleRows()));
+    SCROLLINFO info{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, rows - 1),
+                    UINT(VisibleRows()),
+                    TopRow_,
+                    0};
+    SetScrollInfo(Handle_, SB_VERT, &info, TRUE);
+    Updating_ = false;
+}
+
+void TTreeView::SetTopRow(int row) {
+    row = std::clamp(row, 0, std::max(0, int(VisibleNodes().size()) - VisibleRows()));
+    if (row == TopRow_) return;
+    TopRow_ = row;
+    Invalidate();
+}
+
+LRESULT TTreeView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_VSCROLL || lParam) return TCustomControl::WndProc(message, wParam, lParam);
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        SetTopRow(TopRow_ - 1);
+        break;
+    case SB_LINEDOWN:
+        SetTopRow(TopRow_ + 1);
+        break;
+    case SB_PAGEUP:
+        SetTopRow(TopRow_ - VisibleRows());
+        break;
+    case SB_PAGEDOWN:
+        SetTopRow(TopRow_ + VisibleRows());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetTopRow(int(HIWORD(wParam)));
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void TTreeView::Collapsed(TTreeNode* node) {
@@ -175,9 +241,10 @@ void TTreeView::Paint() {
     Canvas_.FillRect(client);
     std::vector<TTreeNode*> rows = VisibleNodes();
     int h = RowHeight();
-    for (size_t i = 0; i < rows.size(); i++) {
+    for (size_t i = size_t(TopRow_); i < rows.size(); i++) {
         TTreeNode* n = rows[i];
-        int top = int(i) * h, left = n->Level() * indent + 2;
+        int top = int(i - size_t(TopRow_)) * h, left = n->Level() * indent + 2;
+        if (top >= client.bottom) break;
         if (n->HasChildren()) {
             TRect box = Rect(left, top + 3, left + 9, top + 12);
             Canvas_.Pen().SetColor(clBtnShadow);

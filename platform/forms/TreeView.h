@@ -5,6 +5,9 @@
 // last row; Right expands the selected node or, expanded, goes to its first
 // child; Left collapses it or, collapsed, goes to its parent; "+" and "-"
 // expand and collapse. Collapsing a node that holds the selection selects it.
+// With more rows than fit, the window's vertical scroll bar scrolls them a
+// row (arrows), a page (track) or to the thumb; the selection is kept in
+// view when it moves.
 #pragma once
 
 #include "platform/forms/CustomControl.h"
@@ -34,11 +37,15 @@ public:
     std::vector<TTreeNode*> VisibleNodes() const; // in row order
     TTreeNode* NodeAt(int x, int y) const;
     int RowHeight() const { return 16; }
+    int TopRow() const { return TopRow_; } // the first row shown
+    void SetTopRow(int row);
 
     TTVChangedEvent OnChange;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(int& key, TShiftState shift) override;
     void KeyPress(char& key) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Invalidate() override; // the rows may have changed: the bar follows
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -47,6 +54,10 @@ protected:
 private:
     friend class TTreeNode;
     void Collapsed(TTreeNode* node);
+    int VisibleRows() const;
+    void UpdateScrollBar();
+    int TopRow_ = 0;
+    bool Updating_ = false;
     std::vector<TTreeNode*> Roots_;
     TTreeNode* Selected_ = nullptr;
 };

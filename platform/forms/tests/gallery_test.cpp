@@ -339,6 +339,35 @@ TEST_F(GalleryTest, TheTreeViewAnswersTheArrowKeys) {
                                               "Setups", "Vacuum", "Histories", "Cluster Tool", "Setups"}));
 }
 
+// A tree with more rows than fit: the selection is kept in view, the bar
+// scrolls the rows, and a press picks the row shown under it.
+TEST_F(GalleryTest, ALongTreeScrollsItsRows) {
+    TTreeView* tree = form->Tree;
+    for (int i = 0; i < 12; i++)
+        tree->AddChild(nullptr, "Extra " + std::to_string(i));
+    ASSERT_NE(GetWindowLong(tree->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+    tree->SetFocus();
+    PumpMessages();
+    PressKey(VK_END);
+    EXPECT_EQ(tree->Selected()->Text(), "Extra 11");
+    int rows = int(tree->VisibleNodes().size());
+    RECT client;
+    GetClientRect(tree->Handle(), &client);
+    int shown = int(client.bottom) / tree->RowHeight();
+    EXPECT_EQ(tree->TopRow(), rows - shown) << "the last row in view";
+    POINT origin{0, 0};
+    ClientToScreen(tree->Handle(), &origin);
+    int x = origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    int y = origin.y + GetSystemMetrics(SM_CXVSCROLL) / 2; // the up arrow
+    injectMouseButton(x, y, MouseButton::Left, true);
+    injectMouseButton(x, y, MouseButton::Left, false);
+    PumpMessages();
+    EXPECT_EQ(tree->TopRow(), rows - shown - 1);
+    EXPECT_EQ(GetScrollPos(tree->Handle(), SB_VERT), rows - shown - 1);
+    ClickControlAt(tree, 40, 8); // the first row shown
+    EXPECT_EQ(tree->Selected(), tree->VisibleNodes()[size_t(rows - shown - 1)]);
+}
+
 TEST_F(GalleryTest, TabMovesTheFocusAlongTheTabStopsAndMemosTakeTyping) {
     auto* memo = static_cast<TMemo*>(form->FindComponent("Memo"));
     memo->SetFocus();
