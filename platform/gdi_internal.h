@@ -16,6 +16,7 @@
 
 #include "platform/gdi.h"
 #include "platform/graphics_driver.h"
+#include "platform/inline_vector.h"
 
 #include <cstddef>
 #include <string>
@@ -32,7 +33,8 @@ struct Surface {
     uint32_t at(int x, int y) const { return origin[y * stride + x]; }
 };
 
-using Region = std::vector<RECT>; // invariant 2
+// Invariant 2; most regions a drawing call meets are a few rectangles.
+using Region = InlineVector<RECT, 16>;
 
 enum class ObjectKind { Pen, Brush, Font, Bitmap, Region };
 
