@@ -15,15 +15,66 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <vector>
+
 namespace {
 
-std::unordered_set<GdiObject*>& objects() {
-    static std::unordered_set<GdiObject*> all;
+// The live records of one kind. Controls make and free DCs, pens and
+// brushes at every drawing; a freed record and its node in the set are
+// kept (a few dozen of them) for the next one made, so that drawing does
+// not allocate. A record is emptied when it is freed.
+template <typename T> class Records {
+public:
+    Records() {
+        spareRecords_.reserve(sparesKept);
+        spareNodes_.reserve(sparesKept);
+    }
+    size_t count(T* p) const { return live_.count(p); }
+    size_t size() const { return live_.size(); }
+    T* make() {
+        T* p;
+        if (spareRecords_.empty()) {
+            p = new T;
+        } else {
+            p = spareRecords_.back();
+            spareRecords_.pop_back();
+        }
+        if (spareNodes_.empty()) {
+            live_.insert(p);
+        } else {
+            auto node = std::move(spareNodes_.back());
+            spareNodes_.pop_back();
+            node.value() = p;
+            live_.insert(std::move(node));
+        }
+        return p;
+    }
+    void retire(T* p) {
+        auto node = live_.extract(p);
+        if (node.empty()) return;
+        if (spareRecords_.size() >= sparesKept) {
+            delete p;
+            return;
+        }
+        *p = T{};
+        spareRecords_.push_back(p);
+        spareNodes_.push_back(std::move(node));
+    }
+
+private:
+    static constexpr size_t sparesKept = 64;
+    std::unordered_set<T*> live_;
+    std::vector<T*> spareRecords_;
+    std::vector<typename std::unordered_set<T*>::node_type> spareNodes_;
+};
+
+Records<GdiObject>& objects() {
+    static Records<GdiObject> all;
     return all;
 }
 
-std::unordered_set<DeviceContext*>& contexts() {
-    static std::unordered_set<DeviceContext*> all;
+Records<DeviceContext>& contexts() {
+    static Records<DeviceContext> all;
     return all;
 }
 
@@ -132,9 +183,8 @@ size_t liveGdiObjectCount() {
 }
 
 GdiObject* newObject(ObjectKind kind) {
-    GdiObject* o = new GdiObject;
+    GdiObject* o = objects().make();
     o->kind = kind;
-    objects().insert(o);
     return o;
 }
 
@@ -169,14 +219,13 @@ DeviceContext* liveDC(HDC dc) {
 }
 
 HDC newDC(DcKind kind, GraphicsDriver* driver) {
-    DeviceContext* dc = new DeviceContext;
+    DeviceContext* dc = contexts().make();
     dc->kind = kind;
     dc->driver = driver;
     dc->s.pen = GetStockObject(BLACK_PEN);
     dc->s.brush = GetStockObject(WHITE_BRUSH);
     dc->s.font = GetStockObject(SYSTEM_FONT);
     holdState(dc->s);
-    contexts().insert(dc);
     return dc;
 }
 
@@ -187,11 +236,9 @@ void freeDC(HDC dc) {
     releaseState(dc->s);
     releaseObject(dc->bitmap);
     if (GdiObject* mono = dc->defaultBitmap; mono && mono->holders == 0) {
-        objects().erase(mono);
-        delete mono;
+        objects().retire(mono);
     }
-    contexts().erase(dc);
-    delete dc;
+    contexts().retire(dc);
 }
 
 // ---- Objects ----
@@ -341,8 +388,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     if (o->stock) return TRUE;
     if (o->holders > 0) return FALSE;
     forgetInMetafiles(o);
-    objects().erase(o);
-    delete o;
+    objects().retire(o);
     return TRUE;
 }
 
