@@ -260,12 +260,16 @@ namespace {
 // emptied whole when they grow past their bound.
 constexpr size_t textCacheLimit = 2048;
 
-std::string textKey(const LOGFONT& f, const char* text, int length) {
+// The key is built in a buffer kept for it, so a look-up that finds its
+// text allocates nothing.
+const std::string& textKey(const LOGFONT& f, const char* text, int length, const char* prefix = "") {
+    thread_local std::string key;
     char head[96];
     int n = std::snprintf(head, sizeof head, "%d/%d/%d/%d/%d/%d%d%d/%d/%d/", int(f.lfHeight), int(f.lfWidth),
                           int(f.lfEscapement), int(f.lfOrientation), int(f.lfWeight), f.lfItalic,
                           f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfPitchAndFamily);
-    std::string key(head, size_t(std::max(0, n)));
+    key.assign(prefix);
+    key.append(head, size_t(std::max(0, n)));
     key.append(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE));
     key += '\n';
     key.append(text, size_t(std::max(0, length)));
@@ -307,14 +311,15 @@ const char* fontFamilyOf(const LOGFONT& f) {
 }
 
 TextRun measureText(const LOGFONT& f, const char* text, int length) {
-    std::string key = textKey(f, text, length);
+    const std::string& key = textKey(f, text, length);
     auto& cache = measureCache();
     if (auto at = cache.find(key); at != cache.end()) return at->second;
+    std::string missed = key; // the buffer is the next look-up's
     Laid t = lay(f, text, length);
     g_object_unref(t.layout);
     TextRun run{t.width, t.height, t.ascent};
     if (cache.size() >= textCacheLimit) cache.clear();
-    cache.emplace(std::move(key), run);
+    cache.emplace(std::move(missed), run);
     return run;
 }
 
@@ -351,13 +356,16 @@ TEXTMETRIC fontMetrics(const LOGFONT& f) {
 
 void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, Mask& glyphs, Mask& box) {
     // The cell's place around the point follows the alignment too.
-    std::string key = std::to_string(dc.s.textAlign) + "|" + textKey(dc.s.font->font, text, length);
+    char align[16];
+    std::snprintf(align, sizeof align, "%u|", unsigned(dc.s.textAlign));
+    const std::string& key = textKey(dc.s.font->font, text, length, align);
     auto& cache = maskCache();
     if (auto at = cache.find(key); at != cache.end()) {
         glyphs = shifted(at->second.glyphs, p.x, p.y);
         box = shifted(at->second.box, p.x, p.y);
         return;
     }
+    std::string missed = key; // the buffer is the next look-up's
     Laid t = lay(dc.s.font->font, text, length);
     // The box of the turned cell, in device pixels. An unturned cell needs
     // only its own width and height on each side of the point (whatever the
@@ -393,7 +401,7 @@ void textMasks(const DeviceContext& dc, POINT p, const char* text, int length, M
     }
     g_object_unref(t.layout);
     if (cache.size() >= textCacheLimit) cache.clear();
-    cache.emplace(std::move(key), TextMasks{shifted(glyphs, -p.x, -p.y), shifted(box, -p.x, -p.y)});
+    cache.emplace(std::move(missed), TextMasks{shifted(glyphs, -p.x, -p.y), shifted(box, -p.x, -p.y)});
 }
 
 void cairoText(cairo_t* cr, const DeviceContext& dc, POINT p, const char* text, int length) {
