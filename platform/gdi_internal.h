@@ -134,6 +134,13 @@ struct Mask {
     RECT box{};
     std::vector<uint8_t> bits;
     explicit Mask(const RECT& box);
+    // Every drawing call makes masks; their bytes come from, and go back
+    // to, a few buffers kept for the purpose, so drawing does not allocate.
+    Mask(const Mask& other);
+    Mask(Mask&& other) noexcept = default;
+    Mask& operator=(const Mask& other) = default;
+    Mask& operator=(Mask&& other) noexcept; // swaps: other's old bytes go back with it
+    ~Mask();
     void set(int x, int y) {
         if (x >= box.left && x < box.right && y >= box.top && y < box.bottom)
             bits[size_t(y - box.top) * size_t(box.right - box.left) + size_t(x - box.left)] = 1;

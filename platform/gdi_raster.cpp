@@ -54,7 +54,8 @@ public:
         strokeDevicePath(dc, pts, 2, false);
     }
     void polyline(DeviceContext& dc, const POINT* points, int count) override {
-        std::vector<POINT> pts(points, points + count);
+        InlineVector<POINT, 16> pts;
+        pts.insert(pts.end(), points, points + count);
         for (POINT& p : pts)
             p = toDevice(dc, p);
         strokeDevicePath(dc, pts.data(), count, false);
@@ -146,15 +147,23 @@ private:
 
 void RasterDriver::polygon(DeviceContext& dc, const POINT* points, int count) {
     if (count < 2) return;
-    std::vector<POINT> pts(points, points + count);
+    InlineVector<POINT, 16> pts;
+    pts.insert(pts.end(), points, points + count);
     for (POINT& p : pts)
         p = toDevice(dc, p);
     RECT box = lineBounds(pts.data(), count, 1);
     Mask fill(box);
     // Pixel centres (x + 0.5, y + 0.5) inside the outline, by the fill mode.
+    // Where a row crosses the outline, and which way the edge runs there.
+    struct Crossing {
+        double x;
+        int dir;
+        bool operator<(const Crossing& o) const { return x < o.x || (x == o.x && dir < o.dir); }
+    };
+    InlineVector<Crossing, 16> cross;
     for (int y = box.top; y < box.bottom; ++y) {
         double cy = y + 0.5;
-        std::vector<std::pair<double, int>> cross;
+        cross.clear();
         for (int i = 0; i < count; ++i) {
             POINT a = pts[size_t(i)], b = pts[size_t((i + 1) % count)];
             if ((a.y <= cy) == (b.y <= cy)) continue;
@@ -164,10 +173,10 @@ void RasterDriver::polygon(DeviceContext& dc, const POINT* points, int count) {
         std::sort(cross.begin(), cross.end());
         int wind = 0;
         for (size_t k = 0; k + 1 < cross.size(); ++k) {
-            wind += cross[k].second;
+            wind += cross[k].dir;
             bool in = dc.s.polyFillMode == WINDING ? wind != 0 : (k % 2) == 0;
             if (!in) continue;
-            for (int x = int(std::ceil(cross[k].first - 0.5)); x + 0.5 < cross[k + 1].first; ++x)
+            for (int x = int(std::ceil(cross[k].x - 0.5)); x + 0.5 < cross[k + 1].x; ++x)
                 fill.set(x, y);
         }
     }
@@ -263,9 +272,51 @@ GraphicsDriver& rasterDriver() {
     return driver;
 }
 
-Mask::Mask(const RECT& b) : box(b) {
+namespace {
+
+// The mask buffers not in use. A buffer past maskKeepLimit bytes (a fill
+// of a whole large window) is given back to the heap instead.
+constexpr size_t maskBuffersKept = 16;
+constexpr size_t maskKeepLimit = size_t(1) << 20;
+
+std::vector<std::vector<uint8_t>>& spareMaskBuffers() {
+    thread_local std::vector<std::vector<uint8_t>> spare = [] {
+        std::vector<std::vector<uint8_t>> v;
+        v.reserve(maskBuffersKept);
+        return v;
+    }();
+    return spare;
+}
+
+std::vector<uint8_t> takeMaskBuffer() {
+    auto& spare = spareMaskBuffers();
+    if (spare.empty()) return {};
+    std::vector<uint8_t> out = std::move(spare.back());
+    spare.pop_back();
+    return out;
+}
+
+} // namespace
+
+Mask::Mask(const RECT& b) : box(b), bits(takeMaskBuffer()) {
     if (IsRectEmpty(&box)) box = {0, 0, 0, 0};
     bits.assign(size_t(box.right - box.left) * size_t(box.bottom - box.top), 0);
+}
+
+Mask::Mask(const Mask& other) : box(other.box), bits(takeMaskBuffer()) {
+    bits.assign(other.bits.begin(), other.bits.end());
+}
+
+Mask& Mask::operator=(Mask&& other) noexcept {
+    box = other.box;
+    bits.swap(other.bits);
+    return *this;
+}
+
+Mask::~Mask() {
+    auto& spare = spareMaskBuffers();
+    if (bits.capacity() == 0 || bits.capacity() > maskKeepLimit || spare.size() >= maskBuffersKept) return;
+    spare.push_back(std::move(bits));
 }
 
 void Mask::remove(const Mask& other) {
