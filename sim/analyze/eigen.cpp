@@ -263,7 +263,7 @@ static int unitScaleExponent(MATRIX* m, int n) {
     double largest = 0;
     for (long e = 0; e < long(n) * n; e++)
         largest = std::max(largest, std::fabs(m->el[e]));
-    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p100 && largest > 0x1p-100)) return 0;
+    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p500 && largest > 0x1p-500)) return 0;
     return std::ilogb(largest);
 }
 

@@ -216,6 +216,15 @@ TEST_F(Numerics, EigenvaluesOfMatricesFarFromUnitScale) {
         EXPECT_EQ(el(a, 0, 1), c.a[0][1]) << "the matrix is left as it was";
         gfree(a);
     }
+    // Elements whose products stay in range are taken as they are: the
+    // smaller eigenvalue of a wide diagonal keeps every digit.
+    MATRIX* wide = rows({{1e40, 0}, {0, 1e-290}});
+    Complex roots[3];
+    eigenSolve(roots, wide, 2);
+    std::vector<double> got{roots[1].re, roots[2].re};
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<double>{1e-290, 1e40}));
+    gfree(wide);
     EXPECT_TRUE(boxTexts().empty());
 }
 
