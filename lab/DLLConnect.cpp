@@ -8,6 +8,7 @@
 #include "platform/forms/Timer.h"
 #include "platform/library.h"
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -25,6 +26,29 @@ long long nowMs() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+// The simulator started last, while it runs: a lab ended by a signal ends it
+// too, for hidden it would run on unseen.
+volatile sig_atomic_t runningViewer = 0;
+
+void endViewerOnSignal(int signal) {
+    if (runningViewer > 0) kill(pid_t(runningViewer), SIGTERM);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void watchViewer(int pid) {
+    runningViewer = pid;
+    static bool installed = false;
+    if (installed || pid <= 0) return;
+    installed = true;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction old {};
+        // A handler the program set for itself is left in place.
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+            std::signal(signal, endViewerOnSignal);
+    }
 }
 
 // A conversation on the simulator's run-command topic, for one command.
@@ -159,6 +183,7 @@ bool TDLLConnect::Command(int code) {
         if (Viewer_ && !isProcessRunning(Viewer_)) {
             closeProcess(Viewer_);
             Viewer_ = nullptr;
+            runningViewer = 0;
         }
     }
     return result;
@@ -169,6 +194,7 @@ int TDLLConnect::StartViewer(const std::vector<std::string>& arguments, int show
         if (Viewer_) closeProcess(Viewer_);
         Viewer_ = startProcess(arguments, showMode);
         if (!Viewer_) return 2; // the file was not found
+        watchViewer(processId(Viewer_));
     }
     // Ready once its DDE service takes the run-command topic.
     long long end = nowMs() + ServiceWait_;
@@ -186,4 +212,5 @@ void TDLLConnect::EndViewer() {
     terminateProcess(Viewer_);
     closeProcess(Viewer_);
     Viewer_ = nullptr;
+    runningViewer = 0;
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,52 @@ TEST_F(LinkTest, AStopAfterTheSimulatorWasEndedFromOutsideEndsTheRun) {
     EXPECT_GT(link->ViewerProcessId(), 0);
     EXPECT_NE(link->ViewerProcessId(), pid);
     link->Command(4);
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool processGone(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+TEST_F(LinkTest, ALabEndedByASignalTakesItsSimulatorAlong) {
+    std::string viewer = scratchFolder("signalled") + "/viewer";
+    writeFile(viewer, "#!/bin/sh\nexec sleep 30\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        pid_t lab = fork();
+        if (lab == 0) {
+            TDLLConnect link(nullptr);
+            link.SetServiceWait(100);
+            link.SetDravelViewer(viewer);
+            link.SetDravelFile("/m.dxm");
+            int pid = link.Command(1) ? link.ViewerProcessId() : 0;
+            if (write(pipeEnds[1], &pid, sizeof pid) != sizeof pid) _exit(1);
+            for (;;)
+                pause();
+        }
+        close(pipeEnds[1]);
+        int pid = 0;
+        ASSERT_EQ(read(pipeEnds[0], &pid, sizeof pid), ssize_t(sizeof pid));
+        close(pipeEnds[0]);
+        ASSERT_GT(pid, 0);
+        kill(lab, signal);
+        int status = 0;
+        waitpid(lab, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; i++) {
+            gone = processGone(pid);
+            if (!gone) usleep(10000);
+        }
+        EXPECT_TRUE(gone) << "the simulator " << pid << " outlived its lab, signal " << signal;
+        if (!gone) kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(LinkTest, AFailedStartSaysTheViewerCannotBeLocated) {
