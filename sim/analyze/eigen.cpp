@@ -43,7 +43,8 @@ void balanceMatrix(MATRIX* matrix, int n) {
                     c += std::fabs(a(j, i));
                     r += std::fabs(a(i, j));
                 }
-            if (c == 0 || r == 0) continue;
+            // An infinite sum would be halved for ever.
+            if (c == 0 || r == 0 || !std::isfinite(c + r)) continue;
             const double s = c + r;
             double f = 1;
             while (c < r / 2) {

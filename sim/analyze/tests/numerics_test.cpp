@@ -228,6 +228,21 @@ TEST_F(Numerics, EigenvaluesOfMatricesFarFromUnitScale) {
     EXPECT_TRUE(boxTexts().empty());
 }
 
+// An infinite element, as a product that overflowed leaves one, ends the
+// balancing instead of halving its column for ever; the roots say it.
+TEST_F(Numerics, AnInfiniteElementEndsTheBalancing) {
+    MATRIX* a = rows({{1, 1}, {INFINITY, 2}});
+    balanceMatrix(a, 2);
+    EXPECT_EQ(el(a, 0, 1), 1) << "nothing scaled";
+    gfree(a);
+    AnlOriginScope oneBased(ANL_ONE_BASED);
+    a = rows({{1, 1}, {INFINITY, 2}});
+    Complex roots[3];
+    eigenSolve(roots, a, 2);
+    EXPECT_FALSE(std::isfinite(roots[1].re) && std::isfinite(roots[2].re));
+    gfree(a);
+}
+
 TEST_F(Numerics, CompanionRootsOfSSquaredPlusOne) {
     const double c[] = {0, 1, 0, 1};
     MATRIX* work = matDecl(2, 2);
