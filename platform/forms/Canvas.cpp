@@ -111,6 +111,11 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     if (Handle_ && !points.empty()) ::Polygon(Handle_, points.data(), int(points.size()));
 }
 
+void TCanvas::Polygon(std::initializer_list<TPoint> points) {
+    Require(true, true, false);
+    if (Handle_ && points.size() > 0) ::Polygon(Handle_, points.begin(), int(points.size()));
+}
+
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
     Require(true, true, false);
     if (Handle_ && !points.empty()) ::Polyline(Handle_, points.data(), int(points.size()));

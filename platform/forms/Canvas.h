@@ -9,6 +9,7 @@
 #include "platform/forms/Font.h"
 #include "platform/forms/Pen.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     void Ellipse(const TRect& r) { Ellipse(r.left, r.top, r.right, r.bottom); }
     void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     void Polygon(const std::vector<TPoint>& points);
+    // A polygon written out at the call ({a, b, c}) makes no vector.
+    void Polygon(std::initializer_list<TPoint> points);
     void Polyline(const std::vector<TPoint>& points);
     void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
     void FillRect(const TRect& r);  // with the brush, no outline

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <limits>
 #include <locale.h>
@@ -34,6 +35,15 @@ Digits digitsOf(double magnitude, int precision) {
         if (text[i] != '.') d.digits += text[i];
     d.exponent = std::atoi(text.c_str() + e + 1) + 1;
     return d;
+}
+
+// digitsOf(magnitude, precision).exponent, without making the digits.
+int exponentOf(double magnitude, int precision) {
+    char buffer[65];
+    auto r = std::to_chars(buffer, buffer + 64, magnitude, std::chars_format::scientific, precision - 1);
+    *r.ptr = '\0';
+    const char* e = std::strchr(buffer, 'e');
+    return e ? std::atoi(e + 1) + 1 : 1;
 }
 
 std::string special(double value) {
@@ -99,8 +109,7 @@ std::string fixed(double value, int precision, int decimals, char separator) {
     // 2.4599...96).
     int significant = decimals;
     if (value != 0)
-        significant =
-            std::min(decimals, std::max(precision - digitsOf(std::fabs(value), precision).exponent, 0));
+        significant = std::min(decimals, std::max(precision - exponentOf(std::fabs(value), precision), 0));
     char buffer[400];
     auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, significant);
     std::string out(buffer, r.ptr);
