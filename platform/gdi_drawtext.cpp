@@ -69,8 +69,10 @@ private:
     int tab = 0;
 };
 
-std::vector<std::string> breakLines(const std::string& text, UINT format, int width, const Measure& m) {
-    std::vector<std::string> paragraphs;
+// The lines into out, whose capacity the caller keeps from call to call.
+void breakLines(const std::string& text, UINT format, int width, const Measure& m,
+                std::vector<std::string>& paragraphs) {
+    paragraphs.clear();
     if (format & DT_SINGLELINE) {
         paragraphs.push_back(text);
     } else {
@@ -82,7 +84,7 @@ std::vector<std::string> breakLines(const std::string& text, UINT format, int wi
             start = i + 1;
         }
     }
-    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) return paragraphs;
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) return;
     std::vector<std::string> lines;
     for (const std::string& p : paragraphs) {
         std::string line;
@@ -102,7 +104,7 @@ std::vector<std::string> breakLines(const std::string& text, UINT format, int wi
         }
         lines.push_back(line);
     }
-    return lines;
+    paragraphs.swap(lines);
 }
 
 } // namespace
@@ -112,13 +114,15 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     if (!dc || !text || !rect) return 0;
     if (length < 0) length = int(std::strlen(text));
     Measure m(hdc, format);
-    std::vector<std::string> lines =
-        breakLines(std::string(text, size_t(length)), format, rect->right - rect->left, m);
+    // Kept: a label's text drawn at every change makes no vectors.
+    thread_local std::vector<std::string> lines;
+    thread_local std::vector<Line> shown;
+    breakLines(std::string(text, size_t(length)), format, rect->right - rect->left, m, lines);
     TEXTMETRIC tm;
     GetTextMetrics(hdc, &tm);
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int height = lineHeight * int(lines.size());
-    std::vector<Line> shown;
+    shown.clear();
     int widest = 0;
     for (const std::string& l : lines) {
         shown.push_back((format & DT_NOPREFIX) ? Line{l} : stripPrefix(l));
