@@ -28,7 +28,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 using namespace labtest;
+
+namespace {
+
+// Heap allocations made while counting is on, in any test of this program.
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationCount{0};
+
+} // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+    if (countingAllocations.load(std::memory_order_relaxed)) {
+        allocationCount.fetch_add(1);
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p); // NOLINT: operator new above takes its memory from malloc
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -135,6 +163,38 @@ TEST_F(ClusterTest, TheOutputsGoToTheGaugesTheWaferAndTheThickness) {
         tick({{9, c.t}});
         EXPECT_EQ(named<TWaferChamber>("CVDChamber")->WaferColor(), c.colour) << c.t;
     }
+}
+
+// The exchange runs on a timer while the model goes: once the texts it shows
+// have been drawn, a tick whose values all change (pressures, the state
+// word, the wafer's place and colour, the thickness) redraws the gauges and
+// the chambers without a heap allocation.
+TEST_F(ClusterTest, ATickOfChangingValuesAllocatesNothing) {
+    // The model's outputs at step t, as the fixture's tick sets them.
+    auto publish = [&](int t) {
+        for (int g = 1; g <= 6; g++)
+            state->outputs[g + 1] = (1 + (t + g) % 9 / 10.0) * (t % 5 == 0 ? 1e-3 : 1e-6);
+        state->outputs[0 + 1] = double(t % 4 * 257);
+        state->outputs[8 + 1] = double(1 << (t % 4));
+        state->outputs[9 + 1] = double(t * 70);
+        state->outputs[10 + 1] = 0.1 * t;
+        state->outputs[11 + 1] = 0.1 * t;
+    };
+    for (int t = 0; t < 10; t++) {
+        publish(t);
+        tick();
+    }
+    long counted = 0;
+    for (int t = 0; t < 10; t++) {
+        publish(t);
+        allocationCount = 0;
+        countingAllocations = true;
+        tick();
+        countingAllocations = false;
+        counted += allocationCount;
+    }
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(named<TLabel>("SiThickness")->Caption(), "0.9");
 }
 
 TEST_F(ClusterTest, ARequestIsSentUntilTheModelTookItAndTheGateOpensOnItsBit) {
