@@ -51,8 +51,12 @@ void watchViewer(int pid) {
     }
 }
 
-// A conversation on the simulator's run-command topic, for one command.
-bool openControlLink(TDdeClientConv& conv) {
+// A conversation on the run-command topic of the simulator this lab started,
+// for one command. Another simulator of the user (another lab's, or one the
+// user runs) is never reached: its runs are not this lab's to steer.
+bool openControlLink(TDdeClientConv& conv, int viewerProcessId) {
+    if (viewerProcessId <= 0) return false;
+    conv.SetServerProcess(viewerProcessId);
     return conv.SetLink("Dravel", "ControlLink");
 }
 
@@ -154,7 +158,7 @@ bool TDLLConnect::Deliver(int code, bool* accepted) {
     static const char* const texts[] = {"Simulate.Go", "Simulate.Stop", "Simulate.Continue", "File.Exit"};
     auto* conv = new TDdeClientConv(this);
     bool result = false;
-    bool opened = openControlLink(*conv);
+    bool opened = openControlLink(*conv, ViewerProcessId());
     if (opened) {
         if (code == 4) {
             sleepMs(100);
@@ -201,7 +205,7 @@ int TDLLConnect::StartViewer(const std::vector<std::string>& arguments, int show
     while (nowMs() < end) {
         if (!isProcessRunning(Viewer_)) return 1067; // the process ended
         TDdeClientConv probe(nullptr);
-        if (openControlLink(probe)) return 0;
+        if (openControlLink(probe, processId(Viewer_))) return 0;
         sleepMs(50);
     }
     return isProcessRunning(Viewer_) ? 0 : 1067;

@@ -635,6 +635,10 @@ HDDEDATA DdeNameService(DWORD idInst, HSZ service, HSZ, UINT command) {
 // ---- Conversations ----
 
 HCONV DdeConnect(DWORD idInst, HSZ service, HSZ topic, const void*) {
+    return DdeConnectToProcess(idInst, service, topic, 0);
+}
+
+HCONV DdeConnectToProcess(DWORD idInst, HSZ service, HSZ topic, long processId) {
     State& s = state();
     if (!instance(idInst)) return nullptr;
     if ((service && !stringEntry(service)) || (topic && !stringEntry(topic))) {
@@ -642,7 +646,7 @@ HCONV DdeConnect(DWORD idInst, HSZ service, HSZ topic, const void*) {
         return nullptr;
     }
     std::string serviceText = textOf(service), topicText = textOf(topic);
-    for (const std::string& endpoint : ddeTransport().servers(service ? &serviceText : nullptr)) {
+    for (const std::string& endpoint : ddeTransport().servers(service ? &serviceText : nullptr, processId)) {
         int connection = ddeTransport().connect(endpoint);
         if (!connection) continue;
         DdeFrame f;

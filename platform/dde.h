@@ -161,6 +161,10 @@ HDDEDATA DdeNameService(DWORD idInst, HSZ service, HSZ reserved, UINT command);
 
 // ---- Conversations ----
 HCONV DdeConnect(DWORD idInst, HSZ service, HSZ topic, const void* context);
+// DdeConnect restricted to the servers of one process, for a program that
+// steers a partner it started itself and must never reach another one
+// (processId 0: any process, as DdeConnect).
+HCONV DdeConnectToProcess(DWORD idInst, HSZ service, HSZ topic, long processId);
 BOOL DdeDisconnect(HCONV conv);
 BOOL DdeSetUserHandle(HCONV conv, DWORD id, DWORD_PTR user);
 UINT DdeQueryConvInfo(HCONV conv, DWORD id, CONVINFO* info); // nonzero when filled

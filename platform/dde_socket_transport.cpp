@@ -152,7 +152,7 @@ public:
     void setEvents(Events e) override { events = std::move(e); }
     int listen(const std::string& service) override;
     void stopListening(int listener) override;
-    std::vector<std::string> servers(const std::string* service) override;
+    std::vector<std::string> servers(const std::string* service, long processId) override;
     int connect(const std::string& endpoint) override;
     bool send(int connection, const DdeFrame& frame) override;
     void close(int connection) override;
@@ -240,7 +240,7 @@ void SocketTransport::stopListening(int id) {
     listeners.erase(it);
 }
 
-std::vector<std::string> SocketTransport::servers(const std::string* service) {
+std::vector<std::string> SocketTransport::servers(const std::string* service, long processId) {
     struct Endpoint {
         bool own;
         timespec made;
@@ -252,7 +252,7 @@ std::vector<std::string> SocketTransport::servers(const std::string* service) {
         while (dirent* entry = readdir(d)) {
             std::string name = entry->d_name, named;
             long pid = endpointPid(name, &named);
-            if (!pid || (service && named != wanted)) continue;
+            if (!pid || (service && named != wanted) || (processId && pid != processId)) continue;
             std::string path = dir + "/" + name;
             struct stat st;
             if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;

@@ -61,8 +61,8 @@ public:
     virtual int listen(const std::string& service) = 0;
     virtual void stopListening(int listener) = 0;
     // The endpoints of a service (every service when null), in the order a
-    // connect tries them.
-    virtual std::vector<std::string> servers(const std::string* service) = 0;
+    // connect tries them; only those of one process when processId is not 0.
+    virtual std::vector<std::string> servers(const std::string* service, long processId) = 0;
     virtual int connect(const std::string& endpoint) = 0; // 0 when it fails
     // Queues a frame; false (and the connection reported closed soon) when
     // it cannot go.

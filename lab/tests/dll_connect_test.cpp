@@ -12,6 +12,7 @@
 #include "lab/Utils.h"
 #include "lab/tests/fakegeneral/fake_general.h"
 #include "lab/tests/lab_environment.h"
+#include "platform/clipboard_formats.h"
 #include "platform/dde.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Exception.h"
@@ -210,20 +211,62 @@ HDDEDATA server(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA data, ULONG_PTR, ULON
     return nullptr;
 }
 
-TEST_F(LinkTest, TheRunCommandsGoOverDdeToTheControlLinkTopic) {
+// What the lab's own simulator, the DDE peer serving "Dravel", was told.
+std::string peerLog(int pid) {
+    DWORD instance = 0;
+    if (DdeInitialize(&instance, server, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return "no instance";
+    HSZ service = DdeCreateStringHandle(instance, "Dravel", CP_WINANSI);
+    HSZ topic = DdeCreateStringHandle(instance, "ControlLink", CP_WINANSI);
+    HSZ item = DdeCreateStringHandle(instance, "log", CP_WINANSI);
+    std::string text = "no conversation";
+    if (HCONV conv = DdeConnectToProcess(instance, service, topic, pid)) {
+        HDDEDATA data = DdeClientTransaction(nullptr, 0, conv, item, CF_TEXT, XTYP_REQUEST, 2500, nullptr);
+        text = "no answer";
+        if (data) {
+            std::vector<BYTE> bytes(DdeGetData(data, nullptr, 0, 0));
+            DdeGetData(data, bytes.data(), DWORD(bytes.size()), 0);
+            text.assign(bytes.begin(), bytes.end());
+            text = text.c_str();
+            DdeFreeDataHandle(data);
+        }
+        DdeDisconnect(conv);
+    }
+    for (HSZ h : {item, topic, service})
+        DdeFreeStringHandle(instance, h);
+    DdeUninitialize(instance);
+    return text;
+}
+
+// The run commands go to the ControlLink topic of the simulator the lab
+// started, never to another server of the service: a simulator of another
+// lab, or one the user runs, hears nothing of them.
+TEST_F(LinkTest, TheRunCommandsGoOverDdeToTheLabsOwnSimulatorOnly) {
     DWORD instance = 0;
     ASSERT_EQ(DdeInitialize(&instance, server, APPCLASS_STANDARD, 0), DMLERR_NO_ERROR);
     HSZ service = DdeCreateStringHandle(instance, "Dravel", CP_WINANSI);
     ASSERT_TRUE(DdeNameService(instance, service, nullptr, DNS_REGISTER));
     executed.clear();
+    for (int code : {2, 3, 4})
+        EXPECT_FALSE(link->Command(code)) << code;
+    std::string folder = scratchFolder("own simulator");
+    fs::copy_file(DDE_PEER, folder + "/Dravel");
+    std::string viewer = folder + "/viewer";
+    writeFile(viewer, "#!/bin/sh\nexec \"" + folder + "/Dravel\" ControlLink\n");
+    fs::permissions(viewer, fs::perms::owner_all);
+    link->SetDravelViewer(viewer);
+    link->SetDravelFile("/m.dxm");
+    link->SetServiceWait(10000);
+    ASSERT_TRUE(link->Command(1)); // starts it
+    int pid = link->ViewerProcessId();
+    ASSERT_GT(pid, 0);
     EXPECT_TRUE(link->Command(1));
     EXPECT_TRUE(link->Command(2));
     EXPECT_TRUE(link->Command(3));
-    EXPECT_TRUE(link->Command(4));
     EXPECT_FALSE(link->Command(5));
-    EXPECT_EQ(executed,
-              (std::vector<std::string>{"Simulate.Go", "Simulate.Stop", "Simulate.Continue", "File.Exit"}));
-    EXPECT_TRUE(processLog().empty());
+    EXPECT_EQ(peerLog(pid), "exec Simulate.Go\\0\nexec Simulate.Stop\\0\nexec Simulate.Continue\\0\n");
+    EXPECT_TRUE(link->Command(4));
+    EXPECT_EQ(link->ViewerProcessId(), 0);
+    EXPECT_TRUE(executed.empty()) << executed.size() << " commands reached the other server";
     DdeNameService(instance, service, nullptr, DNS_UNREGISTER);
     DdeFreeStringHandle(instance, service);
     DdeUninitialize(instance);

@@ -51,7 +51,7 @@ bool TDdeClientConv::OpenLink() {
     if (!instance || Service_.empty() || Topic_.empty()) return false;
     HSZ service = DdeCreateStringHandle(instance, Service_.c_str(), CP_WINANSI);
     HSZ topic = DdeCreateStringHandle(instance, Topic_.c_str(), CP_WINANSI);
-    Conversation_ = DdeConnect(instance, service, topic, nullptr);
+    Conversation_ = DdeConnectToProcess(instance, service, topic, ServerProcess_);
     DdeFreeStringHandle(instance, topic);
     DdeFreeStringHandle(instance, service);
     return Conversation_ != nullptr;

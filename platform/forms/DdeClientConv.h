@@ -25,6 +25,9 @@ public:
     void SetConnectMode(TDataMode mode) { ConnectMode_ = mode; }
     std::string DdeService() const { return Service_; }
     std::string DdeTopic() const { return Topic_; }
+    // The process whose server the link may reach; 0: any server of the service.
+    long ServerProcess() const { return ServerProcess_; }
+    void SetServerProcess(long processId) { ServerProcess_ = processId; }
     // Milliseconds an execute waits for its answer: the shorter one without
     // the wait flag, the longer one with it.
     int ExecuteTimeout() const { return ExecuteTimeout_; }
@@ -45,6 +48,7 @@ public:
 private:
     TDataMode ConnectMode_ = TDataMode::ddeAutomatic;
     std::string Service_, Topic_;
+    long ServerProcess_ = 0;
     DdeConversationRecord* Conversation_ = nullptr;
     int ExecuteTimeout_ = 2000;
     int WaitTimeout_ = 10000;

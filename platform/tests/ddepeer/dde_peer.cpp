@@ -8,7 +8,8 @@
 //       column until poked. Requests answer rows ended by CR LF, cells
 //       separated by tabs; pokes store the numbers of the text row by row;
 //       a poke also posts advise data of that item. The item "log" answers
-//       every poke and execute so far, one a line. The execute "quit" ends
+//       every poke and execute so far, one a line. The execute "quit" (or
+//       "File.Exit", as the simulator is told to end) ends
 //       the program. It prints "ready" once registered.
 //   dde_peer client <service> <topic> <command>...
 //       Connects and runs the commands in order, printing one line each:
@@ -175,9 +176,8 @@ HDDEDATA serverCallback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDED
         std::vector<BYTE> bytes(DdeGetData(data, nullptr, 0, 0));
         DdeGetData(data, bytes.data(), DWORD(bytes.size()), 0);
         logText += "exec " + escape(bytes.data(), bytes.size()) + "\n";
-        if (std::strncmp(reinterpret_cast<const char*>(bytes.data()), "quit", bytes.size()) == 0 &&
-            bytes.size() == 5)
-            quitting = true;
+        std::string command(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (command == std::string("quit", 5) || command == std::string("File.Exit", 10)) quitting = true;
         return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FACK));
     }
     default:
