@@ -303,6 +303,7 @@ TEST_F(Integrators, BulirschStoerStopsTheRunWhenItsStepUnderflows) {
 // 1e-9 the steps across a switch are far below the minimum step size of
 // RK5, yet they move t, so the run goes on to its end without a box.
 TEST_F(Integrators, BulirschStoerPassesItsSwitchesWithTinySteps) {
+    setTestClock(5000); // the box counts real seconds: none pass
     plainSettings(INTEG_BULIRSH_STOER, 0.01, 4.0);
     simSettings.maxTruncationError = 1e-9;
     simSettings.notifySimEnd = 1;

@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override {
         resetWindowSystem();
+        releaseTestClock();
         fs::remove_all(dir);
     }
     void writeSettings(const std::string& lines) {
@@ -519,6 +520,7 @@ TEST_F(ShellTest, PanicWithCodeThreeClosesThroughTheNormalPath) {
 
 TEST_F(ShellTest, RunAfterLoadingShowsTheEndOfRunMessage) {
     writeSettings("stateFlags=823\n");
+    setTestClock(5000); // the box counts real seconds: only the loop's waits move the clock
     std::string text = "-r \"" + EXAMPLE + "\"";
     std::vector<char> line(text.begin(), text.end());
     line.push_back('\0');
@@ -529,7 +531,7 @@ TEST_F(ShellTest, RunAfterLoadingShowsTheEndOfRunMessage) {
     });
     EXPECT_EQ(runMessageLoop(), 0);
     ASSERT_EQ(messageBoxLog().size(), 1u);
-    EXPECT_EQ(messageBoxLog()[0].text.substr(0, 48), "Simulation complete in 10 simulated seconds\n 0 r");
+    EXPECT_EQ(messageBoxLog()[0].text, "Simulation complete in 10 simulated seconds\n 0 real seconds");
     DestroyWindow(frameWindow);
     shutDown();
 }
