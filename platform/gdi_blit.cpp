@@ -133,12 +133,16 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     POINT origin;
     if (!src || !sourceSurface(*src, surface, origin)) return FALSE;
     POINT from = toDevice(*src, POINT{srcX, srcY});
-    Surface copy;
+    // Kept from call to call: a control restoring its background at each
+    // change copies without allocating. A copy past a few megabytes (a
+    // page) is not kept.
+    thread_local Surface copy;
     copyArea(
         *surface,
         {from.x + origin.x, from.y + origin.y, from.x + origin.x + srcWidth, from.y + origin.y + srcHeight},
         copy);
     dst->driver->drawImage(*dst, to, copy, {0, 0, srcWidth, srcHeight}, rop);
+    if (copy.storage.capacity() > (size_t(1) << 20)) copy = Surface{};
     return TRUE;
 }
 
