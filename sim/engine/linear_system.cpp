@@ -935,6 +935,12 @@ void registerLinearSystemBlocks() {
     hooks.runStart = startLinearSystemRun;
     for (int kind : {BK_TRANSFER_FUNCTION, BK_STATE_SPACE})
         registerBlockKind(kind, hooks);
+    // A further run samples the transfer function at its first step again.
+    BlockKindHooks transfer{};
+    transfer.continueRun = [](Node* node) {
+        if (auto* rec = static_cast<LinearSystemAux*>(node->aux)) rec->lastSampleTime = -1e307;
+    };
+    registerBlockKind(BK_TRANSFER_FUNCTION, transfer);
     static const BlockFaceRow faces[] = {
         {BK_TRANSFER_FUNCTION, paintTransferFunction},
         {BK_STATE_SPACE, paintStateSpace},

@@ -45,22 +45,12 @@ void initNodeForSim(Node* node) {
         resetBlockForRun(node);
 }
 
+// A kind that keeps something across the runs of a sequence that retains
+// states (a delay's buffer, a noise source's fresh seed, a sampled linear
+// system's next sample) says so in its continue hook; any other kind keeps
+// all it has.
 void resetNodeForContinue(Node* node) {
-    switch (node->nodeType) {
-    case BK_UNIT_DELAY:
-    case BK_TIME_DELAY:
-        resetStateBlockForContinue(node);
-        return;
-    case BK_NOISE:
-    case BK_GAUSSIAN:
-        initNodeForSim(node);
-        return;
-    case BK_TRANSFER_FUNCTION:
-        if (auto* rec = static_cast<LinearSystemAux*>(node->aux)) rec->lastSampleTime = -1e307;
-        return;
-    default:
-        return;
-    }
+    if (auto resume = blockKindHooks(node->nodeType).continueRun) resume(node);
 }
 
 void startNodeRun(Node* node) {

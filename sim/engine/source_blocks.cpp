@@ -344,6 +344,11 @@ void registerSourceBlocks() {
         {BK_PULSE_TRAIN, startPulseTrainRun},
     };
     registerRunStarts(starts);
+    // The noise sources start afresh on every run of a sequence.
+    BlockKindHooks noise{};
+    noise.continueRun = initNodeForSim;
+    for (int kind : {BK_NOISE, BK_GAUSSIAN})
+        registerBlockKind(kind, noise);
     static const BlockFaceRow faces[] = {
         {BK_RAMP, paintRamp},
         {BK_STEP, paintStep},

@@ -306,6 +306,10 @@ void registerStateBlocks() {
     for (int kind : {BK_INTEGRATOR, BK_LIMITED_INTEGRATOR, BK_RESET_INTEGRATOR, BK_UNIT_DELAY, BK_TIME_DELAY,
                      BK_SAMPLE_HOLD})
         registerBlockKind(kind, hooks);
+    BlockKindHooks delays{};
+    delays.continueRun = resetStateBlockForContinue;
+    for (int kind : {BK_UNIT_DELAY, BK_TIME_DELAY})
+        registerBlockKind(kind, delays);
     static const BlockFaceRow faces[] = {{BK_TIME_DELAY, paintTimeDelay}};
     registerBlockFaces(faces);
 }

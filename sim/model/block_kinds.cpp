@@ -36,6 +36,7 @@ void registerBlockKind(int kind, const BlockKindHooks& hooks) {
     keep(k.readKeys, hooks.readKeys);
     keep(k.writeKeys, hooks.writeKeys);
     keep(k.runStart, hooks.runStart);
+    keep(k.continueRun, hooks.continueRun);
     keep(k.runEnd, hooks.runEnd);
     keep(k.paint, hooks.paint);
     keep(k.dialog, hooks.dialog);

@@ -1,7 +1,7 @@
 // What each block kind does beyond its evaluation, reached from a row of the
 // block-type table through the row's kind (NodeGenInfo::nodeType): making,
 // copying and freeing the kind's record, its key lines in diagram files, the
-// start and end of a run, its face, its dialog and the output a kind loads
+// start, continuation and end of a run, its face, its dialog and the output a kind loads
 // from a file. The table names no function of a layer above the model: each
 // kind's file registers its hooks at start-up, and the evaluation functions
 // of its rows with them (registerBlockFunc), so a new kind touches only its
@@ -23,6 +23,7 @@ struct BlockKindHooks {
     void (*readKeys)(Node* node);                     // its key lines after the block line
     void (*writeKeys)(Node* node);                    // the same when written
     void (*runStart)(Node* node);
+    void (*continueRun)(Node* node); // a further run of a sequence that keeps its states begins
     void (*runEnd)(Node* node);
     void (*paint)(Node* node, const BlockFace& face); // its face (block_faces.h)
     int (*dialog)(Node* node);                        // its parameter dialog; nonzero when confirmed
