@@ -6,6 +6,7 @@
 #include "sim/model/aux_records.h"
 
 #include "platform/library.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/dde_hooks.h"
 #include "sim/model/diagram_state.h"
@@ -28,77 +29,7 @@ const char* const newCompoundPasswordMarker = "creating";
 Node* analyzeTargetNode;
 
 size_t auxRecordSize(int kind) {
-    switch (kind) {
-    case BK_PLOT:
-    case BK_STRIP_CHART:
-        return sizeof(PlotRecord);
-    case BK_METER:
-        return sizeof(MeterRecord);
-    case BK_COMMENT:
-        return sizeof(CommentRecord);
-    case BK_BEZEL:
-        return sizeof(BezelRecord);
-    case BK_HISTOGRAM:
-        return sizeof(HistogramRecord);
-    case BK_IMPORT:
-    case BK_EXPORT:
-    case BK_MAP:
-        return sizeof(DataFileRecord);
-    case BK_INTEGRATOR:
-    case BK_LIMITED_INTEGRATOR:
-    case BK_RESET_INTEGRATOR:
-        return sizeof(IntegratorAux);
-    case BK_COMPOUND:
-        return sizeof(CompoundRecord);
-    case BK_EMBED:
-        return sizeof(EmbedRecord);
-    case BK_LINE_DRAW:
-        return sizeof(LineRecord);
-    case BK_LABEL:
-        return sizeof(LabelRecord);
-    case BK_UNIT_DELAY:
-        return sizeof(UnitDelayAux);
-    case BK_TIME_DELAY:
-        return sizeof(TimeDelayAux);
-    case BK_SAMPLE_HOLD:
-    case BK_PULSE_TRAIN:
-        return sizeof(SampleAux);
-    case BK_DISPLAY:
-        return sizeof(DisplayRecord);
-    case BK_LIGHT:
-        return sizeof(LightRecord);
-    case BK_ANIMATE:
-        return sizeof(AnimateRecord);
-    case BK_RT_DATA_IN:
-    case BK_RT_DATA_OUT:
-        return sizeof(RtChannel);
-    case BK_CODE_52:
-    case BK_CODE_53:
-    case BK_MAT_103:
-    case BK_MAT_104:
-    case BK_CODE_105:
-        return sizeof(SmallRecord);
-    case BK_BUTTON:
-        return sizeof(ButtonRecord);
-    case BK_CROSS_DETECT:
-        return sizeof(CrossingAux);
-    case BK_NEURAL_NET:
-        return sizeof(NeuralNetRecord);
-    case BK_USER_FUNCTION:
-    case BK_USER_DLL_ROW:
-        return sizeof(UserBlockAux);
-    case BK_DDE:
-    case BK_DDE_RECEIVE:
-    case BK_DDE_SEND:
-        return sizeof(DdeLink);
-    case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE:
-        return sizeof(LinearSystemAux);
-    case BK_MAT_STEP:
-        return sizeof(StepRecord);
-    default:
-        return 0;
-    }
+    return blockKindHooks(kind).recordSize;
 }
 
 static void initPlot(Node* node, PlotRecord* plot) {
@@ -188,137 +119,111 @@ static void initUserBlock(Node* node, UserBlockAux* user) {
     setNodeName(node, text);
 }
 
+template <typename Record> Record* recordOf(Node* node) {
+    return static_cast<Record*>(node->aux);
+}
+
+static void initBezel(Node* node) {
+    BezelRecord* bezel = recordOf<BezelRecord>(node);
+    bezel->cellWidth = gridCellWidth();
+    bezel->cellHeight = gridCellHeight();
+    bezel->width2 = bezel->height2 = 100;
+}
+
+static void initHistogram(Node* node) {
+    HistogramRecord* histogram = recordOf<HistogramRecord>(node);
+    histogram->bins = 10;
+    histogram->countMin = 1.0;
+    histogram->countMax = 10.0;
+}
+
+static void initCompound(Node* node) {
+    std::strcpy(recordOf<CompoundRecord>(node)->password, newCompoundPasswordMarker);
+    node->hasMembers = 1;
+}
+
+static void initLine(Node* node) {
+    LineRecord* line = recordOf<LineRecord>(node);
+    line->style = 1;
+    line->dpiX = screenDpiX();
+    line->dpiY = screenDpiY();
+}
+
+static void initLabel(Node* node) {
+    LabelRecord* label = recordOf<LabelRecord>(node);
+    label->pointSize = getDiagramFontSize();
+    std::snprintf(label->fontDesc.faceName, sizeof label->fontDesc.faceName, "%s", getDiagramFontFace());
+}
+
+static void initTimeDelay(Node* node) {
+    TimeDelayAux* delay = recordOf<TimeDelayAux>(node);
+    delay->ring = static_cast<double*>(galloc(TIME_DELAY_INITIAL_BYTES));
+    delay->allocSlots = TIME_DELAY_INITIAL_BYTES / sizeof(double);
+}
+
+static void initDisplay(Node* node) {
+    DisplayRecord* display = recordOf<DisplayRecord>(node);
+    display->digits = highPrecisionDisplay ? 14 : 6;
+    display->allowExponent = 1;
+}
+
+static void initLight(Node* node) {
+    LightRecord* light = recordOf<LightRecord>(node);
+    light->colors[0] = 0xFF0000;
+    light->colors[1] = 0x00FF00;
+    light->colors[2] = 0x0000FF;
+    node->stateCount = 3;
+}
+
+static void initAnimate(Node* node) {
+    AnimateRecord* animate = recordOf<AnimateRecord>(node);
+    animate->originX = node->rect.left;
+    animate->originY = node->rect.top;
+    node->stateCount = 16;
+}
+
+static void initRealTime(Node* node) {
+    RtChannel* channel = recordOf<RtChannel>(node);
+    node->name = static_cast<char*>(galloc(64));
+    channel->name = node->name;
+    if (node->nodeType == BK_RT_DATA_IN) channel->flags |= 0x01;
+}
+
+static void initIntSignal(Node* node) {
+    node->signalType = T_INT;
+}
+
+static void initKind52And53(Node* node) {
+    node->signalType = T_KIND_52_53;
+}
+
+static void initButton(Node* node) {
+    node->stateCount = 2;
+    node->signalType = T_INT;
+}
+
+static void initNeuralNet(Node* node) {
+    NeuralNetRecord* net = recordOf<NeuralNetRecord>(node);
+    net->inputs = net->outputs = 1;
+    net->network = -1;
+    net->learnRate = net->weightRange = 0.5;
+    setNodeName(node, node->nodeGenInfo->name);
+}
+
+static void initStep(Node* node) {
+    StepRecord* step = recordOf<StepRecord>(node);
+    step->word = 16;
+    step->step = simSettings.stepSize;
+}
+
+// The record's hooks run on the kind the block was made as: a strip chart
+// becomes a plot and a library's row a user-function block in their make.
 void* makeAuxRecord(Node* node) {
-    size_t size = auxRecordSize(node->nodeType);
-    if (!size) return nullptr;
-    void* record = galloc(size);
+    const BlockKindHooks& kind = blockKindHooks(node->nodeType);
+    if (!kind.recordSize) return nullptr;
+    void* record = galloc(kind.recordSize);
     node->aux = record;
-    switch (node->nodeType) {
-    case BK_PLOT:
-    case BK_STRIP_CHART:
-        initPlot(node, static_cast<PlotRecord*>(record));
-        break;
-    case BK_METER:
-        initMeter(static_cast<MeterRecord*>(record));
-        break;
-    case BK_BEZEL: {
-        BezelRecord* bezel = static_cast<BezelRecord*>(record);
-        bezel->cellWidth = gridCellWidth();
-        bezel->cellHeight = gridCellHeight();
-        bezel->width2 = bezel->height2 = 100;
-        break;
-    }
-    case BK_HISTOGRAM: {
-        HistogramRecord* histogram = static_cast<HistogramRecord*>(record);
-        histogram->bins = 10;
-        histogram->countMin = 1.0;
-        histogram->countMax = 10.0;
-        break;
-    }
-    case BK_IMPORT:
-    case BK_EXPORT:
-    case BK_MAP:
-        initDataFile(node, static_cast<DataFileRecord*>(record));
-        break;
-    case BK_COMPOUND:
-        std::strcpy(static_cast<CompoundRecord*>(record)->password, newCompoundPasswordMarker);
-        node->hasMembers = 1;
-        break;
-    case BK_EMBED:
-        static_cast<EmbedRecord*>(record)->flags |= 0x02;
-        break;
-    case BK_LINE_DRAW: {
-        LineRecord* line = static_cast<LineRecord*>(record);
-        line->style = 1;
-        line->dpiX = screenDpiX();
-        line->dpiY = screenDpiY();
-        break;
-    }
-    case BK_LABEL: {
-        LabelRecord* label = static_cast<LabelRecord*>(record);
-        label->pointSize = getDiagramFontSize();
-        std::snprintf(label->fontDesc.faceName, sizeof label->fontDesc.faceName, "%s", getDiagramFontFace());
-        break;
-    }
-    case BK_TIME_DELAY: {
-        TimeDelayAux* delay = static_cast<TimeDelayAux*>(record);
-        delay->ring = static_cast<double*>(galloc(TIME_DELAY_INITIAL_BYTES));
-        delay->allocSlots = TIME_DELAY_INITIAL_BYTES / sizeof(double);
-        break;
-    }
-    case BK_PULSE_TRAIN:
-        node->signalType = T_INT;
-        break;
-    case BK_DISPLAY: {
-        DisplayRecord* display = static_cast<DisplayRecord*>(record);
-        display->digits = highPrecisionDisplay ? 14 : 6;
-        display->allowExponent = 1;
-        break;
-    }
-    case BK_LIGHT: {
-        LightRecord* light = static_cast<LightRecord*>(record);
-        light->colors[0] = 0xFF0000;
-        light->colors[1] = 0x00FF00;
-        light->colors[2] = 0x0000FF;
-        node->stateCount = 3;
-        break;
-    }
-    case BK_ANIMATE: {
-        AnimateRecord* animate = static_cast<AnimateRecord*>(record);
-        animate->originX = node->rect.left;
-        animate->originY = node->rect.top;
-        node->stateCount = 16;
-        break;
-    }
-    case BK_RT_DATA_IN:
-    case BK_RT_DATA_OUT: {
-        RtChannel* channel = static_cast<RtChannel*>(record);
-        node->name = static_cast<char*>(galloc(64));
-        channel->name = node->name;
-        if (node->nodeType == BK_RT_DATA_IN) channel->flags |= 0x01;
-        break;
-    }
-    case BK_CODE_52:
-    case BK_CODE_53:
-        node->signalType = T_KIND_52_53;
-        break;
-    case BK_BUTTON:
-        node->stateCount = 2;
-        node->signalType = T_INT;
-        break;
-    case BK_CROSS_DETECT:
-        node->signalType = T_INT;
-        break;
-    case BK_NEURAL_NET: {
-        NeuralNetRecord* net = static_cast<NeuralNetRecord*>(record);
-        net->inputs = net->outputs = 1;
-        net->network = -1;
-        net->learnRate = net->weightRange = 0.5;
-        setNodeName(node, node->nodeGenInfo->name);
-        break;
-    }
-    case BK_USER_FUNCTION:
-    case BK_USER_DLL_ROW:
-        initUserBlock(node, static_cast<UserBlockAux*>(record));
-        break;
-    case BK_DDE:
-    case BK_DDE_RECEIVE:
-    case BK_DDE_SEND:
-        initDde(node, static_cast<DdeLink*>(record));
-        break;
-    case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE:
-        initLinearSystem(node, static_cast<LinearSystemAux*>(record));
-        break;
-    case BK_MAT_STEP: {
-        StepRecord* step = static_cast<StepRecord*>(record);
-        step->word = 16;
-        step->step = simSettings.stepSize;
-        break;
-    }
-    default:
-        break;
-    }
+    if (kind.makeRecord) kind.makeRecord(node);
     return record;
 }
 
@@ -379,75 +284,132 @@ static void freeUserBlock(Node* node, UserBlockAux* user) {
     gfree(user->label);
 }
 
-void freeAuxRecord(Node* node) {
-    void* record = node->aux;
-    if (!record) return;
-    switch (node->nodeType) {
-    case BK_PLOT:
-        freePlot(node, static_cast<PlotRecord*>(record));
-        break;
-    case BK_METER:
-        for (MeterChannel& channel : static_cast<MeterRecord*>(record)->channels)
-            deleteGdiObject(channel.brush);
-        break;
-    case BK_COMMENT:
-        gfree(static_cast<CommentRecord*>(record)->text);
-        break;
-    case BK_BEZEL:
-        deleteGdiObject(static_cast<BezelRecord*>(record)->brush);
-        break;
-    case BK_HISTOGRAM: {
-        HistogramRecord* histogram = static_cast<HistogramRecord*>(record);
-        gfree(histogram->counts.items);
-        gfree(histogram->previousCounts.items);
-        break;
-    }
-    case BK_IMPORT:
-    case BK_EXPORT:
-    case BK_MAP:
-        freeDataFile(static_cast<DataFileRecord*>(record));
-        break;
-    case BK_COMPOUND: {
-        CompoundRecord* compound = static_cast<CompoundRecord*>(record);
-        if (compound->members) releaseList(compound->members);
-        gfree(compound->members);
-        break;
-    }
-    case BK_LABEL: {
-        LabelRecord* label = static_cast<LabelRecord*>(record);
-        deleteGdiObject(label->font);
-        deleteGdiObject(label->printFont);
-        deleteGdiObject(label->backBrush);
-        break;
-    }
-    case BK_LINE_DRAW:
-        deleteGdiObject(static_cast<LineRecord*>(record)->pen);
-        break;
-    case BK_TIME_DELAY:
-        gfree(static_cast<TimeDelayAux*>(record)->ring);
-        break;
-    case BK_LIGHT:
-        for (void* brush : static_cast<LightRecord*>(record)->brushes)
-            deleteGdiObject(brush);
-        break;
-    case BK_USER_FUNCTION:
-        freeUserBlock(node, static_cast<UserBlockAux*>(record));
-        break;
-    case BK_DDE:
-    case BK_DDE_RECEIVE:
-    case BK_DDE_SEND:
-        freeDdeNode(node); // frees the link with its texts
-        node->aux = nullptr;
-        return;
-    case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE:
-        freeLinearSystem(static_cast<LinearSystemAux*>(record));
-        break;
-    default:
-        break;
-    }
-    gfree(record);
+static void freeMeter(Node* node) {
+    for (MeterChannel& channel : recordOf<MeterRecord>(node)->channels)
+        deleteGdiObject(channel.brush);
+}
+
+static void freeComment(Node* node) {
+    gfree(recordOf<CommentRecord>(node)->text);
+}
+
+static void freeBezel(Node* node) {
+    deleteGdiObject(recordOf<BezelRecord>(node)->brush);
+}
+
+static void freeHistogram(Node* node) {
+    HistogramRecord* histogram = recordOf<HistogramRecord>(node);
+    gfree(histogram->counts.items);
+    gfree(histogram->previousCounts.items);
+}
+
+static void freeCompound(Node* node) {
+    CompoundRecord* compound = recordOf<CompoundRecord>(node);
+    if (compound->members) releaseList(compound->members);
+    gfree(compound->members);
+}
+
+static void freeLabel(Node* node) {
+    LabelRecord* label = recordOf<LabelRecord>(node);
+    deleteGdiObject(label->font);
+    deleteGdiObject(label->printFont);
+    deleteGdiObject(label->backBrush);
+}
+
+static void freeLine(Node* node) {
+    deleteGdiObject(recordOf<LineRecord>(node)->pen);
+}
+
+static void freeTimeDelay(Node* node) {
+    gfree(recordOf<TimeDelayAux>(node)->ring);
+}
+
+static void freeLight(Node* node) {
+    for (void* brush : recordOf<LightRecord>(node)->brushes)
+        deleteGdiObject(brush);
+}
+
+// The DDE list frees the link with its texts; nothing is left to free.
+static void freeDde(Node* node) {
+    freeDdeNode(node);
     node->aux = nullptr;
+}
+
+// A kind's free hook sees the kind the block has now (a strip chart is a
+// plot by then).
+void freeAuxRecord(Node* node) {
+    if (!node->aux) return;
+    if (auto free = blockKindHooks(node->nodeType).freeRecord) free(node);
+    gfree(node->aux);
+    node->aux = nullptr;
+}
+
+void registerAuxRecordKinds() {
+    static const struct {
+        int kind;
+        size_t size;
+        void (*make)(Node* node);
+        void (*free)(Node* node);
+    } rows[] = {
+        {BK_PLOT, sizeof(PlotRecord), [](Node* n) { initPlot(n, recordOf<PlotRecord>(n)); },
+         [](Node* n) { freePlot(n, recordOf<PlotRecord>(n)); }},
+        {BK_STRIP_CHART, sizeof(PlotRecord), [](Node* n) { initPlot(n, recordOf<PlotRecord>(n)); }, nullptr},
+        {BK_METER, sizeof(MeterRecord), [](Node* n) { initMeter(recordOf<MeterRecord>(n)); }, freeMeter},
+        {BK_COMMENT, sizeof(CommentRecord), nullptr, freeComment},
+        {BK_BEZEL, sizeof(BezelRecord), initBezel, freeBezel},
+        {BK_HISTOGRAM, sizeof(HistogramRecord), initHistogram, freeHistogram},
+        {BK_IMPORT, sizeof(DataFileRecord), [](Node* n) { initDataFile(n, recordOf<DataFileRecord>(n)); },
+         [](Node* n) { freeDataFile(recordOf<DataFileRecord>(n)); }},
+        {BK_EXPORT, sizeof(DataFileRecord), [](Node* n) { initDataFile(n, recordOf<DataFileRecord>(n)); },
+         [](Node* n) { freeDataFile(recordOf<DataFileRecord>(n)); }},
+        {BK_MAP, sizeof(DataFileRecord), [](Node* n) { initDataFile(n, recordOf<DataFileRecord>(n)); },
+         [](Node* n) { freeDataFile(recordOf<DataFileRecord>(n)); }},
+        {BK_INTEGRATOR, sizeof(IntegratorAux), nullptr, nullptr},
+        {BK_LIMITED_INTEGRATOR, sizeof(IntegratorAux), nullptr, nullptr},
+        {BK_RESET_INTEGRATOR, sizeof(IntegratorAux), nullptr, nullptr},
+        {BK_COMPOUND, sizeof(CompoundRecord), initCompound, freeCompound},
+        {BK_EMBED, sizeof(EmbedRecord), [](Node* n) { recordOf<EmbedRecord>(n)->flags |= 0x02; }, nullptr},
+        {BK_LINE_DRAW, sizeof(LineRecord), initLine, freeLine},
+        {BK_LABEL, sizeof(LabelRecord), initLabel, freeLabel},
+        {BK_UNIT_DELAY, sizeof(UnitDelayAux), nullptr, nullptr},
+        {BK_TIME_DELAY, sizeof(TimeDelayAux), initTimeDelay, freeTimeDelay},
+        {BK_SAMPLE_HOLD, sizeof(SampleAux), nullptr, nullptr},
+        {BK_PULSE_TRAIN, sizeof(SampleAux), initIntSignal, nullptr},
+        {BK_DISPLAY, sizeof(DisplayRecord), initDisplay, nullptr},
+        {BK_LIGHT, sizeof(LightRecord), initLight, freeLight},
+        {BK_ANIMATE, sizeof(AnimateRecord), initAnimate, nullptr},
+        {BK_RT_DATA_IN, sizeof(RtChannel), initRealTime, nullptr},
+        {BK_RT_DATA_OUT, sizeof(RtChannel), initRealTime, nullptr},
+        {BK_CODE_52, sizeof(SmallRecord), initKind52And53, nullptr},
+        {BK_CODE_53, sizeof(SmallRecord), initKind52And53, nullptr},
+        {BK_MAT_103, sizeof(SmallRecord), nullptr, nullptr},
+        {BK_MAT_104, sizeof(SmallRecord), nullptr, nullptr},
+        {BK_CODE_105, sizeof(SmallRecord), nullptr, nullptr},
+        {BK_BUTTON, sizeof(ButtonRecord), initButton, nullptr},
+        {BK_CROSS_DETECT, sizeof(CrossingAux), initIntSignal, nullptr},
+        {BK_NEURAL_NET, sizeof(NeuralNetRecord), initNeuralNet, nullptr},
+        {BK_USER_FUNCTION, sizeof(UserBlockAux), [](Node* n) { initUserBlock(n, recordOf<UserBlockAux>(n)); },
+         [](Node* n) { freeUserBlock(n, recordOf<UserBlockAux>(n)); }},
+        {BK_USER_DLL_ROW, sizeof(UserBlockAux), [](Node* n) { initUserBlock(n, recordOf<UserBlockAux>(n)); },
+         nullptr},
+        {BK_DDE, sizeof(DdeLink), [](Node* n) { initDde(n, recordOf<DdeLink>(n)); }, freeDde},
+        {BK_DDE_RECEIVE, sizeof(DdeLink), [](Node* n) { initDde(n, recordOf<DdeLink>(n)); }, freeDde},
+        {BK_DDE_SEND, sizeof(DdeLink), [](Node* n) { initDde(n, recordOf<DdeLink>(n)); }, freeDde},
+        {BK_TRANSFER_FUNCTION, sizeof(LinearSystemAux),
+         [](Node* n) { initLinearSystem(n, recordOf<LinearSystemAux>(n)); },
+         [](Node* n) { freeLinearSystem(recordOf<LinearSystemAux>(n)); }},
+        {BK_STATE_SPACE, sizeof(LinearSystemAux),
+         [](Node* n) { initLinearSystem(n, recordOf<LinearSystemAux>(n)); },
+         [](Node* n) { freeLinearSystem(recordOf<LinearSystemAux>(n)); }},
+        {BK_MAT_STEP, sizeof(StepRecord), initStep, nullptr},
+    };
+    for (const auto& row : rows) {
+        BlockKindHooks hooks{};
+        hooks.recordSize = row.size;
+        hooks.makeRecord = row.make;
+        hooks.freeRecord = row.free;
+        registerBlockKind(row.kind, hooks);
+    }
 }
 
 DataFileRecord* dataFileRecord(Node* node) {

@@ -11,6 +11,14 @@ namespace {
 BlockKindHooks kinds[BLOCK_KIND_COUNT];
 const BlockKindHooks NONE{};
 
+// The model's own rows go in before the table is first read or added to.
+void ensureModelRows() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    registerModelBlockKinds();
+}
+
 template <typename F> void keep(F& slot, F given) {
     if (given) slot = given;
 }
@@ -23,13 +31,22 @@ bool registerInto(NodeGenInfo& row, const char* typeName, BlockFunc func) {
 
 } // namespace
 
+void registerModelBlockKinds() {
+    registerAuxRecordKinds();
+    registerRecordCopies();
+    registerKeyWriters();
+}
+
 const BlockKindHooks& blockKindHooks(int kind) {
+    ensureModelRows();
     return kind >= 0 && kind < BLOCK_KIND_COUNT ? kinds[kind] : NONE;
 }
 
 void registerBlockKind(int kind, const BlockKindHooks& hooks) {
     if (kind < 0 || kind >= BLOCK_KIND_COUNT) return;
+    ensureModelRows();
     BlockKindHooks& k = kinds[kind];
+    keep(k.recordSize, hooks.recordSize);
     keep(k.makeRecord, hooks.makeRecord);
     keep(k.copyRecord, hooks.copyRecord);
     keep(k.freeRecord, hooks.freeRecord);

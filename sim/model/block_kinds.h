@@ -17,11 +17,15 @@ struct BlockFace;
 struct Node;
 
 struct BlockKindHooks {
-    void (*makeRecord)(Node* node);                   // a block of the kind was made (not read)
-    void (*copyRecord)(Node* copy, const Node* from); // after the common parts were copied
-    void (*freeRecord)(Node* node);                   // before the common parts go
-    void (*readKeys)(Node* node);                     // its key lines after the block line
-    void (*writeKeys)(Node* node);                    // the same when written
+    size_t recordSize;              // bytes of its record (Node::aux), zeroed when made; 0: none
+    void (*makeRecord)(Node* node); // the fresh record's defaults and what they imply on the block
+    // The copy's record from the original's; wire: the copy is wired (a paste
+    // or a compound's copy), which also loads an embedded diagram's file.
+    void (*copyRecord)(Node* copy, Node* from, bool wire);
+    void (*freeRecord)(Node* node); // what the record owns; the record itself goes after
+    void (*readKeys)(Node* node);   // its key lines after the block line
+    // The same when written; checkpoint: the save keeps the run's state.
+    void (*writeKeys)(const Node* node, bool checkpoint);
     void (*runStart)(Node* node);
     void (*continueRun)(Node* node); // a further run of a sequence that keeps its states begins
     void (*runEnd)(Node* node);
@@ -53,6 +57,14 @@ template <size_t N> void registerBlockFuncs(const BlockFuncRow (&rows)[N]) {
 
 // Entries left null keep what an earlier registration gave.
 void registerBlockKind(int kind, const BlockKindHooks& hooks);
+
+// The rows of the kinds whose records the model owns: their records' make,
+// copy and free, and their key lines. The table registers them itself
+// before its first use, so they come before any a higher layer gives.
+void registerModelBlockKinds();
+void registerAuxRecordKinds(); // aux_records.cpp: sizes, make and free
+void registerRecordCopies();   // cloning.cpp
+void registerKeyWriters();     // diagram_write_keys.cpp
 
 // The block's parameter dialog, its kind's; nonzero when the user confirmed.
 // A kind without one counts as declined (0).

@@ -11,6 +11,7 @@
 
 #include "sim/model/aux_records.h"
 #include "sim/model/bitmap.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/block_types.h"
 #include "sim/model/compound_view.h"
 #include "sim/model/compounds.h"
@@ -206,86 +207,93 @@ void copyCompound(Node* copy, const Node* node, bool wire) {
     treeDepth--;
 }
 
-// Copies the per-kind record (step by kind), then the parameters.
+static void copyBezel(Node* copy, Node* node, bool) {
+    auto* bezel = replaceRecord<BezelRecord>(copy, node);
+    bezel->bezelWindow = nullptr;
+    bezel->brush = nullptr;
+}
+
+static void copyEmbed(Node* copy, Node* node, bool wire) {
+    auto* embed = static_cast<EmbedRecord*>(copy->aux);
+    std::memcpy(embed->fileName, static_cast<EmbedRecord*>(node->aux)->fileName, sizeof embed->fileName);
+    if (wire && embed->fileName[0]) loadEmbeddedDiagram(copy);
+}
+
+static void copyLine(Node* copy, Node* node, bool) {
+    auto* line = replaceRecord<LineRecord>(copy, node);
+    line->pen = nullptr;
+    line->drawn = 0;
+}
+
+static void copyLabel(Node* copy, Node* node, bool) {
+    auto* label = replaceRecord<LabelRecord>(copy, node);
+    label->backBrush = nullptr;
+    label->font = nullptr;
+    label->printFont = nullptr;
+}
+
+static void copyDisplay(Node* copy, Node* node, bool) {
+    replaceRecord<DisplayRecord>(copy, node);
+}
+
+static void copyAnimate(Node* copy, Node* node, bool) {
+    static_cast<AnimateRecord*>(copy->aux)->trail = static_cast<AnimateRecord*>(node->aux)->trail;
+}
+
+static void copyRealTime(Node* copy, Node* node, bool) {
+    replaceRecord<RtChannel>(copy, node)->name = copy->name;
+}
+
+static void copyButton(Node* copy, Node* node, bool) {
+    copyMemory(copy->aux, node->aux, sizeof(ButtonRecord));
+}
+
+// The copies that need neither the wiring nor a changeable original.
+template <void (*Copy)(Node*, const Node*)> void plainCopy(Node* copy, Node* node, bool) {
+    Copy(copy, node);
+}
+
+void registerCopyRows() {
+    static const struct {
+        int kind;
+        void (*copy)(Node* copy, Node* from, bool wire);
+    } rows[] = {
+        {BK_PLOT, plainCopy<copyPlot>},
+        {BK_METER, plainCopy<copyMeter>},
+        {BK_COMMENT, plainCopy<copyComment>},
+        {BK_BEZEL, copyBezel},
+        {BK_HISTOGRAM, plainCopy<copyHistogram>},
+        {BK_IMPORT, plainCopy<copyDataFile>},
+        {BK_EXPORT, plainCopy<copyDataFile>},
+        {BK_MAP, plainCopy<copyDataFile>},
+        {BK_COMPOUND, [](Node* copy, Node* node, bool wire) { copyCompound(copy, node, wire); }},
+        {BK_EMBED, copyEmbed},
+        {BK_LINE_DRAW, copyLine},
+        {BK_LABEL, copyLabel},
+        {BK_DISPLAY, copyDisplay},
+        {BK_LIGHT, plainCopy<copyLight>},
+        {BK_ANIMATE, copyAnimate},
+        {BK_RT_DATA_IN, copyRealTime},
+        {BK_RT_DATA_OUT, copyRealTime},
+        {BK_BUTTON, copyButton},
+        {BK_USER_FUNCTION, plainCopy<copyUserBlock>},
+        {BK_DDE, plainCopy<copyDde>},
+        {BK_DDE_RECEIVE, plainCopy<copyDde>},
+        {BK_DDE_SEND, plainCopy<copyDde>},
+        {BK_TRANSFER_FUNCTION, plainCopy<copyLinearSystem>},
+        {BK_STATE_SPACE, plainCopy<copyLinearSystem>},
+    };
+    for (const auto& row : rows) {
+        BlockKindHooks hooks{};
+        hooks.copyRecord = row.copy;
+        registerBlockKind(row.kind, hooks);
+    }
+}
+
+// Copies the per-kind record (its kind's copy hook), then the parameters.
 void copyRecord(Node* copy, Node* node, bool wire) {
-    if (node->aux && copy->aux) switch (node->nodeType) {
-        case BK_PLOT:
-            copyPlot(copy, node);
-            break;
-        case BK_METER:
-            copyMeter(copy, node);
-            break;
-        case BK_COMMENT:
-            copyComment(copy, node);
-            break;
-        case BK_BEZEL: {
-            auto* bezel = replaceRecord<BezelRecord>(copy, node);
-            bezel->bezelWindow = nullptr;
-            bezel->brush = nullptr;
-            break;
-        }
-        case BK_HISTOGRAM:
-            copyHistogram(copy, node);
-            break;
-        case BK_IMPORT:
-        case BK_EXPORT:
-        case BK_MAP:
-            copyDataFile(copy, node);
-            break;
-        case BK_COMPOUND:
-            copyCompound(copy, node, wire);
-            break;
-        case BK_EMBED: {
-            auto* embed = static_cast<EmbedRecord*>(copy->aux);
-            std::memcpy(embed->fileName, static_cast<EmbedRecord*>(node->aux)->fileName,
-                        sizeof embed->fileName);
-            if (wire && embed->fileName[0]) loadEmbeddedDiagram(copy);
-            break;
-        }
-        case BK_LINE_DRAW: {
-            auto* line = replaceRecord<LineRecord>(copy, node);
-            line->pen = nullptr;
-            line->drawn = 0;
-            break;
-        }
-        case BK_LABEL: {
-            auto* label = replaceRecord<LabelRecord>(copy, node);
-            label->backBrush = nullptr;
-            label->font = nullptr;
-            label->printFont = nullptr;
-            break;
-        }
-        case BK_DISPLAY:
-            replaceRecord<DisplayRecord>(copy, node);
-            break;
-        case BK_LIGHT:
-            copyLight(copy, node);
-            break;
-        case BK_ANIMATE:
-            static_cast<AnimateRecord*>(copy->aux)->trail = static_cast<AnimateRecord*>(node->aux)->trail;
-            break;
-        case BK_RT_DATA_IN:
-        case BK_RT_DATA_OUT:
-            replaceRecord<RtChannel>(copy, node)->name = copy->name;
-            break;
-        case BK_BUTTON:
-            copyMemory(copy->aux, node->aux, sizeof(ButtonRecord));
-            break;
-        case BK_USER_FUNCTION:
-            copyUserBlock(copy, node);
-            break;
-        case BK_DDE:
-        case BK_DDE_RECEIVE:
-        case BK_DDE_SEND:
-            copyDde(copy, node);
-            break;
-        case BK_TRANSFER_FUNCTION:
-        case BK_STATE_SPACE:
-            copyLinearSystem(copy, node);
-            break;
-        default:
-            break;
-        }
+    if (node->aux && copy->aux)
+        if (auto copyKind = blockKindHooks(node->nodeType).copyRecord) copyKind(copy, node, wire);
     if (node->nodeType == BK_VARIABLE && treeDepth > 0 && node->name && node->name[0] != ':' &&
         node->name[0] != '$' && variableHasWriter(node) && variableHasWriter(copy))
         addPendingVariable(copy);
@@ -417,6 +425,10 @@ Node* newCompoundForSelection(const List* selection) {
 }
 
 } // namespace
+
+void registerRecordCopies() {
+    registerCopyRows();
+}
 
 void linkWarts(Wart* w1, Wart* w2) {
     if (!((w2->isInput || w2->isIndirectConnect) && (!w1->isInput || w1->isIndirectConnect)))

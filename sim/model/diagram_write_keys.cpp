@@ -1,10 +1,12 @@
-// Per-block lines of the diagram writer, kind by kind, in the order of the
+// Per-block lines of the diagram writer, kind by kind (each kind's writer is
+// its row's writeKeys hook), in the order of the
 // format's key table for that kind. Keys whose records are not built yet
 // are written from the lines carried since reading; checkpoint keys (trace
 // samples, delay buffers, state vectors) only when the save checkpoints.
 #include "sim/model/diagram_file.h"
 
 #include "sim/model/aux_records.h"
+#include "sim/model/block_kinds.h"
 #include "sim/model/compounds.h"
 #include "sim/model/diagram_format.h"
 #include "sim/model/node.h"
@@ -160,95 +162,103 @@ static void writeUserBlock(const Node* node) {
     writeCarried(node, "DL");
 }
 
+static void writeComment(const Node* node) {
+    if (auto* c = static_cast<CommentRecord*>(node->aux); c->text && c->text[0])
+        writeText("C", c->text, INT32_MAX);
+}
+
+static void writeBezel(const Node* node) {
+    const BezelRecord& b = *static_cast<BezelRecord*>(node->aux);
+    filePrint("Zu=%d\nZc=%ld\nZs=%d,%d\nZz=%d,%d\n", b.solidColor, long(b.color), b.cellWidth, b.cellHeight,
+              b.width2, b.height2);
+}
+
+static void writeLine(const Node* node) {
+    const LineRecord& l = *static_cast<LineRecord*>(node->aux);
+    filePrint("Ww=%d\nWs=%d\nWc=%ld\n", l.penWidth, l.style, long(l.penColor));
+}
+
+static void writeDisplay(const Node* node) {
+    const DisplayRecord& d = *static_cast<DisplayRecord*>(node->aux);
+    if (d.colors.override)
+        filePrint("Oc=%ld\nOd=%ld\n", long(d.colors.foreground), long(d.colors.background));
+    filePrint("Oe=%d\nOx=%d\nOv=%d\n", d.digits, d.allowExponent, d.digitsSet);
+}
+
+static void writeLight(const Node* node) {
+    const LightRecord& l = *static_cast<LightRecord*>(node->aux);
+    filePrint("Ll=%ld\nLg=%ld\nLh=%ld\n", long(l.colors[0]), long(l.colors[1]), long(l.colors[2]));
+    for (int i = 0; i < 3; i++) {
+        filePrint("L%d=", i);
+        writeQuotedString(l.sounds[i], 63, true);
+    }
+    filePrint("Lb=%d\n", l.beep);
+}
+
+static void writeAnimate(const Node* node) {
+    filePrint("As=%d\nAf=%d\n", node->stateCount, static_cast<AnimateRecord*>(node->aux)->trail & 1);
+}
+
+static void writeButton(const Node* node) {
+    filePrint("Os=%d\nOt=%d\n", node->stateCount, static_cast<ButtonRecord*>(node->aux)->hitMode);
+}
+
+static void writeInert(const Node* node) {
+    writeCarried(node, "DL");
+}
+
+static void writeStep(const Node* node) {
+    writeDllParams("IF", node->aux);
+}
+
+// The writers whose kinds keep no checkpoint lines.
+template <void (*Write)(const Node*)> void always(const Node* node, bool) {
+    Write(node);
+}
+
+void registerKeyWriters() {
+    static const struct {
+        int kind;
+        void (*write)(const Node* node, bool checkpoint);
+    } rows[] = {
+        {BK_PLOT, writePlot},
+        {BK_METER, always<writeMeter>},
+        {BK_COMMENT, always<writeComment>},
+        {BK_BEZEL, always<writeBezel>},
+        {BK_IMPORT, writeDataFileKeys},
+        {BK_EXPORT, writeDataFileKeys},
+        {BK_MAP, writeDataFileKeys},
+        {BK_COMPOUND, always<writeCompound>},
+        {BK_EMBED, always<writeEmbed>},
+        {BK_LINE_DRAW, always<writeLine>},
+        {BK_LABEL, always<writeLabel>},
+        {BK_TIME_DELAY, writeTimeDelay},
+        {BK_DISPLAY, always<writeDisplay>},
+        {BK_LIGHT, always<writeLight>},
+        {BK_ANIMATE, always<writeAnimate>},
+        {BK_RT_DATA_IN, always<writeRealTimeKeys>},
+        {BK_RT_DATA_OUT, always<writeRealTimeKeys>},
+        {BK_BUTTON, always<writeButton>},
+        {BK_NEURAL_NET, always<writeNeuralNetKeys>},
+        {BK_USER_FUNCTION, always<writeUserBlock>},
+        {BK_INERT, always<writeInert>},
+        {BK_DDE, always<writeDde>},
+        {BK_DDE_RECEIVE, always<writeDde>},
+        {BK_DDE_SEND, always<writeDde>},
+        {BK_TRANSFER_FUNCTION, writeLinearSystemKeys},
+        {BK_STATE_SPACE, writeLinearSystemKeys},
+        {BK_MAT_STEP, always<writeStep>},
+    };
+    for (const auto& row : rows) {
+        BlockKindHooks hooks{};
+        hooks.writeKeys = row.write;
+        registerBlockKind(row.kind, hooks);
+    }
+}
+
+// A kind that has a record writes its lines only when the block has one.
 void writeNodeKeys(Node* node, bool checkpoint) {
     writeBitmaps(node);
-    if (!node->aux && node->nodeType != BK_INERT) return;
-    switch (node->nodeType) {
-    case BK_PLOT:
-        writePlot(node, checkpoint);
-        break;
-    case BK_METER:
-        writeMeter(node);
-        break;
-    case BK_COMMENT:
-        if (auto* c = static_cast<CommentRecord*>(node->aux); c->text && c->text[0])
-            writeText("C", c->text, INT32_MAX);
-        break;
-    case BK_BEZEL: {
-        const BezelRecord& b = *static_cast<BezelRecord*>(node->aux);
-        filePrint("Zu=%d\nZc=%ld\nZs=%d,%d\nZz=%d,%d\n", b.solidColor, long(b.color), b.cellWidth,
-                  b.cellHeight, b.width2, b.height2);
-        break;
-    }
-    case BK_IMPORT:
-    case BK_EXPORT:
-    case BK_MAP:
-        writeDataFileKeys(node, checkpoint);
-        break;
-    case BK_COMPOUND:
-        writeCompound(node);
-        break;
-    case BK_EMBED:
-        writeEmbed(node);
-        break;
-    case BK_LINE_DRAW: {
-        const LineRecord& l = *static_cast<LineRecord*>(node->aux);
-        filePrint("Ww=%d\nWs=%d\nWc=%ld\n", l.penWidth, l.style, long(l.penColor));
-        break;
-    }
-    case BK_LABEL:
-        writeLabel(node);
-        break;
-    case BK_TIME_DELAY:
-        writeTimeDelay(node, checkpoint);
-        break;
-    case BK_DISPLAY: {
-        const DisplayRecord& d = *static_cast<DisplayRecord*>(node->aux);
-        if (d.colors.override)
-            filePrint("Oc=%ld\nOd=%ld\n", long(d.colors.foreground), long(d.colors.background));
-        filePrint("Oe=%d\nOx=%d\nOv=%d\n", d.digits, d.allowExponent, d.digitsSet);
-        break;
-    }
-    case BK_LIGHT: {
-        const LightRecord& l = *static_cast<LightRecord*>(node->aux);
-        filePrint("Ll=%ld\nLg=%ld\nLh=%ld\n", long(l.colors[0]), long(l.colors[1]), long(l.colors[2]));
-        for (int i = 0; i < 3; i++) {
-            filePrint("L%d=", i);
-            writeQuotedString(l.sounds[i], 63, true);
-        }
-        filePrint("Lb=%d\n", l.beep);
-        break;
-    }
-    case BK_ANIMATE:
-        filePrint("As=%d\nAf=%d\n", node->stateCount, static_cast<AnimateRecord*>(node->aux)->trail & 1);
-        break;
-    case BK_RT_DATA_IN:
-    case BK_RT_DATA_OUT:
-        writeRealTimeKeys(node);
-        break;
-    case BK_BUTTON:
-        filePrint("Os=%d\nOt=%d\n", node->stateCount, static_cast<ButtonRecord*>(node->aux)->hitMode);
-        break;
-    case BK_NEURAL_NET:
-        writeNeuralNetKeys(node);
-        break;
-    case BK_USER_FUNCTION:
-        writeUserBlock(node);
-        break;
-    case BK_INERT:
-        writeCarried(node, "DL");
-        break;
-    case BK_DDE:
-    case BK_DDE_RECEIVE:
-    case BK_DDE_SEND:
-        writeDde(node);
-        break;
-    case BK_TRANSFER_FUNCTION:
-    case BK_STATE_SPACE:
-        writeLinearSystemKeys(node, checkpoint);
-        break;
-    case BK_MAT_STEP:
-        writeDllParams("IF", node->aux);
-        break;
-    }
+    if (!node->aux && auxRecordSize(node->nodeType)) return;
+    if (auto write = blockKindHooks(node->nodeType).writeKeys) write(node, checkpoint);
 }
