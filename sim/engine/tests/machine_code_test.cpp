@@ -344,3 +344,80 @@ TEST_F(MachineCode, ADivideByZeroAndAMathsErrorShowTheSameBoxesOnEveryPath) {
         EXPECT_TRUE(sameBits(traces[i], traces[i % 3])) << i;
     }
 }
+
+namespace {
+
+// x'' = k x - 0.05 x' with k = -1 until t = 60, then -3.5; a stop at t = 70.
+Node* changedGain;
+
+int changeGainAtSixty(Node* node) {
+    if (std::fabs(simSettings.currentTime - 60) < 1e-9) setParam(changedGain, 1, -3.5);
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+int stopAtSeventy(Node* node) {
+    if (std::fabs(simSettings.currentTime - 70) < 1e-9) stopSimulation(1);
+    node->value.v.dbl = getInputDouble(node, 1);
+    return 0;
+}
+
+void buildChangingOscillator() {
+    static NodeGenInfo* changing = rowWith("gain", changeGainAtSixty);
+    static NodeGenInfo* stopping = rowWith("gain", stopAtSeventy);
+    Node* x = makeBlock("integrator");
+    setBoth(x, 1, 1.0);
+    Node* v = makeBlock("integrator");
+    wireBlocks(v, 1, x, 1);
+    Node* changer = makeNode(changing, 0, 0, -1, -1);
+    wireBlocks(x, 1, changer, 1);
+    Node* stopper = makeNode(stopping, 0, 0, -1, -1);
+    wireBlocks(changer, 1, stopper, 1);
+    changedGain = makeGain(-1);
+    wireBlocks(stopper, 1, changedGain, 1);
+    Node* damping = makeGain(-0.05);
+    wireBlocks(v, 1, damping, 1);
+    Node* sum = makeBlock("summingJunction", 2);
+    wireBlocks(changedGain, 1, sum, 1);
+    wireBlocks(damping, 1, sum, 2);
+    wireBlocks(sum, 1, v, 1);
+    makeRecorder(x);
+    makeRecorder(v);
+}
+
+// A Go stopped at t = 70 and its Continue to t = 100, 10,000 steps.
+std::vector<double> stoppedAndContinued(const char* path, int method) {
+    setParam(changedGain, 1, -1);
+    setenv("DRAVEL_EVALUATION", path, 1);
+    plainSettings(method, 0.01, 100.0);
+    trace = Trace{};
+    simGo();
+    EXPECT_EQ(simStopCode, 1);
+    simContinue();
+    std::vector<double> seen = trace.times;
+    seen.insert(seen.end(), trace.values.begin(), trace.values.end());
+    return seen;
+}
+
+} // namespace
+
+// A run that switched to machine code part way takes a gain changed after
+// the switch at once and goes on after a Stop and Continue as the compiled
+// list does, bit for bit, under every method; so does a run on machine code
+// from its first step.
+TEST_F(MachineCode, AGainChangedAndAStopAfterTheSwitchGiveTheBitsOfTheCompiledList) {
+    for (int method : METHODS) {
+        clearPreparedRun();
+        clearDiagram();
+        buildChangingOscillator();
+        std::vector<double> list = stoppedAndContinued("list", method);
+        EXPECT_TRUE(sameBits(stoppedAndContinued("machine", method), list)) << method;
+        long before = machineCodeSteps();
+        for (int run = 0; run < 3; run++) { // the code made for the run above is ready when they ask
+            EXPECT_TRUE(sameBits(stoppedAndContinued("none", method), list)) << method << " run " << run;
+        }
+        if (method <= INTEG_RK4) {
+            EXPECT_GT(machineCodeSteps(), before) << method; // the step programs ran
+        }
+    }
+}
