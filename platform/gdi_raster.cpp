@@ -279,18 +279,26 @@ namespace {
 constexpr size_t maskBuffersKept = 16;
 constexpr size_t maskKeepLimit = size_t(1) << 20;
 
-std::vector<std::vector<uint8_t>>& spareMaskBuffers() {
-    thread_local std::vector<std::vector<uint8_t>> spare = [] {
-        std::vector<std::vector<uint8_t>> v;
-        v.reserve(maskBuffersKept);
-        return v;
-    }();
-    return spare;
+// Set once the thread's list is destroyed at its exit: masks that outlive
+// it (those of caches destroyed later, at program exit) free their own bytes.
+thread_local bool spareMaskBuffersGone = false;
+
+struct SpareMaskBuffers {
+    std::vector<std::vector<uint8_t>> buffers;
+    SpareMaskBuffers() { buffers.reserve(maskBuffersKept); }
+    ~SpareMaskBuffers() { spareMaskBuffersGone = true; }
+};
+
+std::vector<std::vector<uint8_t>>* spareMaskBuffers() {
+    if (spareMaskBuffersGone) return nullptr;
+    thread_local SpareMaskBuffers spare;
+    return &spare.buffers;
 }
 
 std::vector<uint8_t> takeMaskBuffer() {
-    auto& spare = spareMaskBuffers();
-    if (spare.empty()) return {};
+    auto* kept = spareMaskBuffers();
+    if (!kept || kept->empty()) return {};
+    auto& spare = *kept;
     std::vector<uint8_t> out = std::move(spare.back());
     spare.pop_back();
     return out;
@@ -314,9 +322,10 @@ Mask& Mask::operator=(Mask&& other) noexcept {
 }
 
 Mask::~Mask() {
-    auto& spare = spareMaskBuffers();
-    if (bits.capacity() == 0 || bits.capacity() > maskKeepLimit || spare.size() >= maskBuffersKept) return;
-    spare.push_back(std::move(bits));
+    if (bits.capacity() == 0 || bits.capacity() > maskKeepLimit) return;
+    auto* spare = spareMaskBuffers();
+    if (!spare || spare->size() >= maskBuffersKept) return;
+    spare->push_back(std::move(bits));
 }
 
 void Mask::remove(const Mask& other) {
