@@ -334,7 +334,7 @@ TEST(BlockFaces, ATransferFunctionShowsItsGainAndSevenCoefficients) {
     rec->numerator.coefficients = kept;
     rec->numerator.count = keptCount;
     EXPECT_EQ(shown, (std::vector<std::string>{".5", "1 2 3 4 5 6 7 ...", "1"}));
-    freeNode(tf);
+    deleteNode(tf, 1); // it is listed in the diagram: freeNode alone would leave it there
 }
 
 TEST(BlockFaces, LabelsSummariseParametersOrNameTheType) {
@@ -355,7 +355,7 @@ TEST(BlockFaces, LabelsSummariseParametersOrNameTheType) {
     Node* plot = makeNode(getNodeGenInfoFromName("plot"), 0, 0, -1, -1);
     EXPECT_EQ(nodeLabelText(plot, false, true), "");
     for (Node* node : {integrator, step, plot})
-        freeNode(node);
+        deleteNode(node, 1);
 }
 
 // A block of a kind without a face of its own, and a label too long for
@@ -507,7 +507,7 @@ TEST(BlockFaces, ALineDrawnTwiceLeavesTheCanvasAsItWas) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    freeNode(line);
+    deleteNode(line, 1);
 }
 
 // "simpaper.bmp" beside the program's working directory is drawn under the
