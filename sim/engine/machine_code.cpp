@@ -607,6 +607,11 @@ void machineCodeBoundaryWork() {
     }
     if (generation == askedGeneration) return;
     if (!waitForCode && ++boundaries < STEPS_BEFORE_COMPILING) return;
+    // A run with fewer steps left than it took before asking would end before
+    // its code came, and the program's exit would then wait for the compile.
+    if (!waitForCode &&
+        simSettings.rangeEnd - simSettings.currentTime < STEPS_BEFORE_COMPILING * simSettings.stepSize)
+        return;
     askForCode();
 }
 

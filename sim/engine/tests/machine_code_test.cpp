@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +182,27 @@ TEST_F(MachineCode, ARunSwitchesToMachineCodeAtAStepBoundary) {
     }
     EXPECT_GT(taken, 0);
     EXPECT_LT(taken, 10000); // the run began on the compiled list
+}
+
+// A run that reaches the point of asking with fewer steps left than it took
+// to get there does not ask: its code would come after its end, and the
+// program's exit would wait for the compile.
+TEST_F(MachineCode, ARunNearItsEndAsksForNoCode) {
+    buildRandomDiagram(11);
+    long before = machineCodeSteps();
+    for (int run = 0; run < 20; run++) {
+        runUnder("none", INTEG_RK4, 21.0); // 2,100 steps
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(machineCodeSteps(), before);
+    std::vector<double> walk = runUnder("walk", INTEG_RK4, 100.0);
+    long taken = 0;
+    for (int run = 0; run < 200 && taken == 0; run++) {
+        before = machineCodeSteps();
+        ASSERT_TRUE(sameBits(runUnder("none", INTEG_RK4, 100.0), walk)) << "run " << run;
+        taken = machineCodeSteps() - before;
+    }
+    EXPECT_GT(taken, 0); // a longer run of the same diagram still switches
 }
 
 TEST_F(MachineCode, TheSettingKeepsRunsOnTheCompiledList) {
