@@ -62,14 +62,15 @@ void TTrackBar::SetOrientation(TTrackBarOrientation o) {
 int TTrackBar::Along(int position) const {
     int length = (Orientation_ == TTrackBarOrientation::trHorizontal ? Width_ : Height_) - 2 * margin;
     if (Max_ == Min_) return margin;
-    return margin + int(Round(double(position - Min_) * length / double(Max_ - Min_)));
+    return margin + int(Round(double(int64_t(position) - Min_) * length / double(int64_t(Max_) - Min_)));
 }
 
 int TTrackBar::PositionAt(int x, int y) const {
     int length = (Orientation_ == TTrackBarOrientation::trHorizontal ? Width_ : Height_) - 2 * margin;
     int at = (Orientation_ == TTrackBarOrientation::trHorizontal ? x : y) - margin;
     if (length <= 0) return Min_;
-    return Min_ + int(Round(double(at) * (Max_ - Min_) / length));
+    int64_t p = Min_ + Round(double(at) * double(int64_t(Max_) - Min_) / length);
+    return int(std::clamp<int64_t>(p, Min_, Max_));
 }
 
 void TTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -129,9 +130,14 @@ void TTrackBar::Paint() {
     TRect channel = horizontal ? Rect(margin, 8, far, 12) : Rect(8, margin, 12, far);
     Frame3D(&Canvas_, channel, clBtnShadow, clBtnHighlight, 1);
     Canvas_.Pen().SetColor(clWindowText);
-    if (Frequency_ > 0)
-        for (int p = Min_; p <= Max_; p += Frequency_) {
-            int at = Along(p);
+    if (Frequency_ > 0) {
+        // Counted in 64 bits, so a range reaching the ends of int ends; ticks
+        // closer than a pixel are thinned, so a wide range draws at most one
+        // a pixel instead of billions on top of each other.
+        int64_t ticks = (int64_t(Max_) - Min_) / Frequency_ + 1;
+        int64_t stride = std::max<int64_t>(1, ticks / std::max(1, far - margin + 1));
+        for (int64_t p = Min_; p <= Max_; p += stride * Frequency_) {
+            int at = Along(int(p));
             if (horizontal) {
                 Canvas_.MoveTo(at, 30);
                 Canvas_.LineTo(at, 34);
@@ -140,6 +146,7 @@ void TTrackBar::Paint() {
                 Canvas_.LineTo(34, at);
             }
         }
+    }
     int at = Along(Position_);
     TRect thumb = horizontal ? Rect(at - 5, 2, at + 6, 26) : Rect(2, at - 5, 26, at + 6);
     Canvas_.Brush().SetColor(clBtnFace);

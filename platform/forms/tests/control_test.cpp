@@ -12,7 +12,10 @@
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/Panel.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/TrackBar.h"
 #include "platform/forms/TypInfo.h"
+
+#include <climits>
 
 namespace {
 
@@ -332,6 +335,28 @@ TEST_F(ControlTest, TheMainFormIsTheFirstCreatedAndClosingItEndsTheRun) {
     EXPECT_EQ(main->Created, 1);
     EXPECT_EQ(app->Run(), 0);
     EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(ControlTest, ATrackBarOverTheWholeRangeOfIntDrawsItsTicksAndTakesClicks) {
+    TForm* form = NewForm();
+    auto* bar = new TTrackBar(form);
+    bar->SetParent(form);
+    bar->SetBounds(10, 10, 150, 45);
+    bar->SetMax(INT_MAX);
+    bar->SetMin(INT_MAX - 2);
+    bar->SetFrequency(1); // three ticks, the last at the end of int
+    form->Show();
+    PumpMessages(); // ends
+    bar->SetMin(INT_MIN);
+    bar->SetFrequency(1); // four billion ticks on 150 pixels
+    PumpMessages();
+    ClickControlAt(bar, 75, 15); // the middle of the channel
+    EXPECT_GT(bar->Position(), -1000000000);
+    EXPECT_LT(bar->Position(), 1000000000);
+    ClickControlAt(bar, 149, 15);
+    EXPECT_EQ(bar->Position(), INT_MAX);
+    ClickControlAt(bar, 0, 15);
+    EXPECT_EQ(bar->Position(), INT_MIN);
 }
 
 } // namespace
