@@ -131,6 +131,9 @@ void redrawBar(HWND w, int bar) {
         return;
     }
     if (!(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return;
+    // A frame paint still to come draws the bars as they then are; painting
+    // now would only bring it (and its caption's text) forward.
+    if (w->nonClientPending) return;
     RECT strip = stripOnScreen(w, bar), whole = screenRectOf(w);
     OffsetRect(&strip, -whole.left, -whole.top);
     HDC dc = GetWindowDC(w);

@@ -71,6 +71,10 @@ int fontSize = DEFAULT_SIZE;
 int previousSize = DEFAULT_SIZE;
 int charWidth = 8;   // invariant 2: valid once diagramFont is made
 int lineHeight = 16; // invariant 2
+// Set while the screen font is owed (deferDiagramFont): laying text out costs
+// more than a run that never paints takes, so the font is made on the first
+// ask for its metrics.
+bool fontOwed = false;
 
 HDC screenDC = nullptr;
 HDC printerDC = nullptr;
@@ -148,8 +152,9 @@ void relayOutShownLevel(int oldCellWidth, int oldCellHeight) {
 // screen the shown level follows the new metrics.
 void remakeDiagramFont(HDC dc, bool resnap) {
     if (!dc) dc = getFontDC();
+    fontOwed = false;
     bool screen = !isPrinter(dc) && !isMetafile(dc);
-    int oldWidth = gridCellWidth(), oldHeight = gridCellHeight();
+    int oldWidth = charWidth, oldHeight = lineHeight / 2;
     if (isPrinter(dc)) SelectObject(getFontDC(), GetStockObject(SYSTEM_FONT));
     HFONT old = nullptr;
     HFONT made = createDiagramFont(dc, fontSize, FONT_SET_METRICS, &old);
@@ -186,6 +191,22 @@ bool isStripChart(const Node* node) {
     if (node->nodeType == BK_STRIP_CHART) return true;
     auto* plot = node->nodeType == BK_PLOT ? static_cast<const PlotRecord*>(node->aux) : nullptr;
     return plot && (plot->flags & PF_STRIP_CHART);
+}
+
+// The one way the metrics are read: an owed screen font is made first, on
+// the screen's DC whatever DC is current. Nothing can have been laid out in
+// the metrics it replaces (every reader comes here), so the shown level is
+// not laid out again; the host still rebuilds what it made in them.
+void settleMetrics() {
+    if (!fontOwed) return;
+    fontOwed = false;
+    if (diagramFont.font) return;
+    HDC printer = printerDC;
+    printerDC = nullptr;
+    HDC dc = getFontDC();
+    printerDC = printer;
+    diagramFont = {createDiagramFont(dc, fontSize, FONT_SET_METRICS, nullptr), fontSize, technologyOf(dc)};
+    modelHost().displayMetricsChanged();
 }
 
 } // namespace
@@ -226,19 +247,25 @@ void setDiagramFaceName(const char* face) {
 }
 
 int getFontCharWidth() {
+    settleMetrics();
     return charWidth;
 }
 
 int getFontLineHeight() {
+    settleMetrics();
+    return lineHeight;
+}
+
+int currentFontLineHeight() {
     return lineHeight;
 }
 
 int gridCellWidth() {
-    return charWidth;
+    return getFontCharWidth();
 }
 
 int gridCellHeight() {
-    return lineHeight / 2;
+    return getFontLineHeight() / 2;
 }
 
 void resetDiagramFont() {
@@ -255,6 +282,7 @@ void resetDiagramFont() {
     fontSize = previousSize = DEFAULT_SIZE;
     charWidth = 8;
     lineHeight = 16;
+    fontOwed = false;
     plotSaved = false;
     setPrintFontScale(false, 0);
 }
@@ -282,6 +310,8 @@ int pixelsToPoints(int pixels) {
 // ---- Fonts ----
 
 HFONT createDiagramFont(HDC dc, int size, int flags, HFONT* oldFontOut) {
+    // An owed screen font comes first, so these metrics replace its, not the built-in ones.
+    if (flags & FONT_SET_METRICS) settleMetrics();
     bool rotated = flags & FONT_ROTATED;
     int height = pointsToPixels(heldFontSize(size));
     LOGFONT f;
@@ -323,6 +353,10 @@ HFONT createDiagramFont(HDC dc, int size, int flags, HFONT* oldFontOut) {
     }
     if (flags & FONT_SET_METRICS) setMetrics(dc);
     return font;
+}
+
+void deferDiagramFont() {
+    if (!diagramFont.font) fontOwed = true;
 }
 
 void ensureDiagramFont(HDC dc) {
@@ -427,7 +461,7 @@ int drawSmallText(HDC dc, const char* text, int x, int y, int flags) {
         smallAskedValid = true;
         smallFont = {CreateFontIndirect(&f), size, technology};
     }
-    return drawIn(dc, smallFont.font, text, x, y + lineHeight / 8, flags);
+    return drawIn(dc, smallFont.font, text, x, y + getFontLineHeight() / 8, flags);
 }
 
 const LOGFONT* lastSmallTextFont() {
@@ -446,7 +480,7 @@ int drawTextSuperscript(HDC dc, int x, int y, const char* text, const char* expo
         x -= span;
     int measure = flags & TEXT_MEASURE_ONLY;
     drawIn(dc, whole, text, x, y, measure);
-    drawIn(dc, small, exponent, x + textW, y - lineHeight / 4, measure);
+    drawIn(dc, small, exponent, x + textW, y - getFontLineHeight() / 4, measure);
     DeleteObject(small);
     DeleteObject(whole);
     return x + textW + expW;
@@ -487,6 +521,7 @@ void drawVerticalText(HDC dc, int x, int y, const char* text, bool centre) {
 void beginPlotFont(HDC dc, Node* plotNode) {
     int limit = plotNode && isStripChart(plotNode) ? 12 : 18;
     if (std::abs(fontSize) >= limit) return;
+    settleMetrics();
     plotSaved = true;
     savedSize = fontSize;
     savedCharWidth = charWidth;

@@ -25,6 +25,9 @@ void setDiagramFaceName(const char* face); // at most 31 characters kept; drops 
 // for showing.
 int getFontCharWidth();
 int getFontLineHeight();
+// The line height as it stands, an owed font left unmade: for the window
+// layout, which the host redoes when the metrics change.
+int currentFontLineHeight();
 int gridCellWidth();  // the character width
 int gridCellHeight(); // half the line height
 
@@ -41,6 +44,9 @@ constexpr int FONT_SET_METRICS = 2; // createDiagramFont: the font's metrics bec
 HFONT createDiagramFont(HDC dc, int size, int flags, HFONT* oldFontOut); // selected into dc
 HFONT getDiagramFont(HDC dc);   // made when there is none (ensureDiagramFont)
 void ensureDiagramFont(HDC dc); // null dc: the diagram DC; on the screen relays the shown level out
+// The screen font made on the first ask for its metrics (or for the font)
+// instead of now: a run that never shows text never lays any out.
+void deferDiagramFont();
 void setDiagramFontSize(HDC dc, int size, bool resnap);
 void zoomDiagramFont(bool up);       // two points a step; refused with a beep past 2..60
 HFONT selectDiagramFont(HDC dc);     // a metafile gets the cached font, any other DC a new one (the caller's)

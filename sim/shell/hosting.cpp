@@ -14,7 +14,9 @@
 #include "sim/shell/canvas.h"
 #include "sim/shell/commands.h"
 #include "sim/shell/connector_window.h"
+#include "sim/shell/frame.h"
 #include "sim/shell/startup.h"
+#include "sim/shell/status_bar.h"
 #include "sim/shell/wire_drawing.h"
 
 namespace {
@@ -70,6 +72,12 @@ void installShellHost() {
     host.displayMetricsChanged = [] {
         rebuildPenTables();
         updateConnectorMetrics();
+        // The status bar is as high as a line of the diagram font.
+        if (statusBarOutOfDate()) {
+            RECT client{};
+            GetClientRect(frameWindow, &client);
+            layoutFrame(client.right, client.bottom);
+        }
     };
     setModelHost(host);
 

@@ -318,7 +318,7 @@ void startUp(HINSTANCE instance, char* commandLine, int showCommand) {
     analyzeMenuPresent = callAnalyzeInit(frameWindow);
     initApp(frameWindow);
     loadFontSettings();
-    ensureDiagramFont(nullptr);
+    deferDiagramFont();
     preferencesCommand(0);
     registerDiagramClipboardFormat();
     if (clientWindow) {

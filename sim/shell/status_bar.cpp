@@ -23,7 +23,13 @@ LRESULT StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int statusBarHeight() {
-    return getFontLineHeight() + 2 * BORDER;
+    return currentFontLineHeight() + 2 * BORDER;
+}
+
+bool statusBarOutOfDate() {
+    RECT r{};
+    if (!statusBar || !IsWindowVisible(statusBar) || !GetWindowRect(statusBar, &r)) return false;
+    return r.bottom - r.top != statusBarHeight();
 }
 
 void updateStatusBar() {

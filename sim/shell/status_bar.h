@@ -5,5 +5,6 @@
 
 HWND createStatusBar(HWND frame);
 LRESULT StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-int statusBarHeight();  // pixels
-void updateStatusBar(); // repaints at once, clearing a transient message
+int statusBarHeight();     // pixels
+bool statusBarOutOfDate(); // shown, and of another height
+void updateStatusBar();    // repaints at once, clearing a transient message

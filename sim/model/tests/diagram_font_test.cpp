@@ -154,6 +154,52 @@ TEST_F(DiagramFont, AZoomOnTheScreenTellsTheHostOfTheNewMetricsAndARefusalDoesNo
     setModelHost(ModelHost{});
 }
 
+TEST_F(DiagramFont, AnOwedFontIsMadeOnTheFirstAskForItsMetricsAndOnlyThen) {
+    ModelHost host{};
+    host.displayMetricsChanged = [] { metricsChanges++; };
+    setModelHost(host);
+    storeDiagramFontSize(-30);
+    metricsChanges = 0;
+    deferDiagramFont();
+    EXPECT_EQ(currentFontLineHeight(), 16); // the window layout does not make it
+    EXPECT_EQ(metricsChanges, 0);
+    int width = getFontCharWidth();
+    EXPECT_EQ(metricsChanges, 1);
+    EXPECT_GT(width, 8);
+    EXPECT_GT(getFontLineHeight(), 16);
+    EXPECT_EQ(gridCellHeight(), getFontLineHeight() / 2);
+    EXPECT_EQ(currentFontLineHeight(), getFontLineHeight());
+    EXPECT_EQ(metricsChanges, 1); // made once
+    // The same metrics as a font made at once.
+    int line = getFontLineHeight();
+    resetDiagramFont();
+    storeDiagramFontSize(-30);
+    ensureDiagramFont(nullptr);
+    EXPECT_EQ(getFontCharWidth(), width);
+    EXPECT_EQ(getFontLineHeight(), line);
+    // With a font made, nothing is owed; after a reset, nothing either.
+    metricsChanges = 0;
+    deferDiagramFont();
+    getFontLineHeight();
+    resetDiagramFont();
+    getFontLineHeight();
+    EXPECT_EQ(metricsChanges, 0);
+    EXPECT_EQ(getFontLineHeight(), 16);
+    setModelHost(ModelHost{});
+}
+
+TEST_F(DiagramFont, AnOwedFontComesBeforeMetricsSetFromAnotherFont) {
+    storeDiagramFontSize(-30);
+    deferDiagramFont();
+    HFONT old = nullptr;
+    HFONT small = createDiagramFont(dc, -6, FONT_SET_METRICS, &old);
+    int width = getFontCharWidth(); // the -6 font's, not the owed -30 one's
+    SelectObject(dc, old);
+    DeleteObject(small);
+    EXPECT_LT(width, 8);
+    EXPECT_TRUE(getDiagramFont(dc) != nullptr);
+}
+
 TEST_F(DiagramFont, SizesFromFilesAndSettingsAreHeldToTwoToSixty) {
     struct Case {
         int given, held;
