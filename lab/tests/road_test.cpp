@@ -103,7 +103,8 @@ TEST(LabRoad, TheClusterToolRunsTheRealSimulatorFromStartToQuit) {
         EXPECT_TRUE(form->DLLConnect->LibraryBound());
 
         ClickControl(form->StartSimButton);
-        ASSERT_TRUE(SimRunning) << "the run did not start";
+        ASSERT_TRUE(SimRunning) << "the run did not start"
+                                << (messageBoxLog().empty() ? "" : ": " + messageBoxLog().back().text);
         ASSERT_FALSE(processLog().empty());
         const ProcessStart& start = processLog().back();
         EXPECT_EQ(start.argv, (std::vector<std::string>{folder + "/dravel32", "-nb", "-i", "-r",
