@@ -332,6 +332,19 @@ bool computeNodeSize(Node* node, int* width, int* height) {
     }
 }
 
+void storeBezelSize(Node* node, int width, int height) {
+    auto* rec = node && node->nodeType == BK_BEZEL ? static_cast<BezelRecord*>(node->aux) : nullptr;
+    if (!rec) return;
+    if (!displayMode()) {
+        width -= 2 * GetSystemMetrics(SM_CXFRAME);
+        height -= 2 * GetSystemMetrics(SM_CYFRAME);
+    }
+    const int cellWidth = gridCellWidth(), cellHeight = gridCellHeight();
+    rec->width2 = std::max(0, MulDiv(width, rec->cellWidth > 0 ? rec->cellWidth : cellWidth, cellWidth));
+    rec->height2 =
+        std::max(0, MulDiv(height, rec->cellHeight > 0 ? rec->cellHeight : cellHeight, cellHeight));
+}
+
 bool sizeNode(Node* node) {
     int width, height;
     bool mayResize = computeNodeSize(node, &width, &height);

@@ -24,6 +24,10 @@ bool computeNodeSize(Node* node, int* width, int* height);
 // Gives the block the size computeNodeSize gives it when it may take it or
 // has none yet; true when the rectangle was sized.
 bool sizeNode(Node* node);
+// A bezel resized by the user: its frame's size (outside display mode less
+// twice the frame thickness) stored in the grid cell stored with it, the
+// inverse of its size in computeNodeSize; a size below the frame is stored as 0.
+void storeBezelSize(Node* node, int width, int height);
 // The widest input plus the widest output port label and the margins; 0
 // when no port has a label or the block shows a picture.
 int portLabelWidth(Node* node);

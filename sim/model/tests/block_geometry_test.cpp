@@ -284,3 +284,41 @@ TEST_F(Geometry, LostBlocksAreRepositioned) {
 }
 
 } // namespace
+
+namespace {
+
+// A bezel the user resizes stores its frame's size in the cell stored with
+// it (here 16 by 4 against the current 8 by 8), so that laying it out gives
+// the frame back.
+TEST_F(Geometry, AResizedBezelStoresItsSizeInItsOwnCell) {
+    const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    Node* bezel = makeBlock("bezel");
+    auto* rec = static_cast<BezelRecord*>(bezel->aux);
+    ASSERT_NE(rec, nullptr);
+    rec->cellWidth = 16;
+    rec->cellHeight = 4;
+    storeBezelSize(bezel, 100 + 2 * fx, 50 + 2 * fy);
+    EXPECT_EQ(rec->width2, 200);
+    EXPECT_EQ(rec->height2, 25);
+    EXPECT_TRUE(sizeNode(bezel));
+    EXPECT_EQ(width(bezel), 100 + 2 * fx);
+    EXPECT_EQ(height(bezel), 50 + 2 * fy);
+    storeBezelSize(bezel, 7 + 2 * fx, 2 * fy); // 7 x 16 / 8 rounds; no height left
+    EXPECT_EQ(rec->width2, 14);
+    EXPECT_EQ(rec->height2, 0);
+    storeBezelSize(bezel, 0, 0); // smaller than the frame itself
+    EXPECT_EQ(rec->width2, 0);
+    EXPECT_EQ(rec->height2, 0);
+    // In display mode there is no frame to take off; a cell never stored is the current one.
+    simSettings.viewFlags |= VIEW_DISPLAY_MODE;
+    rec->cellWidth = rec->cellHeight = 0;
+    storeBezelSize(bezel, 30, 20);
+    EXPECT_EQ(rec->width2, 30);
+    EXPECT_EQ(rec->height2, 20);
+    // Other kinds are left alone.
+    Node* gain = makeBlock("gain");
+    storeBezelSize(gain, 30, 20);
+    storeBezelSize(nullptr, 30, 20);
+}
+
+} // namespace
