@@ -1,4 +1,5 @@
 #include "platform/forms/Memo.h"
+#include "platform/forms/RowScrolling.h"
 
 #include "platform/forms/Canvas.h"
 
@@ -379,26 +380,7 @@ LRESULT TMemo::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The caret and the selection show only while the memo has the focus.
     if (message == WM_SETFOCUS || message == WM_KILLFOCUS) Invalidate();
     if (message != WM_VSCROLL || lParam) return TCustomControl::WndProc(message, wParam, lParam);
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        SetTopRow(TopRow_ - 1);
-        break;
-    case SB_LINEDOWN:
-        SetTopRow(TopRow_ + 1);
-        break;
-    case SB_PAGEUP:
-        SetTopRow(TopRow_ - VisibleRows());
-        break;
-    case SB_PAGEDOWN:
-        SetTopRow(TopRow_ + VisibleRows());
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTopRow(int(HIWORD(wParam)));
-        break;
-    default:
-        break;
-    }
+    SetTopRow(RowAfterScroll(wParam, TopRow_, VisibleRows()));
     return 0;
 }
 

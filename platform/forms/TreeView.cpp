@@ -1,4 +1,5 @@
 #include "platform/forms/TreeView.h"
+#include "platform/forms/RowScrolling.h"
 
 #include <algorithm>
 #include <functional>
@@ -160,26 +161,7 @@ void TTreeView::SetTopRow(int row) {
 
 LRESULT TTreeView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_VSCROLL || lParam) return TCustomControl::WndProc(message, wParam, lParam);
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        SetTopRow(TopRow_ - 1);
-        break;
-    case SB_LINEDOWN:
-        SetTopRow(TopRow_ + 1);
-        break;
-    case SB_PAGEUP:
-        SetTopRow(TopRow_ - VisibleRows());
-        break;
-    case SB_PAGEDOWN:
-        SetTopRow(TopRow_ + VisibleRows());
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTopRow(int(HIWORD(wParam)));
-        break;
-    default:
-        break;
-    }
+    SetTopRow(RowAfterScroll(wParam, TopRow_, VisibleRows()));
     return 0;
 }
 
