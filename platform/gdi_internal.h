@@ -127,6 +127,8 @@ struct RasterTarget {
     HWND damaged = nullptr; // the top-level window to report drawing to
 };
 bool rasterTarget(DeviceContext& dc, RasterTarget& out); // false: nothing can be drawn
+// box (device coordinates) cut to what the DC can draw on, when it is large.
+RECT visibleBounds(DeviceContext& dc, const RECT& box);
 void reportDamage(const RasterTarget& target, const RECT& surfaceArea);
 GraphicsDriver& rasterDriver();
 // A 1-bit coverage of device pixels within a box.

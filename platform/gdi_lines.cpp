@@ -60,9 +60,15 @@ void wideSegment(POINT a, POINT b, int width, Mask& on) {
     double shift = width % 2 ? 0.5 : 0.0, r = width / 2.0;
     double ax = a.x + shift, ay = a.y + shift, bx = b.x + shift, by = b.y + shift;
     double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
-    int pad = width / 2 + 1;
-    for (int y = std::min(a.y, b.y) - pad; y <= std::max(a.y, b.y) + pad; ++y)
-        for (int x = std::min(a.x, b.x) - pad; x <= std::max(a.x, b.x) + pad; ++x) {
+    // Only the pixels the mask holds are visited: a pen far wider than
+    // the surface costs what the surface does.
+    int64_t pad = width / 2 + 1;
+    int top = int(std::max<int64_t>(std::min(a.y, b.y) - pad, on.box.top));
+    int bottom = int(std::min<int64_t>(std::max(a.y, b.y) + pad, on.box.bottom - 1));
+    int left = int(std::max<int64_t>(std::min(a.x, b.x) - pad, on.box.left));
+    int right = int(std::min<int64_t>(std::max(a.x, b.x) + pad, on.box.right - 1));
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
             double px = x + 0.5 - ax, py = y + 0.5 - ay;
             double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
             double ex = px - t * vx, ey = py - t * vy;
@@ -105,7 +111,7 @@ void lineMasks(const DeviceContext& dc, const POINT* points, int count, bool clo
 
 void strokeDevicePath(DeviceContext& dc, const POINT* points, int count, bool closed) {
     if (count < 2 || isNullPen(dc.s.pen)) return;
-    RECT box = lineBounds(points, count, penWidth(dc));
+    RECT box = visibleBounds(dc, lineBounds(points, count, penWidth(dc)));
     Mask on(box), off(box);
     lineMasks(dc, points, count, closed, on, off);
     paintMask(dc, on, colourPaint(toPixel(dc.s.pen->pen.lopnColor)), dc.s.rop2);

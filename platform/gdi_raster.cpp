@@ -181,7 +181,7 @@ void RasterDriver::polygon(DeviceContext& dc, const POINT* points, int count) {
         }
     }
     if (!isNullPen(dc.s.pen)) {
-        Mask on(lineBounds(pts.data(), count, penWidth(dc))), off(on.box);
+        Mask on(visibleBounds(dc, lineBounds(pts.data(), count, penWidth(dc)))), off(on.box);
         lineMasks(dc, pts.data(), count, true, on, off);
         fill.remove(on);
         fill.remove(off);
@@ -450,6 +450,20 @@ void paintMask(DeviceContext& dc, const Mask& mask, const Paint& paint, int rop2
             }
         reportDamage(t, part);
     }
+}
+
+RECT visibleBounds(DeviceContext& dc, const RECT& box) {
+    // Small boxes are the common case and cheaper drawn whole than clipped.
+    if (int64_t(box.right - box.left) * (box.bottom - box.top) <= (1 << 20)) return box;
+    RasterTarget t;
+    RECT out{};
+    if (!rasterTarget(dc, t)) return out;
+    RECT extent{};
+    for (const RECT& c : t.clip)
+        UnionRect(&extent, &extent, &c);
+    OffsetRect(&extent, -t.origin.x, -t.origin.y);
+    IntersectRect(&out, &extent, &box);
+    return out;
 }
 
 bool rasterTarget(DeviceContext& dc, RasterTarget& out) {

@@ -100,6 +100,27 @@ TEST(GdiRaster, WidePensAreCentredOnThePath) {
     DeleteObject(pen);
 }
 
+TEST(GdiRaster, APenFarWiderThanTheSurfaceCostsWhatTheSurfaceDoes) {
+    // A hundred thousand pixels wide: the whole line is ten billion pixels,
+    // of which only the 30 x 30 the surface has are made and painted.
+    Canvas c(30, 30);
+    HPEN pen = CreatePen(PS_SOLID, 100000, black);
+    SelectObject(c.dc, pen);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+    MoveToEx(c.dc, 5, 10, nullptr);
+    LineTo(c.dc, 20, 10);
+    POINT poly[] = {{2, 2}, {20, 2}, {10, 20}};
+    Polygon(c.dc, poly, 3); // its outline covers its inside
+    for (int y : {0, 15, 29})
+        for (int x : {0, 15, 29})
+            EXPECT_EQ(c.at(x, y), black) << x << "," << y;
+    SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(red);
+}
+
 TEST(GdiRaster, DashesRunOnAndGapsTakeTheBackgroundWhenOpaque) {
     Canvas c(60, 4);
     HPEN pen = CreatePen(PS_DASH, 1, black);
