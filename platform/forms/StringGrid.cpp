@@ -47,6 +47,7 @@ void TStringGrid::Resize() {
         row.resize(size_t(ColCount_));
     Col_ = std::clamp(Col_, std::min(FixedCols_, ColCount_ - 1), std::max(0, ColCount_ - 1));
     Row_ = std::clamp(Row_, std::min(FixedRows_, RowCount_ - 1), std::max(0, RowCount_ - 1));
+    LeftCol_ = std::max(LeftCol_, FixedCols_), TopRow_ = std::max(TopRow_, FixedRows_);
     Invalidate();
 }
 
@@ -61,11 +62,13 @@ void TStringGrid::SetRowCount(int count) {
 }
 
 void TStringGrid::SetFixedCols(int count) {
+    if (LeftCol_ == FixedCols_) LeftCol_ = std::clamp(count, 0, ColCount_ - 1);
     FixedCols_ = std::clamp(count, 0, ColCount_ - 1);
     Resize();
 }
 
 void TStringGrid::SetFixedRows(int count) {
+    if (TopRow_ == FixedRows_) TopRow_ = std::clamp(count, 0, RowCount_ - 1);
     FixedRows_ = std::clamp(count, 0, RowCount_ - 1);
     Resize();
 }
@@ -102,17 +105,28 @@ void TStringGrid::SetCells(int col, int row, const std::string& text) {
     Invalidate();
 }
 
+TRect TStringGrid::ClientArea() const {
+    RECT r{0, 0, Width_ - 4, Height_ - 4};
+    if (Handle_) GetClientRect(Handle_, &r);
+    return Rect(int(r.left), int(r.top), int(r.right), int(r.bottom));
+}
+
+// The fixed columns and rows come first, then the scrolled ones from
+// LeftCol/TopRow on; those scrolled out before them are not shown.
 TRect TStringGrid::CellRect(int col, int row) const {
+    if ((col >= FixedCols_ && col < LeftCol_) || (row >= FixedRows_ && row < TopRow_))
+        return Rect(0, 0, 0, 0);
     int x = 0;
     for (int c = 0; c < col; c++)
-        x += ColWidths_[size_t(c)] + 1;
-    int y = row * (DefaultRowHeight_ + 1);
+        if (c < FixedCols_ || c >= LeftCol_) x += ColWidths_[size_t(c)] + 1;
+    int y = (row < FixedRows_ ? row : FixedRows_ + row - TopRow_) * (DefaultRowHeight_ + 1);
     return Rect(x, y, x + ColWidths(col), y + DefaultRowHeight_);
 }
 
 bool TStringGrid::CellAt(int x, int y, int* col, int* row) const {
     for (int r = 0; r < RowCount_; r++)
         for (int c = 0; c < ColCount_; c++) {
+            if ((c >= FixedCols_ && c < LeftCol_) || (r >= FixedRows_ && r < TopRow_)) continue;
             TRect cell = CellRect(c, r);
             cell.right++, cell.bottom++;
             if (PtInRect(&cell, Point(x, y))) {
@@ -121,6 +135,121 @@ bool TStringGrid::CellAt(int x, int y, int* col, int* row) const {
             }
         }
     return false;
+}
+
+int TStringGrid::Shown(bool cols, int first) const {
+    TRect client = ClientArea();
+    int room = cols ? client.right - client.left : client.bottom - client.top;
+    int fixed = cols ? FixedCols_ : FixedRows_, count = cols ? ColCount_ : RowCount_;
+    for (int i = 0; i < fixed; i++)
+        room -= (cols ? ColWidths_[size_t(i)] : DefaultRowHeight_) + 1;
+    int n = 0;
+    for (int i = first; i < count; i++, n++) {
+        room -= (cols ? ColWidths_[size_t(i)] : DefaultRowHeight_) + 1;
+        if (room < -1) break; // the last line may fall outside
+    }
+    return n;
+}
+
+int TStringGrid::LastFirst(bool cols) const {
+    int fixed = cols ? FixedCols_ : FixedRows_, count = cols ? ColCount_ : RowCount_;
+    int first = count - 1;
+    while (first > fixed && first - 1 + Shown(cols, first - 1) - 1 >= count - 1)
+        first--;
+    return std::max(first, fixed);
+}
+
+void TStringGrid::SetLeftCol(int col) {
+    col = std::clamp(col, FixedCols_, std::max(FixedCols_, LastFirst(true)));
+    if (col == LeftCol_) return;
+    LeftCol_ = col;
+    Invalidate();
+}
+
+void TStringGrid::SetTopRow(int row) {
+    row = std::clamp(row, FixedRows_, std::max(FixedRows_, LastFirst(false)));
+    if (row == TopRow_) return;
+    TopRow_ = row;
+    Invalidate();
+}
+
+void TStringGrid::Invalidate() {
+    TCustomControl::Invalidate();
+    UpdateScrollBars();
+}
+
+// The scrolled columns (rows) are a bar's range, those that show the end
+// its page; a bar shown or hidden changes the room of the other, hence twice.
+void TStringGrid::UpdateScrollBars() {
+    if (!Handle_ || Updating_) return;
+    Updating_ = true; // showing a bar resizes the window, which repaints
+    for (int pass = 0; pass < 2; pass++)
+        for (bool cols : {true, false}) {
+            int fixed = cols ? FixedCols_ : FixedRows_, count = cols ? ColCount_ : RowCount_;
+            int last = std::max(fixed, LastFirst(cols));
+            int& first = cols ? LeftCol_ : TopRow_;
+            first = std::clamp(first, fixed, last);
+            SCROLLINFO info{sizeof(SCROLLINFO),
+                            SIF_RANGE | SIF_PAGE | SIF_POS,
+                            0,
+                            std::max(0, count - fixed - 1),
+                            UINT(std::max(1, count - last)),
+                            first - fixed,
+                            0};
+            SetScrollInfo(Handle_, cols ? SB_HORZ : SB_VERT, &info, TRUE);
+        }
+    if (EditorMode_) {
+        TRect cell = CellRect(Col_, Row_);
+        Editor_->SetBounds(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
+    }
+    Updating_ = false;
+}
+
+void TStringGrid::KeepInView() {
+    if (Col_ >= FixedCols_ && Col_ < LeftCol_) SetLeftCol(Col_);
+    int before = -1;
+    while (Col_ >= LeftCol_ + std::max(1, Shown(true, LeftCol_)) && LeftCol_ != before)
+        before = LeftCol_, SetLeftCol(LeftCol_ + 1);
+    if (Row_ >= FixedRows_ && Row_ < TopRow_) SetTopRow(Row_);
+    before = -1;
+    while (Row_ >= TopRow_ + std::max(1, Shown(false, TopRow_)) && TopRow_ != before)
+        before = TopRow_, SetTopRow(TopRow_ + 1);
+}
+
+void TStringGrid::Scroll(bool cols, WPARAM how) {
+    int first = cols ? LeftCol_ : TopRow_, fixed = cols ? FixedCols_ : FixedRows_;
+    int page = std::max(1, Shown(cols, first));
+    switch (LOWORD(how)) {
+    case SB_LINEUP:
+        first--;
+        break;
+    case SB_LINEDOWN:
+        first++;
+        break;
+    case SB_PAGEUP:
+        first -= page;
+        break;
+    case SB_PAGEDOWN:
+        first += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        first = fixed + int(HIWORD(how));
+        break;
+    default:
+        return;
+    }
+    if (cols)
+        SetLeftCol(first);
+    else
+        SetTopRow(first);
+}
+
+LRESULT TStringGrid::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message != WM_VSCROLL && message != WM_HSCROLL) || lParam)
+        return TCustomControl::WndProc(message, wParam, lParam);
+    Scroll(message == WM_HSCROLL, wParam);
+    return 0;
 }
 
 void TStringGrid::SetOptions(TGridOptions options) {
@@ -164,6 +293,7 @@ void TStringGrid::Select(int col, int row) {
     if (OnSelectCell) OnSelectCell(this, col, row, can);
     if (!can) return;
     Col_ = col, Row_ = row;
+    KeepInView();
     Invalidate();
 }
 
@@ -235,6 +365,7 @@ void TStringGrid::Paint() {
     Canvas_.FillRect(client);
     for (int r = 0; r < RowCount_; r++)
         for (int c = 0; c < ColCount_; c++) {
+            if ((c >= FixedCols_ && c < LeftCol_) || (r >= FixedRows_ && r < TopRow_)) continue;
             TRect cell = CellRect(c, r);
             if (cell.left > client.right || cell.top > client.bottom) continue;
             bool fixed = c < FixedCols_ || r < FixedRows_;

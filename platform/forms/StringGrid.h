@@ -5,6 +5,9 @@
 // press on the selected cell or a typed character (which starts the new
 // text) lays an edit over the cell; Enter or leaving the edit keeps its
 // text in the cell (OnSetEditText), Escape leaves the cell as it was.
+// With more columns or rows than fit, the window's scroll bars scroll the
+// cells that are not fixed a column or row (arrows), a page (track) or to
+// the thumb; the fixed ones stay put, and the selection is kept in view.
 #pragma once
 
 #include "platform/forms/CustomControl.h"
@@ -55,13 +58,19 @@ public:
     void HideEditor(bool keep);
     TInplaceEdit* InplaceEditor() const { return Editor_; } // null until first shown
     bool CellAt(int x, int y, int* col, int* row) const;
-    TRect CellRect(int col, int row) const;
+    TRect CellRect(int col, int row) const;  // where shown; empty when scrolled out
+    int LeftCol() const { return LeftCol_; } // the first scrolled column shown
+    void SetLeftCol(int col);
+    int TopRow() const { return TopRow_; } // the first scrolled row shown
+    void SetTopRow(int row);
 
     TSelectCellEvent OnSelectCell;
     TSetEditEvent OnSetEditText;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(int& key, TShiftState shift) override;
     void KeyPress(char& key) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Invalidate() override; // the cells may have changed: the bars follow
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -69,6 +78,14 @@ protected:
 
 private:
     void Resize();
+    TRect ClientArea() const;
+    int Shown(bool cols, int first) const; // whole columns/rows shown from first on
+    int LastFirst(bool cols) const;        // the first column/row that shows the end
+    void UpdateScrollBars();
+    void KeepInView();
+    void Scroll(bool cols, WPARAM how);
+    int LeftCol_ = 1, TopRow_ = 1;
+    bool Updating_ = false;
     int ColCount_ = 5, RowCount_ = 5, FixedCols_ = 1, FixedRows_ = 1;
     int DefaultColWidth_ = 64, DefaultRowHeight_ = 24;
     std::vector<int> ColWidths_;

@@ -141,4 +141,66 @@ TEST_F(GridTest, RowSelectShowsTheWholeRowSelected) {
     EXPECT_NE(at(2, 2), highlight);
 }
 
+// A grid with more columns and rows than its box: Ctrl+End brings the last
+// cell into view, the fixed row and column stay put, the bars' arrows and
+// track scroll, and a press selects the cell shown under it.
+TEST_F(GridTest, AGridLargerThanItsBoxScrollsByItsBarsAndKeepsTheSelectionInView) {
+    grid->SetOptions(0);
+    grid->SetColCount(8); // 8 * 65 pixels in a box 326 wide
+    grid->SetRowCount(20);
+    grid->SetCells(0, 19, "last");
+    PumpMessages();
+    LONG style = GetWindowLong(grid->Handle(), GWL_STYLE);
+    ASSERT_NE(style & WS_HSCROLL, 0);
+    ASSERT_NE(style & WS_VSCROLL, 0);
+    RECT client;
+    GetClientRect(grid->Handle(), &client);
+    PressKey(VK_END, ssCtrl);
+    EXPECT_EQ(grid->Col(), 7);
+    EXPECT_EQ(grid->Row(), 19);
+    TRect last = grid->CellRect(7, 19);
+    EXPECT_LE(last.right, client.right) << "the selected cell is in view";
+    EXPECT_LE(last.bottom, client.bottom);
+    int rows = int(client.bottom) / 25 - 1; // the scrolled rows in view below the fixed one
+    EXPECT_EQ(grid->TopRow(), 20 - rows);
+    EXPECT_EQ(grid->LeftCol(), 8 - (int(client.right) - 65) / 65);
+    EXPECT_EQ(grid->CellRect(0, 0).left, 0) << "the fixed cells stay put";
+    EXPECT_EQ(grid->CellRect(0, 0).top, 0);
+    EXPECT_EQ(grid->CellRect(0, 19).left, 0);
+    EXPECT_EQ(grid->CellRect(grid->LeftCol(), 0).left, 65);
+    EXPECT_EQ(grid->CellRect(0, grid->TopRow()).top, 25);
+    EXPECT_EQ(GetScrollPos(grid->Handle(), SB_VERT), grid->TopRow() - 1);
+    EXPECT_EQ(GetScrollPos(grid->Handle(), SB_HORZ), grid->LeftCol() - 1);
+
+    POINT origin{0, 0};
+    ClientToScreen(grid->Handle(), &origin);
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    auto press = [&](int x, int y) {
+        injectMouseButton(origin.x + x, origin.y + y, MouseButton::Left, true);
+        injectMouseButton(origin.x + x, origin.y + y, MouseButton::Left, false);
+        PumpMessages();
+    };
+    int top = grid->TopRow(), left = grid->LeftCol();
+    press(int(client.right) + bar / 2, bar / 2); // the up arrow
+    EXPECT_EQ(grid->TopRow(), top - 1);
+    EXPECT_EQ(GetScrollPos(grid->Handle(), SB_VERT), top - 2);
+    press(bar / 2, int(client.bottom) + bar / 2); // the left arrow
+    EXPECT_EQ(grid->LeftCol(), left - 1);
+    press(int(client.right) + bar / 2, bar + 2); // the track above the thumb
+    EXPECT_EQ(grid->TopRow(), top - 1 - rows) << "a page up";
+    EXPECT_EQ(grid->Row(), 19) << "scrolling by the bar leaves the selection";
+
+    top = grid->TopRow();
+    TRect cell = grid->CellRect(left - 1, top);
+    ClickControlAt(grid, cell.left + 4, cell.top + 4);
+    EXPECT_EQ(grid->Col(), left - 1);
+    EXPECT_EQ(grid->Row(), top);
+    PressKey(VK_HOME);
+    EXPECT_EQ(grid->LeftCol(), 1) << "Home brings the first column back";
+    PressKey(VK_END, ssCtrl);
+    PressKey(VK_HOME, ssCtrl);
+    EXPECT_EQ(grid->TopRow(), 1);
+    EXPECT_EQ(grid->LeftCol(), 1);
+}
+
 } // namespace
