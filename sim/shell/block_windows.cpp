@@ -31,6 +31,7 @@
 #include "sim/shell/startup.h"
 #include "sim/shell/wire_drawing.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -300,6 +301,53 @@ LRESULT eraseWindow(HWND window, Node* node, HDC dc) {
     return 1;
 }
 
+// A frame resized by the user: the block's rectangle follows it, and the
+// inner window sits between the connector columns again. In display mode and
+// on a locked diagram the frame goes back to the block's rectangle.
+void frameSized(HWND window, Node* node, WPARAM type, int clientWidth, int clientHeight) {
+    if (node->win != window || node == zoomed) return;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int blockWidth = node->rect.right - node->rect.left,
+              blockHeight = node->rect.bottom - node->rect.top;
+    if (displayMode() || locked()) {
+        if (type != SIZE_MINIMIZED && (width != blockWidth || height != blockHeight))
+            SetWindowPos(window, nullptr, 0, 0, blockWidth, blockHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // A size the program gave (the block's own) is no change of the user's.
+    if (type == SIZE_MINIMIZED || (type == SIZE_RESTORED && width == blockWidth && height == blockHeight))
+        return;
+    if (node->nodeType == BK_BEZEL) storeBezelSize(node, width, height);
+    diagramChanged = true;
+    HWND inner = innerWindow(node);
+    if (!inner) {
+        char text[96];
+        std::snprintf(text, sizeof text, "CanvasProc: msg 0x%X for %s", WM_SIZE, frameCaption(node));
+        winMsg("%s", text);
+        assertFail("inner window", "NODEWIN", __LINE__);
+        return;
+    }
+    if (type == SIZE_MAXIMIZED) {
+        ShowWindow(inner, SW_SHOWMAXIMIZED);
+        return;
+    }
+    if (IsZoomed(inner)) return;
+    for (unsigned i = 0; i < node->inputs.curSize; i++)
+        redrawNodeWires(static_cast<Wart*>(node->inputs.items[i]));
+    for (unsigned i = 0; i < node->outputs.curSize; i++)
+        redrawNodeWires(static_cast<Wart*>(node->outputs.items[i]));
+    const bool strip = isStripChart(node);
+    sizeNodeRect(node, width, strip ? height - GetSystemMetrics(SM_CYHSCROLL) : height);
+    RECT client{};
+    if (clientWindow) GetClientRect(clientWindow, &client);
+    if (clientWidth != client.right && clientHeight != client.bottom) placeChildWindows(node);
+    layoutNodeWarts(node);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 } // namespace
 
 Node* nodeOfWindow(HWND window) {
@@ -485,6 +533,9 @@ LRESULT CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // leaves the client area to the inner window.
         DefWindowProc(window, message, wParam, lParam);
         return 1;
+    case WM_SIZE:
+        frameSized(window, node, wParam, LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case WM_GETMINMAXINFO:
         minMaxInfo(node, reinterpret_cast<MINMAXINFO*>(lParam), true);
         return 0;

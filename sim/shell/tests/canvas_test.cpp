@@ -278,6 +278,55 @@ TEST_F(CanvasTest, AMaximisedFrameKeepsItsSize) {
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 }
 
+// A frame the user resizes gives the block its size; the inner window follows
+// between the connector columns; a strip chart's scroll bar is not the block's.
+TEST_F(CanvasTest, AFrameResizedByTheUserResizesItsBlock) {
+    start("N.1=\"plot\"@20x80@200x150\nN.2=\"stripChart\"@300x80@200x150\n");
+    Node* plot = block(0);
+    diagramChanged = false;
+    const RECT innerBefore = placeOf(innerWindow(plot));
+    SetWindowPos(plot->win, nullptr, 0, 0, 260, 170, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(plot->rect.left, 20);
+    EXPECT_EQ(plot->rect.right - plot->rect.left, 260);
+    EXPECT_EQ(plot->rect.bottom - plot->rect.top, 170);
+    EXPECT_TRUE(diagramChanged);
+    const RECT inner = placeOf(innerWindow(plot));
+    EXPECT_EQ(inner.right - inner.left, innerBefore.right - innerBefore.left + 60);
+    Node* strip = block(1);
+    SetWindowPos(strip->win, nullptr, 0, 0, 240, 190, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(strip->rect.right - strip->rect.left, 240);
+    EXPECT_EQ(strip->rect.bottom - strip->rect.top, 190 - GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_TRUE(messageBoxLog().empty());
+}
+
+// In display mode the frame goes back to the block's rectangle.
+TEST_F(CanvasTest, ADisplayModeFrameKeepsTheBlocksSize) {
+    start("N.1=\"plot\"@20x80@200x150\n");
+    SendMessage(frameWindow, WM_COMMAND, CMD_DISPLAY_MODE, 0);
+    pump();
+    Node* plot = block(0);
+    const int width = plot->rect.right - plot->rect.left, height = plot->rect.bottom - plot->rect.top;
+    SetWindowPos(plot->win, nullptr, 0, 0, 300, 40, SWP_NOMOVE | SWP_NOZORDER);
+    RECT frame;
+    GetWindowRect(plot->win, &frame);
+    EXPECT_EQ(frame.right - frame.left, width);
+    EXPECT_EQ(frame.bottom - frame.top, height);
+    EXPECT_EQ(plot->rect.right - plot->rect.left, width);
+}
+
+// A bezel stores the size its frame was given, less the frame.
+TEST_F(CanvasTest, AResizedBezelKeepsItsNewSizeThroughALayout) {
+    start("N.1=\"bezel\"@20x80@100x100\n");
+    Node* bezel = block(0);
+    SetWindowPos(bezel->win, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    auto* rec = static_cast<BezelRecord*>(bezel->aux);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->width2, MulDiv(150 - 2 * GetSystemMetrics(SM_CXFRAME), rec->cellWidth, gridCellWidth()));
+    layoutNode(bezel);
+    EXPECT_EQ(bezel->rect.right - bezel->rect.left, 150);
+    EXPECT_EQ(bezel->rect.bottom - bezel->rect.top, 120);
+}
+
 TEST_F(CanvasTest, FlippingMovesTheInnerWindowAcrossAndBack) {
     start("N.1=\"plot\"@20x80@200x150\n");
     Node* plot = block(0);
