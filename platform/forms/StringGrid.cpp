@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/forms/InplaceEdit.h"
+#include "platform/forms/RowScrolling.h"
 
 #include <algorithm>
 
@@ -216,29 +217,10 @@ void TStringGrid::KeepInView() {
         before = TopRow_, SetTopRow(TopRow_ + 1);
 }
 
+// Both bars scroll by whole columns or rows, counted from the first that is not fixed.
 void TStringGrid::Scroll(bool cols, WPARAM how) {
     int first = cols ? LeftCol_ : TopRow_, fixed = cols ? FixedCols_ : FixedRows_;
-    int page = std::max(1, Shown(cols, first));
-    switch (LOWORD(how)) {
-    case SB_LINEUP:
-        first--;
-        break;
-    case SB_LINEDOWN:
-        first++;
-        break;
-    case SB_PAGEUP:
-        first -= page;
-        break;
-    case SB_PAGEDOWN:
-        first += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        first = fixed + int(HIWORD(how));
-        break;
-    default:
-        return;
-    }
+    first = fixed + RowAfterScroll(how, first - fixed, std::max(1, Shown(cols, first)));
     if (cols)
         SetLeftCol(first);
     else
