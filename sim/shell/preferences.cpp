@@ -12,8 +12,11 @@
 #include "sim/shell/canvas.h"
 #include "sim/shell/startup.h"
 
+#include <cstdio>
+
 constexpr unsigned FR_DIALOGTERM = 0x40; // FINDREPLACE flag: the dialog is closing
 constexpr int32_t PREF_NOTIFY_SIM_END = 1 << 11;
+constexpr double DEFAULT_CONNECT_RADIUS = 0.5; // inches
 
 bool showHScroll = true;
 bool showVScroll = true;
@@ -38,9 +41,19 @@ const PrefRow PREF_ROWS[] = {
 void preferencesCommand(int showDialog) {
     if (showDialog) return;
     int32_t mask = 0;
-    if (readSettingHex("stateFlags", &mask))
+    if (readSettingHex("stateFlags", &mask)) {
         for (const PrefRow& row : PREF_ROWS)
             *row.flag = (mask >> row.bit) & 1;
+    } else {
+        // A first start leaves the defaults in the settings for the user to see and edit.
+        for (const PrefRow& row : PREF_ROWS)
+            if (*row.flag) mask |= int32_t(1) << row.bit;
+        char text[16];
+        std::snprintf(text, sizeof text, "%x", unsigned(mask));
+        writeSettingString("stateFlags", text);
+        writeSettingDouble("cxRadius", DEFAULT_CONNECT_RADIUS);
+        writeSettingInt("isHertz", 0);
+    }
     uint8_t notify = (mask & PREF_NOTIFY_SIM_END) && !(startupFlags & STARTUP_NO_END_MSG);
     simSettingsTemplate.notifySimEnd = notify;
     simSettings.notifySimEnd = notify;

@@ -20,6 +20,7 @@
 #include "sim/shell/commands.h"
 #include "sim/shell/file_commands.h"
 #include "sim/shell/frame.h"
+#include "sim/shell/preferences.h"
 #include "sim/shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -516,6 +517,23 @@ TEST_F(ShellTest, PanicWithCodeThreeClosesThroughTheNormalPath) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Save changes to Diagram1?"});
     EXPECT_FALSE(frameWindow);
     shutDown();
+}
+
+TEST_F(ShellTest, AFirstStartWritesTheDefaultPreferencesAndALaterOneReadsThem) {
+    char empty[] = "";
+    startUp(nullptr, empty, SW_SHOWNORMAL);
+    char text[32] = "";
+    readSettingString("stateFlags", text, sizeof text);
+    EXPECT_STREQ(text, "23");
+    readSettingString("cxRadius", text, sizeof text);
+    EXPECT_STREQ(text, "0.5");
+    readSettingString("isHertz", text, sizeof text);
+    EXPECT_STREQ(text, "0");
+    writeSettingString("stateFlags", "20");
+    preferencesCommand(0);
+    EXPECT_FALSE(showHScroll);
+    readSettingString("stateFlags", text, sizeof text);
+    EXPECT_STREQ(text, "20"); // a stored mask is not written over
 }
 
 TEST_F(ShellTest, RunAfterLoadingShowsTheEndOfRunMessage) {
