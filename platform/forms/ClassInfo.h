@@ -66,8 +66,8 @@ void TClassInfo::Int(const char* name, int (T::*get)() const, void (T::*set)(int
     bool color = std::string(typeName) == "TColor";
     if (set)
         p.Set = [set, color](TObject* o, const TVariant& v) {
-            int value = color && v.VarType() == TVarType::varString ? int(StringToColor(v.AsText()))
-                                                                    : int(v.AsInteger());
+            int value =
+                color && v.VarType() == TVarType::varString ? int(StringToColor(v.AsText())) : v.AsInt();
             (static_cast<T*>(o)->*set)(value);
         };
     Add(std::move(p));

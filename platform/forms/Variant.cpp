@@ -3,6 +3,8 @@
 #include "platform/forms/Exception.h"
 #include "platform/forms/NumberText.h"
 
+#include <climits>
+#include <cmath>
 #include <strings.h>
 
 TVariant TVariant::Null() {
@@ -46,6 +48,19 @@ int64_t TVariant::AsInteger() const {
     default:
         return 0;
     }
+}
+
+int TVariant::AsInt() const {
+    double number = 0;
+    if (Type_ == TVarType::varDouble) number = Float_;
+    int exact = 0;
+    if (Type_ == TVarType::varString && !TryStrToInt(Text_, &exact) &&
+        strcasecmp(Text_.c_str(), "true") != 0 && strcasecmp(Text_.c_str(), "false") != 0)
+        number = StrToFloat(Text_);
+    int64_t v = AsInteger();
+    if (!std::isfinite(number) || v < INT_MIN || v > INT_MAX)
+        throw EConvertError("'" + AsText() + "' is not a valid integer value");
+    return int(v);
 }
 
 bool TVariant::AsBoolean() const {

@@ -31,7 +31,10 @@ public:
     // null and unassigned give 0 or "".
     double AsFloat() const;
     int64_t AsInteger() const; // floats round halves to even
-    bool AsBoolean() const;    // "True"/"False" in any case, or a number other than 0
+    // AsInteger for an int property: a value no int holds (NaN, an
+    // infinity, past the int range) raises EConvertError.
+    int AsInt() const;
+    bool AsBoolean() const; // "True"/"False" in any case, or a number other than 0
     std::string AsText() const;
 
     bool operator==(const TVariant& other) const;

@@ -11,6 +11,8 @@
 #include "platform/forms/SpeedButton.h"
 #include "platform/forms/TypInfo.h"
 
+#include <cmath>
+
 namespace {
 
 class PropertiesTest : public FormsTest {};
@@ -27,6 +29,20 @@ TEST_F(PropertiesTest, ColoursAreSetByNameHexOrNumberAndBadTextChangesNothing) {
     EXPECT_THROW(SetPropValue(panel, "Color", "12a"), EConvertError);
     EXPECT_EQ(panel->Color(), clLime);
     EXPECT_EQ(GetPropValue(panel, "Color").AsInteger(), clLime);
+}
+
+// A number no int holds is refused, not cut to some other int (infinity
+// used to become -1), and the property keeps its value.
+TEST_F(PropertiesTest, AnIntegerPropertyRefusesWhatNoIntHolds) {
+    auto* panel = new TPanel(app.get());
+    SetPropValue(panel, "Left", TVariant(12.5));
+    EXPECT_EQ(panel->Left(), 12);
+    SetPropValue(panel, "Left", "-7");
+    EXPECT_EQ(panel->Left(), -7);
+    for (const TVariant& bad : {TVariant(std::nan("")), TVariant(HUGE_VAL), TVariant(-HUGE_VAL),
+                                TVariant(1e308), TVariant(3e9), TVariant("1e400"), TVariant("3000000000")})
+        EXPECT_THROW(SetPropValue(panel, "Left", bad), EConvertError) << bad.AsText();
+    EXPECT_EQ(panel->Left(), -7);
 }
 
 TEST_F(PropertiesTest, ReadByNameWithBooleansAsOrdinalsAndEnumerationsByName) {
