@@ -402,7 +402,8 @@ TEST_F(DataKeys, RowAndMatrixOutputsAreVectorsForTheWiresThatFollow) {
 }
 
 TEST_F(DataKeys, CommentOfTheDiagramHeadsTheExportedFile) {
-    const std::string file = ::testing::TempDir() + "dravel_comment.dat";
+    // The four ways of running the suite run at once: each its own file.
+    const std::string file = ::testing::TempDir() + "dravel_comment_" + std::to_string(getpid()) + ".dat";
     ASSERT_EQ(readText("PV=2.000\nPE=1\nPS=0\nPP=0.5\nN.1=\"export\"@0x0#1,0\ndC=\"run \\\"data\\\"\"\n"), 1);
     Node* node = block(1);
     std::snprintf(node->name, 64, "%s", file.c_str());
