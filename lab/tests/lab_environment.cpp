@@ -28,7 +28,7 @@ public:
         setenv("XDG_RUNTIME_DIR", (root() / "runtime").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root() / "config").c_str(), 1);
         setenv("DRAVEL_GENERAL_TAG", ("labtests" + std::to_string(getpid())).c_str(), 1);
-        SetProgramPath(BIN + "/kestrova3");
+        SetProgramPath(copyBuiltProgramFolder("program", false));
     }
     void TearDown() override {
         std::error_code error;
@@ -53,6 +53,18 @@ std::string makeProgramFolder(const std::string& name) {
     for (const char* linked : {"dravel32", "libgeneral.so", "libclusterlogic.so", "models"})
         fs::create_symlink(fs::path(BIN) / linked, fs::path(dir) / linked);
     return dir + "/kestrova3";
+}
+
+std::string copyBuiltProgramFolder(const std::string& name, bool copyProgram) {
+    fs::path dir = scratchFolder(name);
+    for (const fs::directory_entry& entry : fs::directory_iterator(BIN)) {
+        fs::path leaf = entry.path().filename();
+        if (leaf == "setups" || leaf == "kestrova3.ini" || (leaf == "kestrova3" && copyProgram))
+            fs::copy(entry.path(), dir / leaf, fs::copy_options::recursive);
+        else if (leaf != "kestrova3")
+            fs::create_symlink(entry.path(), dir / leaf);
+    }
+    return (dir / "kestrova3").string();
 }
 
 void writeFile(const std::string& path, const std::string& text) {

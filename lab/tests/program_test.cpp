@@ -10,6 +10,7 @@
 // stored picture.
 #include "lab/LabProgram.h"
 #include "lab/MainForm.h"
+#include "lab/tests/lab_environment.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormsTest.h"
 #include "platform/forms/Timer.h"
@@ -35,7 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PROGRAM = std::string(DRAVEL_BIN_DIR) + "/kestrova3";
 const std::string FIXTURES = DRAVEL_FIXTURES;
 
 // The part of the screenshot the window covers.
@@ -201,7 +201,7 @@ void ShowOnAVirtualDisplay(const std::string& program, const std::string& fixtur
         // The real simulator runs as the program's child, hidden, with the
         // diagram as one argument.
         click(x, frame, left, top, here.start);
-        std::string folder = PROGRAM.substr(0, PROGRAM.size() - std::string("kestrova3").size());
+        std::string folder = program.substr(0, program.size() - std::string("kestrova3").size());
         std::vector<std::string> simulator;
         for (int i = 0; i < 200 && simulator.empty(); i++) {
             for (const std::vector<std::string>& argv : childrenOf(child.pid))
@@ -238,8 +238,8 @@ void ShowOnAVirtualDisplay(const std::string& program, const std::string& fixtur
 }
 
 TEST(ProgramTest, MainWindowOnAVirtualDisplay) {
-    ShowOnAVirtualDisplay(PROGRAM, "cluster_tool_window.png", "kestrova3_xvfb", "kestrova3.2 - Cluster Tool",
-                          true);
+    ShowOnAVirtualDisplay(labtest::copyBuiltProgramFolder("xvfb_program", true), "cluster_tool_window.png",
+                          "kestrova3_xvfb", "kestrova3.2 - Cluster Tool", true);
 }
 
 // The cluster tool's panel under its veil, in a real X window.
