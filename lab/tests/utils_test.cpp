@@ -74,7 +74,9 @@ TEST(LabUtils, APathIsAbsoluteWhenItBeginsWithASlashOrNamesASchemeOrDrive) {
     EXPECT_EQ(InProgramFolder("models/m.dxm"), ProgramFolder() + "models/m.dxm");
     EXPECT_EQ(InProgramFolder("/m.dxm"), "/m.dxm");
     EXPECT_EQ(InProgramFolder(""), "");
-    EXPECT_EQ(ProgramFolder(), BIN + "/");
+    // The tests' program folder is a copy of the built one.
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "dravel32")) << ProgramFolder();
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "setups/Cluster Tool.ini")) << ProgramFolder();
 }
 
 class GridTest : public ::testing::Test {
