@@ -60,14 +60,8 @@ void TStopWatchForm::Initialize() {
 }
 
 void TStopWatchForm::StartWatch() {
-    Timer->SetEnabled(true);
     Accumulated_ = 0;
-    StartInstant_ = double(GetTickCount());
-    Counting_ = true;
-    UpdateWatch();
-    StartButton->SetCaption("Restart");
-    StartButton->SetEnabled(false);
-    StopButton->SetEnabled(true);
+    ContinueWatch();
 }
 
 void TStopWatchForm::ContinueWatch() {
