@@ -345,11 +345,16 @@ void TStringGrid::Paint() {
     TRect client = ClientRect();
     Canvas_.Brush().SetColor(Color_);
     Canvas_.FillRect(client);
-    for (int r = 0; r < RowCount_; r++)
+    // Rows and columns lie in order, so the walk ends at the first one past
+    // the client area: a grid of many cells costs what its visible part does.
+    int shownCol = FixedCols_ > 0 ? 0 : LeftCol_;
+    for (int r = 0; r < RowCount_; r++) {
+        if (r >= FixedRows_ && r < TopRow_) continue;
+        if (shownCol < ColCount_ && CellRect(shownCol, r).top > client.bottom) break;
         for (int c = 0; c < ColCount_; c++) {
-            if ((c >= FixedCols_ && c < LeftCol_) || (r >= FixedRows_ && r < TopRow_)) continue;
+            if (c >= FixedCols_ && c < LeftCol_) continue;
             TRect cell = CellRect(c, r);
-            if (cell.left > client.right || cell.top > client.bottom) continue;
+            if (cell.left > client.right) break;
             bool fixed = c < FixedCols_ || r < FixedRows_;
             bool selected = r == Row_ && (c == Col_ || (Options_ & goRowSelect));
             Canvas_.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -368,5 +373,6 @@ void TStringGrid::Paint() {
             Canvas_.Brush().SetStyle(TBrushStyle::bsClear);
             Canvas_.TextRect(cell, cell.left + 2, cell.top + 2, Cells_[size_t(r)][size_t(c)]);
         }
+    }
     Canvas_.Font().SetColor(Font_.Color());
 }
