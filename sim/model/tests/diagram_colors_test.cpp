@@ -11,6 +11,7 @@
 #include "sim/model/bitmap.h"
 #include "sim/model/heap.h"
 #include "sim/model/settings.h"
+#include "sim/model/tests/drawing_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +24,16 @@
 
 namespace {
 
-struct DiagramColors : ::testing::Test {
-    std::string home;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
+struct DiagramColors : DrawingFixture {
     void SetUp() override {
-        char pattern[] = "/tmp/dravel-colors-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        home = pattern;
-        std::filesystem::create_directories(home + "/dravel");
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        makeHomeAndBitmap("colors", 40, BLACK_BRUSH);
         resetColorSettings();
         clearMessageBoxLog();
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, 40, 40);
-        SelectObject(dc, bitmap);
-        RECT all{0, 0, 40, 40};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     void TearDown() override {
         resetColorSettings();
-        DeleteDC(dc);
-        DeleteObject(bitmap);
         clearMessageBoxLog();
-        unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(home);
-    }
-    void settings(const std::string& lines) {
-        std::ofstream(home + "/dravel/dravel.ini") << "[Dravel]\r\n" << lines;
+        freeHomeAndBitmap();
     }
     std::string ini() {
         std::ifstream in(home + "/dravel/dravel.ini");

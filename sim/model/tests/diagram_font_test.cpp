@@ -10,6 +10,7 @@
 #include "sim/model/aux_records.h"
 #include "sim/model/host.h"
 #include "sim/model/settings.h"
+#include "sim/model/tests/drawing_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +23,14 @@
 
 namespace {
 
-struct DiagramFont : ::testing::Test {
-    std::string home;
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
+struct DiagramFont : DrawingFixture {
     void SetUp() override {
-        char pattern[] = "/tmp/dravel-font-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        home = pattern;
-        std::filesystem::create_directories(home + "/dravel");
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        makeHomeAndBitmap("font", 200, WHITE_BRUSH);
         resetDiagramFont();
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, 200, 200);
-        SelectObject(dc, bitmap);
-        RECT all{0, 0, 200, 200};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     void TearDown() override {
         resetDiagramFont();
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(home);
-    }
-    void settings(const std::string& lines) {
-        std::ofstream(home + "/dravel/dravel.ini") << "[Dravel]\r\n" << lines;
+        freeHomeAndBitmap();
     }
     // The ink's bounding box on the bitmap.
     RECT ink() {
